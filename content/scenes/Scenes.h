@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "game/training/ContentLoader.h"
+
+// The game's scene list: 0 the main scene with the managers and screens,
+// 1 the training scene, 4 the keg tossing scene; 2, 3 and 5 belong to states
+// the game never enters.
+std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameContent> content);

@@ -1,0 +1,571 @@
+// The object lifecycle, in one place. Nothing else calls a component hook.
+//
+//   hook        when                                             order
+//   ----------  -----------------------------------------------  -------------------------------
+//   Awake       the component exists and its object is active    batch (scene load, Instantiate):
+//               in hierarchy for the first time                   ascending executionOrder, then
+//                                                                  creation order; otherwise at once
+//   OnEnable    right after Awake, and whenever the component    with Awake, per component; on
+//               becomes enabled and active in hierarchy again     activation parent first
+//   Start       before the component's first Update              frame step 3, ascending
+//                                                                  executionOrder, creation order
+//   Update      every frame while active and enabled             step 4, same order as Start
+//   LateUpdate  every frame after routines/timers/anim/tweens    step 9, same order
+//   OnDisable   the component stops being enabled and active     deactivation: parent first
+//               in hierarchy, or before OnDestroy
+//   OnDestroy   the object or component is destroyed (only if    step 11, children before parent
+//               it ever woke)
+//
+// Frame: 1 input, main-thread queue, pending scene loads/unloads; 2 physics;
+// 3 Start; 4 Update; 5 routines; 6 timers and delayed calls; 7 animation;
+// 8 tweens; 9 LateUpdate; 10 particles; 11 deferred destroys; 12 render.
+// Disabling a component stops its routines.
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+struct PendingSceneOp {
+    bool load;
+    int buildIndex;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> operation;
+};
+
+struct WorldState {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene> dontDestroyScene;
+    std::vector<SceneDefinition> buildList;
+    Scene* activeScene = nullptr;
+    Scene* buildingScene = nullptr;
+    std::vector<PendingSceneOp> sceneOps;
+
+    int batchDepth = 0;
+    std::vector<Component*> pendingAwake;
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> running;  // started, sorted by (executionOrder, serial)
+    bool runningDirty = false;
+
+    std::vector<GameObject*> destroyObjects;
+    std::vector<Component*> destroyComponents;
+
+    std::multimap<FramePhase, std::pair<World::SystemId, std::function<void()>>> systems;
+    World::SystemId nextSystemId = 1;
+    std::uint64_t nextSerial = 1;
+};
+
+WorldState& S() {
+    static WorldState state;
+    return state;
+}
+
+}  // namespace
+
+// ---- hooks -----------------------------------------------------------------
+
+struct Lifecycle {
+    static void Update(Component* c) { c->Update(); }
+    static void LateUpdate(Component* c) { c->LateUpdate(); }
+    static bool IsLive(const Component* c) {
+        return c->enabled_ && !c->destroyQueued_ && c->gameObject_->activeInHierarchy_;
+    }
+
+    static void Enable(Component* c) {
+        if (c->live_) return;
+        c->live_ = true;
+        c->OnEnable();
+        if (!c->started_) S().pendingStart.push_back(c);
+    }
+
+    static void Disable(Component* c) {
+        if (!c->live_) return;
+        c->live_ = false;
+        detail::Routines::StopAll(c);
+        c->OnDisable();
+    }
+
+    static void Wake(Component* c) {
+        if (c->awoken_ || !c->gameObject_->activeInHierarchy_) return;
+        c->awoken_ = true;
+        c->Awake();
+        if (IsLive(c)) Enable(c);
+    }
+
+    // Brings every component of the subtree in line with its flags: wakes
+    // the ones that never woke, enables or disables the rest. Parent first.
+    static void Refresh(GameObject* object) {
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            Component* c = object->components_[i].get();
+            if (!c->lifecycle_) continue;
+            if (!c->awoken_) {
+                if (S().batchDepth == 0) Wake(c);
+                continue;
+            }
+            if (IsLive(c)) {
+                Enable(c);
+            } else {
+                Disable(c);
+            }
+        }
+        for (Transform* child : object->transform_->children_) Refresh(child->gameObject());
+    }
+
+    static void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+    static void FreeObjects(std::vector<GameObject*> doomed);
+    static void ProcessDestroys();
+    static void ProcessSceneOps();
+    static void RunStarts();
+    static void SetSceneRecursive(GameObject* object, Scene* scene);
+    static void RunEach(void (*hook)(Component*));
+    static bool OrderLess(const Component* a, const Component* b) {
+        if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+        return a->serial_ < b->serial_;
+    }
+
+    static void DestroyComponent(Component* c) {
+        if (c->lifecycle_) {
+            Disable(c);
+            if (c->awoken_) c->OnDestroy();
+            detail::Routines::StopAll(c);
+        }
+        c->invokes_.clear();
+        c->boundSubscriptions_.clear();
+    }
+};
+
+void World::OnComponentAttached(Component* c) {
+    c->serial_ = S().nextSerial++;
+    if (!c->lifecycle_) return;
+    if (S().batchDepth > 0) {
+        S().pendingAwake.push_back(c);
+    } else {
+        Lifecycle::Wake(c);
+    }
+}
+
+void World::OnActiveChanged(GameObject* object) {
+    Transform* parent = object->transform_->parent_;
+    const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
+    std::vector<GameObject*> stack{object};
+    // Recompute the cached flag for the whole subtree before any hook runs,
+    // so a hook sees a consistent hierarchy.
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        Transform* p = o->transform_->parent_;
+        const bool above = o == object ? parentActive : p->gameObject()->activeInHierarchy_;
+        o->activeInHierarchy_ = above && o->activeSelf_;
+        for (Transform* child : o->transform_->children_) stack.push_back(child->gameObject());
+    }
+    Lifecycle::Refresh(object);
+}
+
+void World::OnEnabledChanged(Component* c) {
+    if (!c->awoken_) {
+        if (S().batchDepth == 0) Lifecycle::Wake(c);
+        return;
+    }
+    if (Lifecycle::IsLive(c)) {
+        Lifecycle::Enable(c);
+    } else {
+        Lifecycle::Disable(c);
+    }
+}
+
+void World::OnParentChanged(GameObject* object) { OnActiveChanged(object); }
+
+void World::MoveToScene(GameObject* object, Scene* scene) { Lifecycle::SetSceneRecursive(object, scene); }
+
+void World::BeginBatch() { ++S().batchDepth; }
+
+void World::EndBatch() {
+    WorldState& s = S();
+    if (--s.batchDepth > 0) return;
+    std::vector<Component*> batch;
+    batch.swap(s.pendingAwake);
+    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        return a->executionOrder < b->executionOrder;
+    });
+    for (Component* c : batch)
+        if (!c->destroyQueued_) Lifecycle::Wake(c);
+}
+
+// ---- frame -----------------------------------------------------------------
+
+namespace {
+
+void RunSystems(FramePhase phase) {
+    auto [first, last] = S().systems.equal_range(phase);
+    std::vector<std::function<void()>> runs;
+    for (auto it = first; it != last; ++it) runs.push_back(it->second.second);
+    for (auto& run : runs) run();
+}
+
+}  // namespace
+
+void Lifecycle::RunStarts() {
+    WorldState& s = S();
+    while (!s.pendingStart.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(s.pendingStart);
+        std::stable_sort(batch.begin(), batch.end(), Lifecycle::OrderLess);
+        for (Component* c : batch) {
+            if (c->started_ || !c->live_) continue;
+            c->started_ = true;
+            s.running.push_back(c);
+            s.runningDirty = true;
+            c->Start();
+        }
+    }
+    if (s.runningDirty) {
+        std::stable_sort(s.running.begin(), s.running.end(), Lifecycle::OrderLess);
+        s.runningDirty = false;
+    }
+}
+
+void Lifecycle::RunEach(void (*hook)(Component*)) {
+    auto& running = S().running;
+    const std::size_t count = running.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = running[i];
+        if (c && c->live_) hook(c);
+    }
+}
+
+void World::Step(float unscaledDt) {
+    Time::frameCount += 1;
+    Time::unscaledDeltaTime = unscaledDt;
+    Time::deltaTime = unscaledDt * Time::timeScale;
+    Time::unscaledTime += unscaledDt;
+    Time::realtimeSinceStartup += unscaledDt;
+    Time::time += Time::deltaTime;
+
+    RunSystems(FramePhase::Input);  // 1
+    Lifecycle::ProcessSceneOps();
+    RunSystems(FramePhase::Physics);  // 2
+    Lifecycle::RunStarts();           // 3
+    Lifecycle::RunEach(&Lifecycle::Update);      // 4
+    detail::Routines::ResumeDue();    // 5
+    detail::TimerQueue::RunDue();     // 6
+    RunSystems(FramePhase::Animation);  // 7
+    RunSystems(FramePhase::Tweens);     // 8
+    Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9
+    RunSystems(FramePhase::Particles);  // 10
+    Lifecycle::ProcessDestroys();       // 11
+    RunSystems(FramePhase::Render);     // 12
+}
+
+World::SystemId World::AddSystem(FramePhase phase, std::function<void()> run) {
+    const SystemId id = S().nextSystemId++;
+    S().systems.emplace(phase, std::make_pair(id, std::move(run)));
+    return id;
+}
+
+void World::RemoveSystem(SystemId id) {
+    std::erase_if(S().systems, [id](const auto& entry) { return entry.second.first == id; });
+}
+
+// ---- destruction -----------------------------------------------------------
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    S().destroyObjects.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroyQueued_) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("Destroying a Transform is not allowed; destroy its GameObject instead.");
+        return;
+    }
+    component->destroyQueued_ = true;
+    S().destroyComponents.push_back(component);
+}
+
+void Lifecycle::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
+    for (Transform* child : object->transform()->children()) CollectSubtree(child->gameObject(), out);
+    out.push_back(object);  // children before parent
+}
+
+void Lifecycle::FreeObjects(std::vector<GameObject*> doomed) {
+    WorldState& s = S();
+    // Hooks first, while the whole tree still stands.
+    for (GameObject* o : doomed)
+        for (auto& c : o->components()) Lifecycle::DestroyComponent(c.get());
+    for (GameObject* o : doomed) {
+        Transform* t = o->transform();
+        if (Transform* parent = t->parent()) {
+            auto& siblings = const_cast<std::vector<Transform*>&>(parent->children());
+            std::erase(siblings, t);
+        }
+    }
+    std::vector<const GameObject*> sorted(doomed.begin(), doomed.end());
+    std::sort(sorted.begin(), sorted.end());
+    auto isDoomed = [&](const GameObject* o) {
+        return std::binary_search(sorted.begin(), sorted.end(), o);
+    };
+    for (Component*& c : s.running)
+        if (c && isDoomed(c->gameObject())) c = nullptr;
+    std::erase_if(s.pendingStart, [&](Component* c) { return isDoomed(c->gameObject()); });
+    std::erase_if(s.pendingAwake, [&](Component* c) { return isDoomed(c->gameObject()); });
+    std::erase_if(s.objects, [&](const std::unique_ptr<GameObject>& o) { return isDoomed(o.get()); });
+}
+
+void Lifecycle::ProcessDestroys() {
+    WorldState& s = S();
+    while (!s.destroyObjects.empty() || !s.destroyComponents.empty()) {
+        std::vector<Component*> components;
+        components.swap(s.destroyComponents);
+        for (Component* c : components) {
+            if (c->gameObject()->destroyQueued()) continue;  // goes with its object
+            Lifecycle::DestroyComponent(c);
+            std::erase(s.running, c);
+            std::erase(s.pendingStart, c);
+            std::erase(s.pendingAwake, c);
+            auto& owned = const_cast<std::vector<std::unique_ptr<Component>>&>(
+                c->gameObject()->components());
+            std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+
+        std::vector<GameObject*> roots;
+        roots.swap(s.destroyObjects);
+        std::vector<GameObject*> doomed;
+        for (GameObject* o : roots) {
+            // Skip objects whose ancestor is also going; the ancestor takes them.
+            bool ancestorGoing = false;
+            for (Transform* p = o->transform()->parent(); p; p = p->parent())
+                if (p->gameObject()->destroyQueued()) ancestorGoing = true;
+            if (!ancestorGoing) CollectSubtree(o, doomed);
+        }
+        for (GameObject* o : doomed) o->destroyQueued_ = true;
+        FreeObjects(std::move(doomed));
+    }
+    std::erase(s.running, nullptr);
+}
+
+
+// ---- scenes ----------------------------------------------------------------
+
+namespace {
+
+Scene* FindLoaded(int buildIndex) {
+    for (auto& scene : S().scenes)
+        if (scene->buildIndex() == buildIndex) return scene.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> RootsOf(const Scene* scene) {
+    std::vector<GameObject*> roots;
+    for (auto& o : S().objects)
+        if (o->scene() == scene && !o->transform()->parent() && !o->destroyQueued())
+            roots.push_back(o.get());
+    return roots;
+}
+
+}  // namespace
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const { return RootsOf(this); }
+
+void World::SetBuildList(std::vector<SceneDefinition> scenes) { S().buildList = std::move(scenes); }
+std::size_t World::buildListSize() { return S().buildList.size(); }
+
+Scene* World::LoadScene(int buildIndex) {
+    WorldState& s = S();
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= s.buildList.size()) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " is not in the build list.");
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>();
+    scene->buildIndex_ = buildIndex;
+    scene->name_ = s.buildList[static_cast<std::size_t>(buildIndex)].name;
+    Scene* raw = scene.get();
+    s.scenes.push_back(std::move(scene));
+    if (!s.activeScene) s.activeScene = raw;
+
+    Scene* previousBuilding = s.buildingScene;
+    s.buildingScene = raw;
+    {
+        ComponentBatch batch;
+        if (auto& build = s.buildList[static_cast<std::size_t>(buildIndex)].build) build(*raw);
+        s.buildingScene = previousBuilding;
+    }
+    raw->loaded_ = true;
+    return raw;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    S().sceneOps.push_back({true, buildIndex, mode, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    S().sceneOps.push_back({false, buildIndex, LoadSceneMode::Additive, op});
+    return op;
+}
+
+void Lifecycle::ProcessSceneOps() {
+    WorldState& s = S();
+    std::vector<PendingSceneOp> ops;
+    ops.swap(s.sceneOps);
+    for (PendingSceneOp& op : ops) {
+        if (op.load) {
+            if (op.mode == LoadSceneMode::Single) {
+                for (auto& scene : s.scenes)
+                    for (GameObject* root : RootsOf(scene.get())) World::Destroy(root);
+            }
+            World::LoadScene(op.buildIndex);
+        } else if (Scene* scene = FindLoaded(op.buildIndex)) {
+            for (GameObject* root : RootsOf(scene)) World::Destroy(root);
+            ProcessDestroys();
+            if (s.activeScene == scene) s.activeScene = nullptr;
+            std::erase_if(s.scenes, [scene](const auto& p) { return p.get() == scene; });
+            if (!s.activeScene && !s.scenes.empty()) s.activeScene = s.scenes.front().get();
+        } else {
+            Log::Error("Cannot unload scene " + std::to_string(op.buildIndex) + ": not loaded.");
+        }
+        op.operation->done_ = true;
+    }
+}
+
+Scene* World::GetActiveScene() { return S().activeScene; }
+
+bool World::SetActiveScene(Scene* scene) {
+    if (!scene || !scene->isLoaded()) return false;
+    S().activeScene = scene;
+    return true;
+}
+
+Scene* World::GetSceneByBuildIndex(int buildIndex) { return FindLoaded(buildIndex); }
+
+std::vector<Scene*> World::LoadedScenes() {
+    std::vector<Scene*> out;
+    for (auto& scene : S().scenes) out.push_back(scene.get());
+    return out;
+}
+
+Scene* World::DontDestroyOnLoadScene() {
+    WorldState& s = S();
+    if (!s.dontDestroyScene) {
+        s.dontDestroyScene = std::make_unique<Scene>();
+        s.dontDestroyScene->name_ = "DontDestroyOnLoad";
+        s.dontDestroyScene->loaded_ = true;
+    }
+    return s.dontDestroyScene.get();
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    Transform* root = object->transform();
+    while (root->parent()) root = root->parent();
+    Lifecycle::SetSceneRecursive(root->gameObject(), DontDestroyOnLoadScene());
+}
+
+void Lifecycle::SetSceneRecursive(GameObject* object, Scene* scene) {
+    object->scene_ = scene;
+    for (Transform* child : object->transform_->children_) SetSceneRecursive(child->gameObject(), scene);
+}
+
+// ---- objects ---------------------------------------------------------------
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    WorldState& s = S();
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = object.get();
+    raw->serial_ = s.nextSerial++;
+    raw->scene_ = s.buildingScene ? s.buildingScene : s.activeScene;
+    s.objects.push_back(std::move(object));
+    auto transform = std::make_unique<Transform>();
+    transform->lifecycle_ = false;
+    raw->transform_ = transform.get();
+    raw->Attach(std::move(transform));
+    if (parent) raw->transform_->SetParent(parent, false);
+    return raw;
+}
+
+std::vector<GameObject*> World::FindByPath(std::string_view path) {
+    std::vector<GameObject*> out;
+    if (path.empty()) return out;
+    for (auto& o : S().objects) {
+        if (o->destroyQueued()) continue;
+        const std::string full = o->Path();
+        if (full == path) {
+            out.push_back(o.get());
+        } else if (full.size() > path.size() && full.ends_with(path) &&
+                   full[full.size() - path.size() - 1] == '/') {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+GameObject* World::Find(std::string_view name) {
+    for (auto& o : S().objects)
+        if (!o->destroyQueued() && o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+std::size_t World::objectCount() { return S().objects.size(); }
+
+GameObject* Instantiate(const TemplateRef& objectTemplate, Transform* parent) {
+    ComponentBatch batch;
+    GameObject* root = GameObject::Create(objectTemplate->name, parent);
+    if (objectTemplate->build) objectTemplate->build(*root);
+    return root;
+}
+
+GameObject* Instantiate(const TemplateRef& objectTemplate, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent) {
+    ComponentBatch batch;
+    GameObject* root = GameObject::Create(objectTemplate->name, parent);
+    root->transform()->SetPosition(position);
+    root->transform()->SetRotation(rotation);
+    if (objectTemplate->build) objectTemplate->build(*root);
+    return root;
+}
+
+void World::Reset() {
+    WorldState& s = S();
+    detail::Routines::Reset();
+    detail::TimerQueue::Reset();
+    for (auto& o : s.objects)
+        for (auto& c : o->components_) {
+            c->invokes_.clear();
+            c->boundSubscriptions_.clear();
+        }
+    s.objects.clear();
+    s.scenes.clear();
+    s.dontDestroyScene.reset();
+    s.buildList.clear();
+    s.activeScene = nullptr;
+    s.buildingScene = nullptr;
+    s.sceneOps.clear();
+    s.batchDepth = 0;
+    s.pendingAwake.clear();
+    s.pendingStart.clear();
+    s.running.clear();
+    s.runningDirty = false;
+    s.destroyObjects.clear();
+    s.destroyComponents.clear();
+    s.systems.clear();
+    Time::deltaTime = 0.0f;
+    Time::unscaledDeltaTime = 0.0f;
+    Time::timeScale = 1.0f;
+    Time::time = 0.0;
+    Time::unscaledTime = 0.0;
+    Time::realtimeSinceStartup = 0.0;
+    Time::frameCount = 0;
+}
+
+}  // namespace engine

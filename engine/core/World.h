@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// The phases of one frame, in the order they run. Engine systems (physics,
+// animation, tweens, particles, rendering) hook into their phase.
+enum class FramePhase {
+    Input,      // 1. input poll, main-thread queue, pending scene loads
+    Physics,    // 2. fixed physics steps with contact callbacks
+    Animation,  // 7. animators advance, animation events fire
+    Tweens,     // 8. tweens
+    Particles,  // 10. particle systems
+    Render,     // 12. drawing
+};
+
+// Owns every scene object, the loaded scenes and the frame. World.cpp is the
+// one place that calls the lifecycle hooks; its header comment gives the
+// order.
+class World {
+public:
+    // Drops everything: objects (without calling their hooks), scenes, build
+    // list, routines, timers, systems, time and input. Tests start from here.
+    static void Reset();
+
+    // Runs one frame of `unscaledDt` seconds.
+    static void Step(float unscaledDt);
+
+    using SystemId = std::uint64_t;
+    static SystemId AddSystem(FramePhase phase, std::function<void()> run);
+    static void RemoveSystem(SystemId id);
+
+    // ---- scenes ---------------------------------------------------------
+    static void SetBuildList(std::vector<SceneDefinition> scenes);
+    static std::size_t buildListSize();
+    // Loads a scene at once (the main scene at boot).
+    static Scene* LoadScene(int buildIndex);
+    // The scene is built and woken at the start of a later frame.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                          LoadSceneMode mode = LoadSceneMode::Additive);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
+    static Scene* GetActiveScene();
+    static bool SetActiveScene(Scene* scene);
+    static Scene* GetSceneByBuildIndex(int buildIndex);
+    static std::vector<Scene*> LoadedScenes();
+    // Moves a root object (and its children) into the scene that no load or
+    // unload ever touches.
+    static void DontDestroyOnLoad(GameObject* object);
+    static Scene* DontDestroyOnLoadScene();
+
+    // ---- objects --------------------------------------------------------
+    // Deferred to the end of the frame; children go with their parent.
+    static void Destroy(GameObject* object);
+    static void Destroy(Component* component);
+
+    // Components created between Begin and End (nested) wake together, in
+    // executionOrder, when the outermost End runs.
+    static void BeginBatch();
+    static void EndBatch();
+
+    // Objects whose path is `path` or ends with "/" + `path`, inactive ones
+    // included.
+    static std::vector<GameObject*> FindByPath(std::string_view path);
+    static GameObject* Find(std::string_view name);
+    static std::size_t objectCount();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    static void OnComponentAttached(Component* component);
+    static void OnActiveChanged(GameObject* object);
+    static void OnEnabledChanged(Component* component);
+    static void OnParentChanged(GameObject* object);
+    static void MoveToScene(GameObject* object, Scene* scene);
+};
+
+// RAII batch, so a builder that returns early still wakes its objects.
+class ComponentBatch {
+public:
+    ComponentBatch() { World::BeginBatch(); }
+    ~ComponentBatch() { World::EndBatch(); }
+    ComponentBatch(const ComponentBatch&) = delete;
+    ComponentBatch& operator=(const ComponentBatch&) = delete;
+};
+
+// An object template: a named recipe that builds a fresh object tree.
+// Instances of one template share its identity (the pool keys on it).
+struct ObjectTemplate {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+};
+using TemplateRef = std::shared_ptr<const ObjectTemplate>;
+
+// Makes an instance of a template, optionally under a parent. Its components
+// wake (Awake, OnEnable) before Instantiate returns, if it is active.
+GameObject* Instantiate(const TemplateRef& objectTemplate, Transform* parent = nullptr);
+GameObject* Instantiate(const TemplateRef& objectTemplate, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent = nullptr);
+
+inline void Destroy(GameObject* object) { World::Destroy(object); }
+inline void Destroy(Component* component) { World::Destroy(component); }
+inline void DontDestroyOnLoad(GameObject* object) { World::DontDestroyOnLoad(object); }
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+struct InputState {
+    std::vector<Input::PointerEvent> queued;
+    std::vector<Input::PointerEvent> frame;
+    bool down = false;
+    bool wentDown = false;
+    bool wentUp = false;
+    glm::vec2 position{0.0f};
+};
+
+InputState& S() {
+    static InputState state;
+    return state;
+}
+
+}  // namespace
+
+void Input::Queue(const PointerEvent& event) { S().queued.push_back(event); }
+
+void Input::BeginFrame() {
+    InputState& s = S();
+    s.frame.clear();
+    s.frame.swap(s.queued);
+    s.wentDown = false;
+    s.wentUp = false;
+    for (const PointerEvent& e : s.frame) {
+        s.position = e.position;
+        if (e.kind == PointerEvent::Kind::Down && !s.down) {
+            s.down = true;
+            s.wentDown = true;
+        } else if (e.kind == PointerEvent::Kind::Up && s.down) {
+            s.down = false;
+            s.wentUp = true;
+        }
+    }
+}
+
+void Input::Reset() { S() = InputState(); }
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && S().wentDown; }
+bool Input::GetMouseButton(int button) { return button == 0 && S().down; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && S().wentUp; }
+glm::vec2 Input::mousePosition() { return S().position; }
+const std::vector<Input::PointerEvent>& Input::FrameEvents() { return S().frame; }
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace engine {
+
+// The primary pointer (touch or left mouse button). Platform code and the
+// headless script queue raw events; the input step of each frame applies
+// them, so a frame sees a consistent state.
+class Input {
+public:
+    struct PointerEvent {
+        enum class Kind { Down, Up, Move };
+        Kind kind;
+        glm::vec2 position;  // screen pixels, origin top-left
+    };
+
+    static void Queue(const PointerEvent& event);
+    // The input step of the frame.
+    static void BeginFrame();
+    static void Reset();
+
+    static bool GetMouseButtonDown(int button);  // went down in this frame
+    static bool GetMouseButton(int button);      // is down
+    static bool GetMouseButtonUp(int button);    // went up in this frame
+    static glm::vec2 mousePosition();
+
+    // This frame's events in arrival order, for the UI event system.
+    static const std::vector<PointerEvent>& FrameEvents();
+
+    // Screen size in pixels (the reference size in headless runs).
+    static inline glm::vec2 screenSize{1080.0f, 1920.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/InputScript.h"
+
+namespace engine {
+
+struct AppRun {
+    bool headless = true;
+    double seconds = 0.0;  // quit after this much unscaled game time; 0 runs until Quit
+    std::vector<ScriptCommand> script;
+};
+
+// The game loop: input (main-thread queue, scripted input), then one World
+// frame, until the run's time is up or Quit is called.
+class Application {
+public:
+    // Returns the process exit code: 0, or 2 when the script names an object
+    // that does not exist (or more than one).
+    static int Run(const AppRun& run);
+    static void Quit();
+    static bool isQuitting();
+
+    static constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/time/Time.h"
+#include "engine/time/Timers.h"
+
+namespace engine {
+
+// Float sums of frame times drift (sixty steps of 1/60 add up to 0.99999…);
+// a wait that is due within this margin counts as due.
+constexpr double kDueEpsilon = 1e-6;
+
+struct TimerState {
+    std::function<void()> callback;
+    double period = 0.0;
+    double remaining = 0.0;
+    std::int64_t sinceFrame = 0;
+    bool repeating = false;
+    bool realtime = false;
+    bool cancelled = false;
+};
+
+namespace detail {
+
+std::int64_t CurrentFrame() { return Time::frameCount; }
+
+namespace {
+
+struct RoutineEntry {
+    RoutineId id;
+    const Component* owner;
+    Ref<Component> ownerRef;
+    Routine::Handle handle;
+};
+
+std::vector<RoutineEntry>& RoutineList() {
+    static std::vector<RoutineEntry> list;
+    return list;
+}
+RoutineId nextRoutineId = 1;
+
+std::vector<std::shared_ptr<TimerState>>& TimerList() {
+    static std::vector<std::shared_ptr<TimerState>> list;
+    return list;
+}
+
+void Kill(RoutineEntry& entry) {
+    if (entry.handle) {
+        auto handle = entry.handle;
+        entry.handle = {};
+        handle.destroy();
+    }
+}
+
+bool IsDue(RoutineWait& wait) {
+    if (wait.sinceFrame >= Time::frameCount) return false;  // never in the frame it began
+    switch (wait.kind) {
+        case RoutineWait::Kind::None:
+        case RoutineWait::Kind::Frame: return true;
+        case RoutineWait::Kind::Seconds:
+            wait.elapsed += Time::deltaTime;
+            return wait.elapsed + kDueEpsilon >= wait.seconds;
+        case RoutineWait::Kind::SecondsRealtime:
+            wait.elapsed += Time::unscaledDeltaTime;
+            return wait.elapsed + kDueEpsilon >= wait.seconds;
+        case RoutineWait::Kind::Until: return !wait.condition || wait.condition();
+    }
+    return true;
+}
+
+}  // namespace
+
+RoutineId Routines::Start(Component* owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return 0;
+    const RoutineId id = nextRoutineId++;
+    handle.resume();  // the first step runs at once
+    if (handle.done()) {
+        handle.destroy();
+        return id;
+    }
+    RoutineList().push_back({id, owner, Ref<Component>(owner), handle});
+    return id;
+}
+
+void Routines::Stop(RoutineId id) {
+    for (auto& entry : RoutineList())
+        if (entry.id == id) Kill(entry);
+}
+
+void Routines::StopAll(const Component* owner) {
+    for (auto& entry : RoutineList())
+        if (entry.owner == owner) Kill(entry);
+}
+
+void Routines::ResumeDue() {
+    auto& list = RoutineList();
+    // Routines started while resuming are appended; they began this frame
+    // and are not due, so only the entries present now are visited.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!list[i].handle) continue;
+        if (!list[i].ownerRef) {
+            Kill(list[i]);
+            continue;
+        }
+        if (!IsDue(list[i].handle.promise().wait)) continue;
+        Routine::Handle handle = list[i].handle;
+        handle.promise().wait = {};
+        handle.resume();
+        // The resumed step may have stopped this routine or grown the list.
+        if (list[i].handle && list[i].handle.done()) Kill(list[i]);
+    }
+    std::erase_if(list, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Routines::Reset() {
+    for (auto& entry : RoutineList()) Kill(entry);
+    RoutineList().clear();
+}
+
+std::size_t Routines::count() {
+    return static_cast<std::size_t>(std::count_if(RoutineList().begin(), RoutineList().end(),
+                                                  [](const RoutineEntry& e) { return e.handle; }));
+}
+
+void TimerQueue::RunDue() {
+    auto& list = TimerList();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<TimerState> timer = list[i];
+        if (timer->cancelled || timer->sinceFrame >= Time::frameCount) continue;
+        timer->remaining -= timer->realtime ? Time::unscaledDeltaTime : Time::deltaTime;
+        while (!timer->cancelled && timer->remaining <= kDueEpsilon) {
+            if (timer->repeating) {
+                timer->remaining += timer->period;
+            } else {
+                timer->cancelled = true;
+            }
+            auto callback = timer->callback;  // the callback may cancel its own timer
+            callback();
+        }
+    }
+    std::erase_if(list, [](const std::shared_ptr<TimerState>& t) { return t->cancelled; });
+}
+
+void TimerQueue::Reset() {
+    for (auto& timer : TimerList()) timer->cancelled = true;
+    TimerList().clear();
+}
+
+std::size_t TimerQueue::count() { return TimerList().size(); }
+
+}  // namespace detail
+
+namespace {
+Subscription AddTimer(double seconds, bool repeating, bool realtime, std::function<void()> cb) {
+    auto state = std::make_shared<TimerState>();
+    state->callback = std::move(cb);
+    // A zero period would loop forever inside one frame.
+    state->period = std::max(seconds, repeating ? 1e-3 : 0.0);
+    state->remaining = state->period;
+    state->repeating = repeating;
+    state->realtime = realtime;
+    state->sinceFrame = Time::frameCount;
+    detail::TimerList().push_back(state);
+    return Subscription(state);
+}
+}  // namespace
+
+void Subscription::Dispose() {
+    if (state_) {
+        state_->cancelled = true;
+        state_.reset();
+    }
+}
+
+bool Subscription::active() const { return state_ && !state_->cancelled; }
+
+Subscription Timers::Once(double delay, std::function<void()> cb) {
+    return AddTimer(delay, false, false, std::move(cb));
+}
+Subscription Timers::Interval(double period, std::function<void()> cb) {
+    return AddTimer(period, true, false, std::move(cb));
+}
+Subscription Timers::OnceRealtime(double delay, std::function<void()> cb) {
+    return AddTimer(delay, false, true, std::move(cb));
+}
+Subscription Timers::IntervalRealtime(double period, std::function<void()> cb) {
+    return AddTimer(period, true, true, std::move(cb));
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the desktop and test builds accept on the command line (a phone build
+// has none of it).
+struct LaunchOptions {
+    bool headless = false;
+    double seconds = 0.0;  // 0: run until quit
+    std::filesystem::path dataDir;
+    bool log = false;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::filesystem::path> script;
+    std::filesystem::path contentDir;
+    bool checkContentOnly = false;
+};
+
+struct CommandLineResult {
+    LaunchOptions options;
+    // Set when the program should stop at once: 0 after --help, 2 after a
+    // bad flag or value (the one-line message is in `message`).
+    std::optional<int> exitCode;
+    std::string message;
+};
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/idletrainer, else ~/.local/share/idletrainer.
+std::filesystem::path DefaultDataDir();

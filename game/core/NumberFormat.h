@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The general numeric text of an amount, independent of the device language:
+// at most 15 significant digits, '.' as decimal separator, no grouping, no
+// trailing zeros, and exponent form ("1E+15", "1.5E-05") once the decimal
+// exponent reaches 15 or falls to -5 (0.0001 stays fixed, 0.00001 is
+// "1E-05"). Negative zero is written "0".
+std::string FormatGeneral(double value);
+
+// Reads back what FormatGeneral writes (and any plain decimal or exponent
+// text). The whole text must be a finite number; anything else is empty.
+std::optional<double> ParseGeneral(std::string_view text);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "game/core/Types.h"
+
+// Every saved entry of the game, its key, type and default. Nothing else in
+// the game touches the preference store. There is no cache: each getter reads
+// the store, so a value set anywhere is seen by every later read.
+//
+// Money and Gem are stored as text in one culture-independent number format,
+// so a balance survives a change of the device language. A stored balance that
+// does not read as a number counts as 0 and is first copied under
+// "Money.unreadable" / "Gem.unreadable", so it can be rescued; a balance that
+// is not a finite number is never written.
+class PlayerPrefSave {
+public:
+    static int GetCountPlayGame();
+    static void SetCountPlayGame(int value);
+
+    static double GetMoney();
+    static void SetMoney(double value);
+    static double GetGem();
+    static void SetGem(double value);
+
+    static int GetIdEnemyCurrent();
+    static void SetIdEnemyCurrent(int value);
+    static int GetTotalLose();
+    static void SetTotalLose(int value);
+    static int GetRemoveAds();
+    static void SetRemoveAds(int value);
+
+    static float GetMusic();
+    static void SetMusic(float value);
+    static float GetSound();
+    static void SetSound(float value);
+    static float GetVibration();
+    static void SetVibration(float value);
+
+    // A stored text that names no part reads as Arm.
+    static void SetCurrentPart(TypePart type);
+    static TypePart GetCurrentPart();
+
+    static void SetLevelPart(TypePart type, TypeStats typeStats, int level);
+    static int GetLevelPart(TypePart type, TypeStats typeStats);
+
+    static void SetStaminaCurrent(TypePart type, float stamina);
+    static float GetStaminaCurrent(TypePart type);
+
+    // The exercise index of the part stored as current at the time of the call.
+    static int GetCurrentExWithPart();
+    static void SetCurrentExWithPart(int value);
+};

@@ -1,0 +1,45 @@
+#include "game/core/SceneController.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/core/EventDispatcher.h"
+
+namespace {
+bool HasScene(GameState state) {
+    return state >= GameState::SceneIdle && state <= GameState::SceneBoxing;
+}
+int BuildIndexOf(GameState state) { return static_cast<int>(state) - 1; }
+}  // namespace
+
+void SceneController::OnEnable() {
+    GameStateManager::OnStateChanged.add(StateDelegate::Of(this, &SceneController::OnStateChanged));
+}
+
+void SceneController::OnDisable() {
+    GameStateManager::OnStateChanged.remove(
+        StateDelegate::Of(this, &SceneController::OnStateChanged));
+}
+
+void SceneController::OnStateChanged(GameState current, GameState last, const std::any&) {
+    if (HasScene(last)) {
+        engine::Log::Debug("unload " + std::string(NameOf(last)));
+        engine::World::UnloadSceneAsync(BuildIndexOf(last));  // not waited for
+    }
+    if (HasScene(current)) StartCoroutine(LoadSceneRoutine(BuildIndexOf(current)));
+}
+
+engine::Routine SceneController::LoadSceneRoutine(int buildIndex) {
+    // 1. The loading screen comes up.
+    EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{true});
+    // 2-3. Load additively; test at once, then once per frame.
+    auto load = engine::World::LoadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
+    while (!load->isDone()) co_await engine::Wait::Frame();
+    // 4. Give the new scene a second to settle under the loading screen.
+    co_await engine::Wait::Seconds(1.0);
+    // 5. It becomes the scene new objects are created in.
+    engine::World::SetActiveScene(engine::World::GetSceneByBuildIndex(buildIndex));
+    // 6. The loading screen may finish.
+    EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{false});
+}

@@ -1,0 +1,78 @@
+// Idle Trainer: read the command line, check the content, open the save
+// store, load the main scene, run the loop, close the store.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "content/scenes/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/CommandLine.h"
+#include "game/training/ContentLoader.h"
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitBadContent = 3;
+
+int ReportContentFaults(const ContentLoadResult& loaded) {
+    for (const std::string& fault : loaded.faults) std::fprintf(stderr, "%s\n", fault.c_str());
+    std::fprintf(stderr, "content check failed: %zu fault(s)\n", loaded.faults.size());
+    return kExitBadContent;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // 1. Command line.
+    const CommandLineResult cli = ParseCommandLine(argc, argv);
+    if (cli.exitCode) {
+        std::fprintf(*cli.exitCode == 0 ? stdout : stderr, "%s\n", cli.message.c_str());
+        return *cli.exitCode;
+    }
+    const LaunchOptions& options = cli.options;
+    engine::Log::SetEcho(options.log);
+    engine::Random::InitState(options.seed ? *options.seed
+                                           : static_cast<std::uint32_t>(
+                                                 std::chrono::steady_clock::now()
+                                                     .time_since_epoch()
+                                                     .count()));
+
+    // 2. Content: the game indexes its tables without checks, so it never
+    //    starts on content with faults.
+    ContentLoadResult loaded = LoadContent(options.contentDir);
+    if (!loaded.ok()) return ReportContentFaults(loaded);
+    if (options.checkContentOnly) {
+        std::printf("content ok: %s\n", options.contentDir.c_str());
+        return 0;
+    }
+
+    // 3. Timed input.
+    engine::AppRun run;
+    run.headless = options.headless;
+    run.seconds = options.seconds;
+    if (options.script) {
+        engine::InputScriptParse script = engine::LoadInputScript(*options.script);
+        if (!script.ok()) {
+            std::fprintf(stderr, "%s: %s\n", options.script->c_str(), script.error.c_str());
+            return kExitBadUsage;
+        }
+        run.script = std::move(script.commands);
+    }
+
+    // 4. Save store: never play on without saving.
+    if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
+
+    // 5. Scenes and loop.
+    auto content = std::make_shared<const GameContent>(std::move(loaded.content));
+    engine::World::SetBuildList(GameBuildList(content));
+    engine::World::LoadScene(0);
+    const int exitCode = engine::Application::Run(run);
+
+    engine::World::Reset();
+    engine::PlayerPrefs::Close();
+    return exitCode;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/training/BaseStat.h"
+#include "game/training/DataCostume.h"
+#include "game/training/DataGame.h"
+
+// Everything the designer authors for the balance, as the training manager
+// holds it.
+struct GameContent {
+    DataGame dataGame;
+    BaseStat baseStat;
+    DataCostume dataCostume;
+};
+
+struct ContentLoadResult {
+    GameContent content;
+    // One line per fault, "file:line: column: what is wrong", with the file
+    // relative to the content folder (e.g. "balance/upgrade.csv"), ordered by
+    // file and line. Content with faults must not be played: the game indexes
+    // the tables without bounds checks.
+    std::vector<std::string> faults;
+
+    bool ok() const { return faults.empty(); }
+};
+
+// Reads dir/balance/{upgrade,tournament,keg_tossing,keg_weights}.csv and
+// dir/balance/base_stat.json, checks every cell's type and every property the
+// game relies on (see content/balance/README.md), and reports all faults.
+ContentLoadResult LoadContent(const std::filesystem::path& dir);
+
+// The content folder shipped with the game.
+std::filesystem::path DefaultContentDir();

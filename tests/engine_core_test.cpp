@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "tests/world_fixture.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string tag, int order = 0) : tag_(std::move(tag)) { executionOrder = order; }
+    int updates = 0;
+
+protected:
+    void Awake() override { journal.push_back(tag_ + ".Awake"); }
+    void OnEnable() override { journal.push_back(tag_ + ".OnEnable"); }
+    void Start() override { journal.push_back(tag_ + ".Start"); }
+    void Update() override { ++updates; }
+    void OnDisable() override { journal.push_back(tag_ + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(tag_ + ".OnDestroy"); }
+
+private:
+    std::string tag_;
+};
+
+class EngineCoreTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        journal.clear();
+    }
+    static void LoadMain(std::function<void(engine::Scene&)> build) {
+        World::SetBuildList({{"Main", std::move(build)}, {"Other", {}}});
+        World::LoadScene(0);
+    }
+};
+
+TEST_F(EngineCoreTest, BatchWakesInExecutionOrderThenStartsBeforeFirstUpdate) {
+    Probe* late = nullptr;
+    LoadMain([&](engine::Scene&) {
+        late = GameObject::Create("a")->AddComponent<Probe>("late", 10);
+        GameObject::Create("b")->AddComponent<Probe>("early", -5);
+        GameObject::Create("c")->AddComponent<Probe>("mid");
+    });
+    EXPECT_EQ(journal, (std::vector<std::string>{"early.Awake", "early.OnEnable", "mid.Awake",
+                                                 "mid.OnEnable", "late.Awake", "late.OnEnable"}));
+    journal.clear();
+    EXPECT_EQ(late->updates, 0);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"early.Start", "mid.Start", "late.Start"}));
+    EXPECT_EQ(late->updates, 1);
+}
+
+TEST_F(EngineCoreTest, DeactivatingDisablesTheWholeSubtreeAndReactivatingRestoresIt) {
+    LoadMain({});
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root->transform());
+    GameObject* grandchild = GameObject::Create("grandchild", child->transform());
+    auto* a = child->AddComponent<Probe>("child");
+    auto* b = grandchild->AddComponent<Probe>("grand");
+    b->SetEnabled(false);  // stays disabled through the round trip
+    Frames(1);
+    journal.clear();
+
+    root->SetActive(false);
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    EXPECT_TRUE(grandchild->activeSelf());
+    EXPECT_FALSE(a->isActiveAndEnabled());
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.OnDisable"}));
+    const int updates = a->updates;
+    Frames(3);
+    EXPECT_EQ(a->updates, updates);
+
+    journal.clear();
+    root->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.OnEnable"}));
+    EXPECT_TRUE(a->isActiveAndEnabled());
+    EXPECT_FALSE(b->isActiveAndEnabled());
+}
+
+TEST_F(EngineCoreTest, ComponentOnInactiveObjectWakesOnFirstActivation) {
+    LoadMain({});
+    GameObject* o = GameObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<Probe>("p");
+    EXPECT_TRUE(journal.empty());
+    o->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(EngineCoreTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+    LoadMain({});
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* probe = child->AddComponent<Probe>("c");
+    engine::Ref<Probe> ref(probe);
+    engine::Ref<GameObject> childRef(child);
+    Frames(1);
+    journal.clear();
+
+    World::Destroy(parent);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+    EXPECT_TRUE(World::FindByPath("parent").empty());
+}
+
+TEST_F(EngineCoreTest, DestroyingOneComponentKeepsItsObject) {
+    LoadMain({});
+    GameObject* o = GameObject::Create("o");
+    engine::Ref<Probe> a(o->AddComponent<Probe>("a"));
+    o->AddComponent<Probe>("b");
+    World::Destroy(a.get());
+    Frames(1);
+    EXPECT_FALSE(a);
+    ASSERT_NE(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->GetComponents<Probe>().size(), 1u);
+}
+
+TEST_F(EngineCoreTest, ReparentingMovesIntoTheParentsSceneAndUnloadTakesIt) {
+    LoadMain({});
+    World::LoadSceneAsync(1);
+    Frames(1);
+    engine::Scene* other = World::GetSceneByBuildIndex(1);
+    ASSERT_NE(other, nullptr);
+    World::SetActiveScene(other);
+    GameObject* inOther = GameObject::Create("inOther");
+    World::SetActiveScene(World::GetSceneByBuildIndex(0));
+    GameObject* inMain = GameObject::Create("inMain");
+    GameObject* kept = GameObject::Create("kept");
+    World::DontDestroyOnLoad(kept);
+    EXPECT_EQ(inMain->scene(), World::GetSceneByBuildIndex(0));
+
+    inMain->transform()->SetParent(inOther->transform());
+    EXPECT_EQ(inMain->scene(), other);
+
+    engine::Ref<GameObject> moved(inMain);
+    auto unload = World::UnloadSceneAsync(1);
+    EXPECT_FALSE(unload->isDone());
+    Frames(1);
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(World::GetSceneByBuildIndex(1), nullptr);
+    EXPECT_EQ(World::FindByPath("kept").size(), 1u);
+}
+
+TEST_F(EngineCoreTest, AsyncLoadFinishesOnALaterFrameAndWakesItsObjects) {
+    World::SetBuildList({{"Main", {}}, {"Level", [](engine::Scene&) {
+                             GameObject::Create("thing")->AddComponent<Probe>("thing");
+                         }}});
+    World::LoadScene(0);
+    auto load = World::LoadSceneAsync(1);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_TRUE(journal.empty());
+    Frames(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"thing.Awake", "thing.OnEnable", "thing.Start"}));
+    EXPECT_EQ(World::FindByPath("thing")[0]->scene()->buildIndex(), 1);
+}
+
+TEST_F(EngineCoreTest, InstantiateBuildsATemplateUnderAParentAndWakesAtOnce) {
+    LoadMain({});
+    GameObject* holder = GameObject::Create("holder");
+    auto coin = std::make_shared<engine::ObjectTemplate>(engine::ObjectTemplate{
+        "Coin", [](GameObject& root) {
+            root.AddComponent<Probe>("coin");
+            GameObject::Create("Sparkle", root.transform());
+        }});
+    GameObject* a = engine::Instantiate(coin, holder->transform());
+    EXPECT_EQ(journal, (std::vector<std::string>{"coin.Awake", "coin.OnEnable"}));
+    EXPECT_EQ(a->Path(), "holder/Coin");
+    engine::Instantiate(coin, holder->transform());
+    // Two matches: a trailing path must be unique to name one object.
+    EXPECT_EQ(World::FindByPath("Coin/Sparkle").size(), 2u);
+    EXPECT_EQ(World::FindByPath("holder/Coin/Sparkle").size(), 2u);
+    EXPECT_TRUE(World::FindByPath("oin/Sparkle").empty());
+}
+
+TEST_F(EngineCoreTest, WorldPoseSurvivesReparenting) {
+    LoadMain({});
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->localPosition = {10, 0, 0};
+    parent->transform()->SetLocalEulerAngles({0, 90, 0});
+    parent->transform()->localScale = {2, 2, 2};
+    GameObject* o = GameObject::Create("o");
+    o->transform()->localPosition = {1, 2, 3};
+    o->transform()->SetParent(parent->transform(), true);
+    const glm::vec3 p = o->transform()->position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    EXPECT_NEAR(o->transform()->lossyScale().x, 1, 1e-4);
+    // Turned by (0, 180, 0), the forward axis points back.
+    o->transform()->SetEulerAngles({0, 180, 0});
+    EXPECT_NEAR(o->transform()->forward().z, -1, 1e-4);
+    EXPECT_NEAR(o->transform()->eulerAngles().y, 180, 1e-3);
+}
+
+}  // namespace

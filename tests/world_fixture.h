@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/core/GameStateManager.h"
+
+// Every test that builds objects starts from an empty world and leaves one.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+
+    static void Clear() {
+        engine::World::Reset();
+        engine::Input::Reset();
+        GameStateManager::OnStateChanged.clear();
+        engine::Log::ClearCapture();
+    }
+
+    static void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) engine::World::Step(dt);
+    }
+};
