@@ -26,6 +26,8 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
@@ -248,7 +250,9 @@ void World::Step(float unscaledDt) {
     Time::realtimeSinceStartup += unscaledDt;
     Time::time += Time::deltaTime;
 
-    RunSystems(FramePhase::Input);  // 1
+    RunSystems(FramePhase::Input);  // 1: platform events and scripted input are queued,
+    MainThreadQueue::Drain();       //    services hand over their notifications,
+    Input::BeginFrame();            //    and the frame's pointer state is fixed
     Lifecycle::ProcessSceneOps();
     RunSystems(FramePhase::Physics);  // 2
     Lifecycle::RunStarts();           // 3

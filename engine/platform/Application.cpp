@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Reachability.h"
 #include "engine/time/Time.h"
 
@@ -70,11 +69,8 @@ int Application::Run(const AppRun& run) {
     quitRequested = false;
     exitCode = 0;
     ScriptFeed feed(run.script);
-    const World::SystemId inputSystem = World::AddSystem(FramePhase::Input, [&feed] {
-        MainThreadQueue::Drain();
-        feed.Run();
-        Input::BeginFrame();
-    });
+    const World::SystemId inputSystem =
+        World::AddSystem(FramePhase::Input, [&feed] { feed.Run(); });
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/time/Timers.h"
+#include "game/core/Types.h"
+#include "game/training/BaseStat.h"
+#include "game/training/DataCostume.h"
+#include "game/training/DataGame.h"
+
+// The training manager: holds the balance tables and the live training state.
+// Selects the trained part, turns taps into stamina spending, regenerates
+// stamina every second, recomputes the income rate and announces the muscle
+// and dumbbell milestones. Its frame step runs only while training; stamina
+// recovery runs in every state.
+class DataManager : public engine::Component {
+public:
+    static inline engine::Ref<DataManager> instance;
+
+    // Scene settings.
+    bool isTest = false;
+    DataGame dataGame;
+    BaseStat baseStat;
+    DataCostume dataCostume;
+    std::vector<std::string> spriteRank;      // rank badge sprites, one per five steps
+    std::vector<std::string> spriteIconPart;  // by TypePart
+
+    // Live state.
+    TypePart CurrentPart = TypePart::Arm;
+    float currentMuscle = 0;
+    int currentDumbell = 0;
+    double income = 0;
+    int LevelArm = 0, LevelLeg = 0, LevelBody = 0;  // written by the upgrade panel
+    int maxArm = 0, maxLeg = 0, maxBody = 0;        // caps, written by the upgrade panel
+    int levelCurrent = 0;
+    bool useStaminaArm = false, useStaminaLeg = false, useStaminaBody = false;
+    engine::Subscription disposableStamina;
+
+    void OnChangePart(TypePart type);
+    const std::string& GetSpriteRankCurrent() const;
+    const std::string& GetSpriteRankNext() const;
+    bool CheckClickUI() const;
+    void UseStamina();
+    void ReduceStamina();
+    void RecoverStamina();
+
+    int PartLevel(TypePart part) const;
+    bool& UseStaminaFlag(TypePart part);
+    // The upgrade row at the stamina stat level of a part.
+    const DataUpgrade& StaminaRow(TypePart part) const;
+    // True when every part stands at the last level its cap allows.
+    bool AllPartsAtCap() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    const std::string& RankSprite(int index) const;
+    engine::Subscription recovery_;
+};
