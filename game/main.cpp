@@ -35,11 +35,10 @@ int main(int argc, char** argv) {
     }
     const LaunchOptions& options = cli.options;
     engine::Log::SetEcho(options.log);
-    engine::Random::InitState(options.seed ? *options.seed
-                                           : static_cast<std::uint32_t>(
-                                                 std::chrono::steady_clock::now()
-                                                     .time_since_epoch()
-                                                     .count()));
+    engine::Random::InitState(
+        options.seed ? *options.seed
+                     : static_cast<std::uint32_t>(
+                           std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.

@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/DataManager.h"
@@ -80,10 +82,6 @@ protected:
         WorldTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
     }
-    void TearDown() override {
-        engine::EventSystem::SetHitTest({});
-        WorldTest::TearDown();
-    }
 
     // One launch: a main scene with the state manager and the training
     // manager, run until training has begun.
@@ -138,11 +136,15 @@ TEST_F(DataManagerTest, TapsSpendStaminaOnlyOffTheInterfaceAndOnlyWhileInUse) {
     events->Listen(EventID::OnUpdateUiStamina);
 
     // A tap on an interface element changes nothing and posts nothing.
-    engine::EventSystem::SetHitTest([](glm::vec2) { return true; });
+    engine::GameObject* canvas = engine::CreateUIObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* panel = engine::CreateUIObject("panel", canvas->transform());
+    engine::RectOf(panel)->Stretch();
+    panel->AddComponent<engine::Image>();
     Tap();
     EXPECT_EQ(Stamina(TypePart::Arm), 25.0f);
     EXPECT_TRUE(events->posted.empty());
-    engine::EventSystem::SetHitTest({});
+    panel->SetActive(false);
 
     // 25 -> 15 -> 5; then 5 < cost while in use empties the part to 0.
     Tap();

@@ -39,12 +39,12 @@ PRICE_BASE = 40.0           # price of the first weight upgrade of the arm
 PRICE_GROWTH = 1.2          # price factor per stat level
 STAT_PRICE = {"Weight": 1.0, "Speed": 1.1, "Stamina": 0.9}
 PART_PRICE = {"Arm": 1.0, "Leg": 1.05, "Body": 1.1}
-BASE_PRICE = 20.0           # BaseStat.basePrice: base of the milestone rewards
+BASE_PRICE = 5.0            # BaseStat.basePrice: base of the milestone rewards
 MUSCLE_EVERY = 4            # part levels per new Muscle value
 MUSCLE_MAX = 200.0          # Muscle at the last level (100 = neutral shape)
 # First part level of each dumbbell Weight (1..10): the gaps grow so the ten
 # dumbbell models last the whole ladder.
-WEIGHT_STARTS = [0, 11, 23, 36, 50, 65, 81, 98, 116, 135]
+WEIGHT_STARTS = [0, 14, 28, 42, 57, 72, 88, 105, 123, 142]
 WEIGHT_SHOW = ["5 kg", "8 kg", "12 kg", "16 kg", "20 kg", "25 kg", "32 kg", "40 kg", "50 kg",
                "60 kg"]
 MULTIPLY_PER_WEIGHT = 0.1   # Multiply = 1 + 0.1 x (Weight - 1)
@@ -52,6 +52,7 @@ SPEED_MAX = 2.5             # Speed at the last speed level (1 at level 0)
 STAMINA_START, STAMINA_PER_LEVEL = 10.0, 1.0
 REGEN_START, REGEN_MAX = 0.3, 1.0   # StaminaRegen per second, cost per tap is 1
 
+INCOME_GROWTH_MIN, INCOME_GROWTH_MAX = 1.10, 1.28   # income share growth per part level
 FIRST_BADGE_SECONDS = 240.0  # target: first badge after 4 minutes
 STEP_TIME_GROWTH = 1.05      # target: each ladder step 5 % longer than the one before
 
@@ -124,6 +125,12 @@ def nice(value, digits=3):
     return float(round(rounded)) if abs(rounded) >= 10 else rounded
 
 
+def three_digits_up(value):
+    """The smallest number of three significant digits that is at least value (> 0)."""
+    scale = 10.0 ** (int(math.floor(math.log10(value))) - 2)
+    return math.ceil(value / scale - 1e-9) * scale
+
+
 def caps(step):
     return FIRST_CAP + CAP_STEP * step
 
@@ -137,10 +144,17 @@ def build_tables(income_curve):
     levels = caps(STEPS - 1)
     last = levels - 1
     upgrade = []
+    shares = []          # Income x Multiply of the rows so far
     for level in range(levels):
         weight = max(w for w, start in enumerate(WEIGHT_STARTS, 1) if level >= start)
         multiply = round(1 + MULTIPLY_PER_WEIGHT * (weight - 1), 2)
-        income = nice(income_curve[level] / multiply)
+        # Income grows faster than linearly: each level adds more than the
+        # level before it added (kept through the rounding to 3 digits).
+        share = income_curve[level]
+        if len(shares) >= 2:
+            share = max(share, shares[-1] + (shares[-1] - shares[-2]) * 1.002)
+        income = float(f"{three_digits_up(share / multiply):.3g}")
+        shares.append(income * multiply)
         star = (level / 10 if level < 10 else
                 1 + (level - 10) / 20 if level < 30 else
                 min(3.0, 2 + (level - 30) / 70))
@@ -406,12 +420,14 @@ def calibrate():
                        if level >= FIRST_CAP - 1 else 0)
             log_fix.append(math.log(ratios[step]))
         # Smooth over neighbouring levels so the curve stays even.
-        smooth = [sum(log_fix[max(0, l - 2):l + 3]) / len(log_fix[max(0, l - 2):l + 3])
+        smooth = [sum(log_fix[max(0, l - 3):l + 4]) / len(log_fix[max(0, l - 3):l + 4])
                   for l in range(levels)]
         curve = [c * math.exp(0.9 * f) for c, f in zip(curve, smooth)]
-        # Keep it strictly increasing.
+        # Every part level must pay noticeably more than the one before, and
+        # no level may jump.
         for l in range(1, levels):
-            curve[l] = max(curve[l], curve[l - 1] * 1.01)
+            curve[l] = min(max(curve[l], curve[l - 1] * INCOME_GROWTH_MIN),
+                           curve[l - 1] * INCOME_GROWTH_MAX)
     return curve
 
 
@@ -427,7 +443,7 @@ def fmt_time(seconds):
 def report(tables, out=sys.stdout):
     records = simulate(tables)
     up = tables["upgrade"]
-    print("step  caps  opponent               train   target  match tries  win reward   "
+    print("step  caps  opponent               train   target  match tries  match money  "
           "milestones/income  clock", file=out)
     for r in records:
         row = tables["tournament"][r["step"]]

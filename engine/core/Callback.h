@@ -28,7 +28,7 @@ public:
     }
 
     template <class F>
-        requires std::is_invocable_v<F&, Args...>
+    requires std::is_invocable_v<F&, Args...>
     static Callback From(F fn) {
         Callback cb;
         auto holder = std::make_shared<std::function<void(Args...)>>(std::move(fn));

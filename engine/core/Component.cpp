@@ -10,8 +10,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -19,7 +23,9 @@ void Component::SetEnabled(bool enabled) {
     World::OnEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 RoutineId Component::StartCoroutine(Routine routine) {
     // Like a disabled behaviour, an inactive one cannot run routines.
@@ -27,8 +33,12 @@ RoutineId Component::StartCoroutine(Routine routine) {
     return detail::Routines::Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { detail::Routines::Stop(id); }
-void Component::StopAllCoroutines() { detail::Routines::StopAll(this); }
+void Component::StopCoroutine(RoutineId id) {
+    detail::Routines::Stop(id);
+}
+void Component::StopAllCoroutines() {
+    detail::Routines::StopAll(this);
+}
 
 void Component::InvokeCallback(Action action, float seconds) {
     std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.subscription.active(); });
@@ -49,7 +59,9 @@ bool Component::IsInvokingCallback(const Action& action) const {
     });
 }
 
-void Component::CancelInvoke() { invokes_.clear(); }
+void Component::CancelInvoke() {
+    invokes_.clear();
+}
 
 void Component::BindToLifetime(Subscription subscription) {
     std::erase_if(boundSubscriptions_, [](const Subscription& s) { return !s.active(); });

@@ -56,7 +56,8 @@ public:
     }
     template <class T>
     bool IsInvoking(void (T::*method)()) const {
-        return IsInvokingCallback(Action::Of(static_cast<T*>(const_cast<Component*>(this)), method));
+        return IsInvokingCallback(
+            Action::Of(static_cast<T*>(const_cast<Component*>(this)), method));
     }
     void CancelInvoke();
 

@@ -21,6 +21,9 @@ public:
     // Creates an object in the scene that is being built, or else in the
     // active scene; with a parent it joins the parent's scene.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
+    // The same with a Transform subclass (the interface's RectTransform).
+    static GameObject* CreateWithTransform(std::string name, Transform* parent,
+                                           std::unique_ptr<Transform> transform);
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -37,8 +40,7 @@ public:
     void SetActive(bool active);
 
     template <class T, class... Args>
-        requires std::is_base_of_v<Component, T>
-    T* AddComponent(Args&&... args) {
+    requires std::is_base_of_v<Component, T> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         Attach(std::move(component));

@@ -35,8 +35,12 @@ void Write(Log::Level level, std::string_view text) {
 
 }  // namespace
 
-void Log::Debug(std::string_view text) { Write(Level::Debug, text); }
-void Log::Error(std::string_view text) { Write(Level::Error, text); }
+void Log::Debug(std::string_view text) {
+    Write(Level::Debug, text);
+}
+void Log::Error(std::string_view text) {
+    Write(Level::Error, text);
+}
 
 void Log::SetEcho(bool echo) {
     std::lock_guard lock(State().mutex);
@@ -48,7 +52,9 @@ std::vector<Log::Line> Log::Captured() {
     return {State().lines.begin(), State().lines.end()};
 }
 
-bool Log::Contains(std::string_view text) { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) {
+    return Count(text) > 0;
+}
 
 std::size_t Log::Count(std::string_view text) {
     std::lock_guard lock(State().mutex);

@@ -34,8 +34,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) : ptr_(object), lifeline_(object ? object->lifeline() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return lifeline_ && lifeline_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

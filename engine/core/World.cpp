@@ -4,7 +4,8 @@
 //   ----------  -----------------------------------------------  -------------------------------
 //   Awake       the component exists and its object is active    batch (scene load, Instantiate):
 //               in hierarchy for the first time                   ascending executionOrder, then
-//                                                                  creation order; otherwise at once
+//                                                                  creation order; otherwise at
+//                                                                  once
 //   OnEnable    right after Awake, and whenever the component    with Awake, per component; on
 //               becomes enabled and active in hierarchy again     activation parent first
 //   Start       before the component's first Update              frame step 3, ascending
@@ -182,11 +183,17 @@ void World::OnEnabledChanged(Component* c) {
     }
 }
 
-void World::OnParentChanged(GameObject* object) { OnActiveChanged(object); }
+void World::OnParentChanged(GameObject* object) {
+    OnActiveChanged(object);
+}
 
-void World::MoveToScene(GameObject* object, Scene* scene) { Lifecycle::SetSceneRecursive(object, scene); }
+void World::MoveToScene(GameObject* object, Scene* scene) {
+    Lifecycle::SetSceneRecursive(object, scene);
+}
 
-void World::BeginBatch() { ++S().batchDepth; }
+void World::BeginBatch() {
+    ++S().batchDepth;
+}
 
 void World::EndBatch() {
     WorldState& s = S();
@@ -250,21 +257,22 @@ void World::Step(float unscaledDt) {
     Time::realtimeSinceStartup += unscaledDt;
     Time::time += Time::deltaTime;
 
-    RunSystems(FramePhase::Input);  // 1: platform events and scripted input are queued,
-    MainThreadQueue::Drain();       //    services hand over their notifications,
-    Input::BeginFrame();            //    and the frame's pointer state is fixed
+    RunSystems(FramePhase::Input);    // 1: platform events and scripted input are queued,
+    MainThreadQueue::Drain();         //    services hand over their notifications,
+    Input::BeginFrame();              //    and the frame's pointer state is fixed;
+    RunSystems(FramePhase::Pointer);  //    the interface handles it
     Lifecycle::ProcessSceneOps();
-    RunSystems(FramePhase::Physics);  // 2
-    Lifecycle::RunStarts();           // 3
+    RunSystems(FramePhase::Physics);             // 2
+    Lifecycle::RunStarts();                      // 3
     Lifecycle::RunEach(&Lifecycle::Update);      // 4
-    detail::Routines::ResumeDue();    // 5
-    detail::TimerQueue::RunDue();     // 6
-    RunSystems(FramePhase::Animation);  // 7
-    RunSystems(FramePhase::Tweens);     // 8
+    detail::Routines::ResumeDue();               // 5
+    detail::TimerQueue::RunDue();                // 6
+    RunSystems(FramePhase::Animation);           // 7
+    RunSystems(FramePhase::Tweens);              // 8
     Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9
-    RunSystems(FramePhase::Particles);  // 10
-    Lifecycle::ProcessDestroys();       // 11
-    RunSystems(FramePhase::Render);     // 12
+    RunSystems(FramePhase::Particles);           // 10
+    Lifecycle::ProcessDestroys();                // 11
+    RunSystems(FramePhase::Render);              // 12
 }
 
 World::SystemId World::AddSystem(FramePhase phase, std::function<void()> run) {
@@ -296,7 +304,8 @@ void World::Destroy(Component* component) {
 }
 
 void Lifecycle::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
-    for (Transform* child : object->transform()->children()) CollectSubtree(child->gameObject(), out);
+    for (Transform* child : object->transform()->children())
+        CollectSubtree(child->gameObject(), out);
     out.push_back(object);  // children before parent
 }
 
@@ -321,7 +330,8 @@ void Lifecycle::FreeObjects(std::vector<GameObject*> doomed) {
         if (c && isDoomed(c->gameObject())) c = nullptr;
     std::erase_if(s.pendingStart, [&](Component* c) { return isDoomed(c->gameObject()); });
     std::erase_if(s.pendingAwake, [&](Component* c) { return isDoomed(c->gameObject()); });
-    std::erase_if(s.objects, [&](const std::unique_ptr<GameObject>& o) { return isDoomed(o.get()); });
+    std::erase_if(s.objects,
+                  [&](const std::unique_ptr<GameObject>& o) { return isDoomed(o.get()); });
 }
 
 void Lifecycle::ProcessDestroys() {
@@ -335,8 +345,8 @@ void Lifecycle::ProcessDestroys() {
             std::erase(s.running, c);
             std::erase(s.pendingStart, c);
             std::erase(s.pendingAwake, c);
-            auto& owned = const_cast<std::vector<std::unique_ptr<Component>>&>(
-                c->gameObject()->components());
+            auto& owned =
+                const_cast<std::vector<std::unique_ptr<Component>>&>(c->gameObject()->components());
             std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
 
@@ -355,7 +365,6 @@ void Lifecycle::ProcessDestroys() {
     }
     std::erase(s.running, nullptr);
 }
-
 
 // ---- scenes ----------------------------------------------------------------
 
@@ -377,10 +386,16 @@ std::vector<GameObject*> RootsOf(const Scene* scene) {
 
 }  // namespace
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const { return RootsOf(this); }
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    return RootsOf(this);
+}
 
-void World::SetBuildList(std::vector<SceneDefinition> scenes) { S().buildList = std::move(scenes); }
-std::size_t World::buildListSize() { return S().buildList.size(); }
+void World::SetBuildList(std::vector<SceneDefinition> scenes) {
+    S().buildList = std::move(scenes);
+}
+std::size_t World::buildListSize() {
+    return S().buildList.size();
+}
 
 Scene* World::LoadScene(int buildIndex) {
     WorldState& s = S();
@@ -443,7 +458,9 @@ void Lifecycle::ProcessSceneOps() {
     }
 }
 
-Scene* World::GetActiveScene() { return S().activeScene; }
+Scene* World::GetActiveScene() {
+    return S().activeScene;
+}
 
 bool World::SetActiveScene(Scene* scene) {
     if (!scene || !scene->isLoaded()) return false;
@@ -451,7 +468,9 @@ bool World::SetActiveScene(Scene* scene) {
     return true;
 }
 
-Scene* World::GetSceneByBuildIndex(int buildIndex) { return FindLoaded(buildIndex); }
+Scene* World::GetSceneByBuildIndex(int buildIndex) {
+    return FindLoaded(buildIndex);
+}
 
 std::vector<Scene*> World::LoadedScenes() {
     std::vector<Scene*> out;
@@ -478,19 +497,24 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 void Lifecycle::SetSceneRecursive(GameObject* object, Scene* scene) {
     object->scene_ = scene;
-    for (Transform* child : object->transform_->children_) SetSceneRecursive(child->gameObject(), scene);
+    for (Transform* child : object->transform_->children_)
+        SetSceneRecursive(child->gameObject(), scene);
 }
 
 // ---- objects ---------------------------------------------------------------
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return CreateWithTransform(std::move(name), parent, std::make_unique<Transform>());
+}
+
+GameObject* GameObject::CreateWithTransform(std::string name, Transform* parent,
+                                            std::unique_ptr<Transform> transform) {
     WorldState& s = S();
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = object.get();
     raw->serial_ = s.nextSerial++;
     raw->scene_ = s.buildingScene ? s.buildingScene : s.activeScene;
     s.objects.push_back(std::move(object));
-    auto transform = std::make_unique<Transform>();
     transform->lifecycle_ = false;
     raw->transform_ = transform.get();
     raw->Attach(std::move(transform));
@@ -520,7 +544,9 @@ GameObject* World::Find(std::string_view name) {
     return nullptr;
 }
 
-std::size_t World::objectCount() { return S().objects.size(); }
+std::size_t World::objectCount() {
+    return S().objects.size();
+}
 
 GameObject* Instantiate(const TemplateRef& objectTemplate, Transform* parent) {
     ComponentBatch batch;
@@ -539,8 +565,17 @@ GameObject* Instantiate(const TemplateRef& objectTemplate, const glm::vec3& posi
     return root;
 }
 
+namespace {
+std::uint64_t worldGeneration = 0;
+}  // namespace
+
+std::uint64_t World::generation() {
+    return worldGeneration;
+}
+
 void World::Reset() {
     WorldState& s = S();
+    ++worldGeneration;
     detail::Routines::Reset();
     detail::TimerQueue::Reset();
     for (auto& o : s.objects)

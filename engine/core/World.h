@@ -15,6 +15,7 @@ namespace engine {
 // animation, tweens, particles, rendering) hook into their phase.
 enum class FramePhase {
     Input,      // 1. input poll, main-thread queue, pending scene loads
+    Pointer,    //    interface pointer events, once the frame's input is fixed
     Physics,    // 2. fixed physics steps with contact callbacks
     Animation,  // 7. animators advance, animation events fire
     Tweens,     // 8. tweens
@@ -30,6 +31,9 @@ public:
     // Drops everything: objects (without calling their hooks), scenes, build
     // list, routines, timers, systems, time and input. Tests start from here.
     static void Reset();
+    // Counts Reset calls, so engine systems that keep their own state (tweens)
+    // notice a fresh world and drop what belonged to the old one.
+    static std::uint64_t generation();
 
     // Runs one frame of `unscaledDt` seconds.
     static void Step(float unscaledDt);
@@ -44,8 +48,8 @@ public:
     // Loads a scene at once (the main scene at boot).
     static Scene* LoadScene(int buildIndex);
     // The scene is built and woken at the start of a later frame.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
-                                                          LoadSceneMode mode = LoadSceneMode::Additive);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(
+        int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);
@@ -107,8 +111,14 @@ GameObject* Instantiate(const TemplateRef& objectTemplate, Transform* parent = n
 GameObject* Instantiate(const TemplateRef& objectTemplate, const glm::vec3& position,
                         const glm::quat& rotation, Transform* parent = nullptr);
 
-inline void Destroy(GameObject* object) { World::Destroy(object); }
-inline void Destroy(Component* component) { World::Destroy(component); }
-inline void DontDestroyOnLoad(GameObject* object) { World::DontDestroyOnLoad(object); }
+inline void Destroy(GameObject* object) {
+    World::Destroy(object);
+}
+inline void Destroy(Component* component) {
+    World::Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+    World::DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

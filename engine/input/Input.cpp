@@ -19,7 +19,9 @@ InputState& S() {
 
 }  // namespace
 
-void Input::Queue(const PointerEvent& event) { S().queued.push_back(event); }
+void Input::Queue(const PointerEvent& event) {
+    S().queued.push_back(event);
+}
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -39,12 +41,24 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::Reset() { S() = InputState(); }
+void Input::Reset() {
+    S() = InputState();
+}
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().wentDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().down; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().wentUp; }
-glm::vec2 Input::mousePosition() { return S().position; }
-const std::vector<Input::PointerEvent>& Input::FrameEvents() { return S().frame; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().wentDown;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && S().down;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && S().wentUp;
+}
+glm::vec2 Input::mousePosition() {
+    return S().position;
+}
+const std::vector<Input::PointerEvent>& Input::FrameEvents() {
+    return S().frame;
+}
 
 }  // namespace engine

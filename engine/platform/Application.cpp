@@ -1,6 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Reachability.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 namespace {
@@ -21,9 +24,14 @@ public:
     explicit ScriptFeed(std::vector<ScriptCommand> commands) : player_(std::move(commands)) {}
 
     void Run() {
-        if (releasePending_) {
-            Input::Queue({Input::PointerEvent::Kind::Up, releaseAt_});
-            releasePending_ = false;
+        // Releases due now; a tap or click releases on the frame after its press.
+        for (auto it = releases_.begin(); it != releases_.end();) {
+            if (it->time <= Time::unscaledTime + 1e-6) {
+                Input::Queue({Input::PointerEvent::Kind::Up, it->point});
+                it = releases_.erase(it);
+            } else {
+                ++it;
+            }
         }
         // The margin absorbs the drift of summed frame times, so a command
         // at 2.0 s runs on frame 120 and not 121.
@@ -33,34 +41,57 @@ public:
 private:
     void Execute(const ScriptCommand& c) {
         switch (c.kind) {
-            case ScriptCommand::Kind::Tap: {
-                const glm::vec2 p = glm::vec2(c.x / 1080.0f, c.y / 1920.0f) * Input::screenSize;
-                Input::Queue({Input::PointerEvent::Kind::Down, p});
-                releasePending_ = true;  // up on the next frame, as a finger would
-                releaseAt_ = p;
+            case ScriptCommand::Kind::Tap:
+                Press(glm::vec2(c.x / 1080.0f, c.y / 1920.0f) * Input::screenSize, 0.0);
                 break;
-            }
             case ScriptCommand::Kind::Click:
             case ScriptCommand::Kind::Hold: {
                 const auto matches = World::FindByPath(c.path);
-                if (matches.size() != 1) {
-                    Log::Error("script line " + std::to_string(c.line) + ": '" + c.path +
-                               (matches.empty() ? "' matches no object"
-                                                : "' matches " + std::to_string(matches.size()) +
-                                                      " objects"));
-                    exitCode = 2;
-                    quitRequested = true;
+                std::optional<glm::vec2> point;
+                if (matches.size() == 1) point = EventSystem::ScreenPointOf(matches[0]);
+                if (!point) {
+                    std::string what =
+                        matches.empty() ? "matches no object"
+                        : matches.size() > 1
+                            ? "matches " + std::to_string(matches.size()) + " objects"
+                            : "is not an interface object";
+                    Fail(c, "'" + c.path + "' " + what);
+                    break;
                 }
+                Press(*point, c.kind == ScriptCommand::Kind::Hold ? c.duration : 0.0);
                 break;
             }
-            case ScriptCommand::Kind::Offline: Reachability::Force(false); break;
-            case ScriptCommand::Kind::Online: Reachability::Force(true); break;
+            case ScriptCommand::Kind::Offline:
+                Reachability::Force(false);
+                break;
+            case ScriptCommand::Kind::Online:
+                Reachability::Force(true);
+                break;
         }
     }
 
+    void Press(glm::vec2 point, double holdSeconds) {
+        Input::Queue({Input::PointerEvent::Kind::Down, point});
+        // A zero hold still releases one frame later, as a finger would.
+        releases_.push_back({Time::unscaledTime + std::max(holdSeconds, 1e-3), point});
+    }
+
+    static void Fail(const ScriptCommand& c, const std::string& what) {
+        std::string line = "script line ";
+        line += std::to_string(c.line);
+        line += ": ";
+        line += what;
+        Log::Error(line);
+        exitCode = 2;
+        quitRequested = true;
+    }
+
+    struct Release {
+        double time;
+        glm::vec2 point;
+    };
     InputScriptPlayer player_;
-    bool releasePending_ = false;
-    glm::vec2 releaseAt_{0.0f};
+    std::vector<Release> releases_;
 };
 
 }  // namespace
@@ -85,7 +116,11 @@ int Application::Run(const AppRun& run) {
     return exitCode;
 }
 
-void Application::Quit() { quitRequested = true; }
-bool Application::isQuitting() { return quitRequested; }
+void Application::Quit() {
+    quitRequested = true;
+}
+bool Application::isQuitting() {
+    return quitRequested;
+}
 
 }  // namespace engine

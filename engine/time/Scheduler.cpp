@@ -25,7 +25,9 @@ struct TimerState {
 
 namespace detail {
 
-std::int64_t CurrentFrame() { return Time::frameCount; }
+std::int64_t CurrentFrame() {
+    return Time::frameCount;
+}
 
 namespace {
 
@@ -59,14 +61,16 @@ bool IsDue(RoutineWait& wait) {
     if (wait.sinceFrame >= Time::frameCount) return false;  // never in the frame it began
     switch (wait.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::Frame: return true;
+        case RoutineWait::Kind::Frame:
+            return true;
         case RoutineWait::Kind::Seconds:
             wait.elapsed += Time::deltaTime;
             return wait.elapsed + kDueEpsilon >= wait.seconds;
         case RoutineWait::Kind::SecondsRealtime:
             wait.elapsed += Time::unscaledDeltaTime;
             return wait.elapsed + kDueEpsilon >= wait.seconds;
-        case RoutineWait::Kind::Until: return !wait.condition || wait.condition();
+        case RoutineWait::Kind::Until:
+            return !wait.condition || wait.condition();
     }
     return true;
 }
@@ -152,7 +156,9 @@ void TimerQueue::Reset() {
     TimerList().clear();
 }
 
-std::size_t TimerQueue::count() { return TimerList().size(); }
+std::size_t TimerQueue::count() {
+    return TimerList().size();
+}
 
 }  // namespace detail
 
@@ -178,7 +184,9 @@ void Subscription::Dispose() {
     }
 }
 
-bool Subscription::active() const { return state_ && !state_->cancelled; }
+bool Subscription::active() const {
+    return state_ && !state_->cancelled;
+}
 
 Subscription Timers::Once(double delay, std::function<void()> cb) {
     return AddTimer(delay, false, false, std::move(cb));

@@ -1,18 +1,47 @@
 #pragma once
 
-#include <functional>
+#include <optional>
+#include <vector>
 
-#include <glm/vec2.hpp>
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
 
 namespace engine {
 
-// Answers whether the primary pointer is over an interface element. The UI
-// layer installs its hit test; with no interface on screen the answer is no.
+class Canvas;
+class GameObject;
+class Graphic;
+
+// The interface's per-frame work: lays out every canvas, routes the
+// frame's pointer events to handlers, and turns the visible graphics into
+// draw batches. Enter and exit are reported only while the primary button is
+// down, as a touch screen would: a hovering mouse never "enters" anything.
 class EventSystem {
 public:
-    using HitTest = std::function<bool(glm::vec2 screenPoint)>;
-    static void SetHitTest(HitTest test);
+    // Registers the pointer step and the interface's draw source. Called
+    // once per World (after World::Reset again).
+    static void Install();
+
     static bool IsPointerOverUI();
+
+    // The topmost graphic that catches the pointer at a framebuffer pixel
+    // (origin bottom-left), or none.
+    static Graphic* Raycast(glm::vec2 pixel);
+
+    // Every canvas laid out for the current screen size.
+    static void LayoutAll();
+
+    // Centre of an interface object on screen in input coordinates (pixels,
+    // origin top-left), for scripted clicks. None for non-interface objects.
+    static std::optional<glm::vec2> ScreenPointOf(GameObject* object);
+
+    // Canvases in draw order.
+    static std::vector<Canvas*> Canvases();
+
+    // Whether a graphic is drawn (active, enabled, visible through its
+    // canvas groups) and its effective alpha.
+    static float EffectiveAlpha(const Graphic* graphic);
 };
 
 }  // namespace engine

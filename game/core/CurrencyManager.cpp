@@ -18,9 +18,8 @@ constexpr std::array<std::string_view, 30> kFormat{
 // 1000^k as the nearest double to the exact power (literals are correctly
 // rounded; a product of rounded powers would drift in the last bit).
 constexpr std::array<double, 31> kThousandPow{
-    1e0,  1e3,  1e6,  1e9,  1e12, 1e15, 1e18, 1e21, 1e24, 1e27, 1e30,
-    1e33, 1e36, 1e39, 1e42, 1e45, 1e48, 1e51, 1e54, 1e57, 1e60, 1e63,
-    1e66, 1e69, 1e72, 1e75, 1e78, 1e81, 1e84, 1e87, 1e90};
+    1e0,  1e3,  1e6,  1e9,  1e12, 1e15, 1e18, 1e21, 1e24, 1e27, 1e30, 1e33, 1e36, 1e39, 1e42, 1e45,
+    1e48, 1e51, 1e54, 1e57, 1e60, 1e63, 1e66, 1e69, 1e72, 1e75, 1e78, 1e81, 1e84, 1e87, 1e90};
 
 // Rounds to an integer, an exact half going to the even neighbour. value -
 // floor(value) is exact for every double, so the tie test is exact too.

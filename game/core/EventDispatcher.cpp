@@ -62,7 +62,9 @@ void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callb
     it->second = std::move(list);
 }
 
-void EventDispatcher::ClearAllListener() { _listeners.clear(); }
+void EventDispatcher::ClearAllListener() {
+    _listeners.clear();
+}
 
 std::size_t EventDispatcher::ListenerCount(EventID eventID) const {
     auto it = _listeners.find(eventID);

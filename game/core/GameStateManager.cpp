@@ -6,13 +6,20 @@
 
 std::string_view NameOf(GameState state) {
     switch (state) {
-        case GameState::None: return "None";
-        case GameState::SceneMainUI: return "SceneMainUI";
-        case GameState::SceneIdle: return "SceneIdle";
-        case GameState::SceneArmWrestling: return "SceneArmWrestling";
-        case GameState::SceneSled: return "SceneSled";
-        case GameState::SceneKegTossing: return "SceneKegTossing";
-        case GameState::SceneBoxing: return "SceneBoxing";
+        case GameState::None:
+            return "None";
+        case GameState::SceneMainUI:
+            return "SceneMainUI";
+        case GameState::SceneIdle:
+            return "SceneIdle";
+        case GameState::SceneArmWrestling:
+            return "SceneArmWrestling";
+        case GameState::SceneSled:
+            return "SceneSled";
+        case GameState::SceneKegTossing:
+            return "SceneKegTossing";
+        case GameState::SceneBoxing:
+            return "SceneBoxing";
     }
     return "None";
 }
@@ -34,9 +41,13 @@ void GameStateManager::StateChangedList::remove(const StateDelegate& subscriber)
     if (last != subscribers.rend()) subscribers.erase(std::next(last).base());
 }
 
-void GameStateManager::Awake() { Instance = this; }
+void GameStateManager::Awake() {
+    Instance = this;
+}
 
-void GameStateManager::Start() { SceneIdle(); }
+void GameStateManager::Start() {
+    SceneIdle();
+}
 
 void GameStateManager::Transition(GameState state, const std::any& data) {
     if (!Instance) {
@@ -53,13 +64,21 @@ void GameStateManager::Transition(GameState state, const std::any& data) {
     for (const StateDelegate& subscriber : subscribers) subscriber(current, last, data);
 }
 
-void GameStateManager::SceneMainUI(const std::any& d) { Transition(GameState::SceneMainUI, d); }
-void GameStateManager::SceneIdle(const std::any& d) { Transition(GameState::SceneIdle, d); }
+void GameStateManager::SceneMainUI(const std::any& d) {
+    Transition(GameState::SceneMainUI, d);
+}
+void GameStateManager::SceneIdle(const std::any& d) {
+    Transition(GameState::SceneIdle, d);
+}
 void GameStateManager::SceneArmWrestling(const std::any& d) {
     Transition(GameState::SceneArmWrestling, d);
 }
-void GameStateManager::SceneSled(const std::any& d) { Transition(GameState::SceneSled, d); }
+void GameStateManager::SceneSled(const std::any& d) {
+    Transition(GameState::SceneSled, d);
+}
 void GameStateManager::SceneKegTossing(const std::any& d) {
     Transition(GameState::SceneKegTossing, d);
 }
-void GameStateManager::SceneBoxing(const std::any& d) { Transition(GameState::SceneBoxing, d); }
+void GameStateManager::SceneBoxing(const std::any& d) {
+    Transition(GameState::SceneBoxing, d);
+}

@@ -10,7 +10,9 @@ namespace {
 bool HasScene(GameState state) {
     return state >= GameState::SceneIdle && state <= GameState::SceneBoxing;
 }
-int BuildIndexOf(GameState state) { return static_cast<int>(state) - 1; }
+int BuildIndexOf(GameState state) {
+    return static_cast<int>(state) - 1;
+}
 }  // namespace
 
 void SceneController::OnEnable() {

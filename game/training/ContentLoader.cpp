@@ -97,14 +97,17 @@ std::string_view Trim(std::string_view text) {
 
 std::optional<int> ParseInt(std::string_view text) {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
-std::optional<double> ParseDouble(std::string_view text) { return ParseGeneral(Trim(text)); }
+std::optional<double> ParseDouble(std::string_view text) {
+    return ParseGeneral(Trim(text));
+}
 
 // The float columns are read by the game in single precision, so a value
 // that only a double can hold is as wrong as text.
@@ -117,13 +120,6 @@ std::optional<float> ParseFloat(std::string_view text) {
 const char* const kIntFault = "must be an integer, found ";
 const char* const kFloatFault = "must be a finite single-precision number, found ";
 const char* const kDoubleFault = "must be a finite number, found ";
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -171,28 +167,33 @@ struct Table {
     }
 };
 
+// Each returns the fault of a cell that does not read as its column's type.
+std::optional<std::string> Store(int& out, const std::string& text) {
+    const std::optional<int> value = ParseInt(text);
+    if (!value) return kIntFault + Quoted(text);
+    out = *value;
+    return std::nullopt;
+}
+std::optional<std::string> Store(float& out, const std::string& text) {
+    const std::optional<float> value = ParseFloat(text);
+    if (!value) return kFloatFault + Quoted(text);
+    out = *value;
+    return std::nullopt;
+}
+std::optional<std::string> Store(double& out, const std::string& text) {
+    const std::optional<double> value = ParseDouble(text);
+    if (!value) return kDoubleFault + Quoted(text);
+    out = *value;
+    return std::nullopt;
+}
+std::optional<std::string> Store(std::string& out, const std::string& text) {
+    out = text;
+    return std::nullopt;
+}
+
 template <class Row>
 std::optional<std::string> ReadCell(Row& row, const Member<Row>& member, const std::string& text) {
-    return std::visit(
-        Overloaded{
-            [&](int Row::*m) -> std::optional<std::string> {
-                if (auto v = ParseInt(text)) return row.*m = *v, std::nullopt;
-                return kIntFault + Quoted(text);
-            },
-            [&](float Row::*m) -> std::optional<std::string> {
-                if (auto v = ParseFloat(text)) return row.*m = *v, std::nullopt;
-                return kFloatFault + Quoted(text);
-            },
-            [&](double Row::*m) -> std::optional<std::string> {
-                if (auto v = ParseDouble(text)) return row.*m = *v, std::nullopt;
-                return kDoubleFault + Quoted(text);
-            },
-            [&](std::string Row::*m) -> std::optional<std::string> {
-                row.*m = text;
-                return std::nullopt;
-            },
-        },
-        member);
+    return std::visit([&](auto m) { return Store(row.*m, text); }, member);
 }
 
 template <class Row>
@@ -206,7 +207,8 @@ Table<Row> ReadTable(const fs::path& dir, FileId file, const Columns<Row>& colum
         return table;
     }
     CsvDocument doc = ReadCsv(*text);
-    for (const CsvDocument::Fault& fault : doc.faults) faults.Add(file, fault.line, "row", fault.what);
+    for (const CsvDocument::Fault& fault : doc.faults)
+        faults.Add(file, fault.line, "row", fault.what);
 
     std::vector<std::string_view> names;
     for (const Column<Row>& column : columns) names.push_back(column.name);
@@ -225,9 +227,9 @@ Table<Row> ReadTable(const fs::path& dir, FileId file, const Columns<Row>& colum
     bool headerRight = true;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (Trim(header.fields[c]) == columns[c].name) continue;
-        faults.Add(file, header.line, columns[c].name,
-                   "column " + std::to_string(c + 1) + " of the header is " +
-                       Quoted(header.fields[c]));
+        faults.Add(
+            file, header.line, columns[c].name,
+            "column " + std::to_string(c + 1) + " of the header is " + Quoted(header.fields[c]));
         headerRight = false;
     }
     if (!headerRight) return table;
@@ -290,11 +292,9 @@ const Columns<DataUpgrade>& UpgradeColumns() {
 const Columns<DataTournament>& TournamentColumns() {
     using R = DataTournament;
     static const Columns<R> columns{
-        {"Level", &R::Level},         {"EnemyID", &R::EnemyID},
-        {"ArmsCap", &R::ArmsCap},     {"LegsCap", &R::LegsCap},
-        {"BodysCap", &R::BodysCap},   {"TypeMiniGame", &R::TypeMiniGame},
-        {"Name", &R::Name},           {"Hair", &R::Hair},
-        {"Trouser", &R::Trouser},
+        {"Level", &R::Level},     {"EnemyID", &R::EnemyID},   {"ArmsCap", &R::ArmsCap},
+        {"LegsCap", &R::LegsCap}, {"BodysCap", &R::BodysCap}, {"TypeMiniGame", &R::TypeMiniGame},
+        {"Name", &R::Name},       {"Hair", &R::Hair},         {"Trouser", &R::Trouser},
     };
     return columns;
 }
@@ -302,9 +302,12 @@ const Columns<DataTournament>& TournamentColumns() {
 const Columns<DataKegTosing>& KegTossingColumns() {
     using R = DataKegTosing;
     static const Columns<R> columns{
-        {"EnemyID", &R::EnemyID},       {"StartWeight", &R::StartWeight},
-        {"LevelBodyEnemy", &R::LevelBodyEnemy}, {"EnemySkill", &R::EnemySkill},
-        {"WinReward", &R::WinReward},   {"LoseReward", &R::LoseReward},
+        {"EnemyID", &R::EnemyID},
+        {"StartWeight", &R::StartWeight},
+        {"LevelBodyEnemy", &R::LevelBodyEnemy},
+        {"EnemySkill", &R::EnemySkill},
+        {"WinReward", &R::WinReward},
+        {"LoseReward", &R::LoseReward},
     };
     return columns;
 }
@@ -354,7 +357,8 @@ public:
 
 int LineAt(std::string_view text, std::size_t position) {
     position = std::min(position, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    return 1 + static_cast<int>(std::count(
+                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
 }
 
 // The line of the first appearance of the keys of path, each searched after
@@ -414,8 +418,7 @@ public:
         return nullptr;
     }
 
-    bool ReadFloat(const json& object, std::string_view section, std::string_view key,
-                   float& out) {
+    bool ReadFloat(const json& object, std::string_view section, std::string_view key, float& out) {
         const json* value = Find(object, {section}, key);
         if (!value) return false;
         if (!value->is_number() || !std::isfinite(static_cast<float>(value->get<double>()))) {
@@ -479,7 +482,8 @@ public:
         }
         const json root = json::parse(text_, nullptr, false);
         if (!root.is_object()) {
-            faults_.Add(kBaseStatFile, 1, "json", "must be an object with baseStat and dataCostume");
+            faults_.Add(kBaseStatFile, 1, "json",
+                        "must be an object with baseStat and dataCostume");
             return file;
         }
 
@@ -488,8 +492,8 @@ public:
             file.basePriceRead = ReadFloat(*stat, "baseStat", "basePrice", b.basePrice);
             if (file.basePriceRead && b.basePrice < 0) {
                 // The milestone rewards are basePrice times a positive factor.
-                Fault({"baseStat", "basePrice"}, "must not be negative, found " +
-                                                     FormatGeneral(b.basePrice));
+                Fault({"baseStat", "basePrice"},
+                      "must not be negative, found " + FormatGeneral(b.basePrice));
                 file.basePriceRead = false;
             }
             ReadFloat(*stat, "baseStat", "baseEarning", b.baseEarning);
@@ -506,7 +510,8 @@ public:
 
         if (const json* costume = Find(root, {}, "dataCostume"); costume && costume->is_object()) {
             const bool hair = ReadCostumes(*costume, "listHair", file.dataCostume.listHair);
-            const bool trouser = ReadCostumes(*costume, "listTrouser", file.dataCostume.listTrouser);
+            const bool trouser =
+                ReadCostumes(*costume, "listTrouser", file.dataCostume.listTrouser);
             file.costumeRead = hair && trouser;
         } else if (costume) {
             Fault({"dataCostume"}, "must be an object");
@@ -532,8 +537,7 @@ BaseStatFile ReadBaseStat(const fs::path& dir, Faults& faults) {
 // Rewards, computed exactly as the popups compute them
 
 float MuscleUpReward(float basePrice, int factor, int partLevel) {
-    return basePrice * static_cast<float>(factor) *
-           std::pow(1.2f, static_cast<float>(partLevel));
+    return basePrice * static_cast<float>(factor) * std::pow(1.2f, static_cast<float>(partLevel));
 }
 
 // The exponent Weight x 10 - 9 is integer arithmetic in the game; one that
@@ -571,7 +575,8 @@ std::size_t ReachableLevels(const Content& c) {
     if (!c.tournament.read) return c.upgrade.rows.size();
     int largest = 0;
     for (std::size_t r = 0; r < c.tournament.rows.size(); ++r)
-        for (auto cap : {&DataTournament::ArmsCap, &DataTournament::LegsCap, &DataTournament::BodysCap})
+        for (auto cap :
+             {&DataTournament::ArmsCap, &DataTournament::LegsCap, &DataTournament::BodysCap})
             if (c.tournament.Good(r, cap)) largest = std::max(largest, c.tournament.rows[r].*cap);
     return static_cast<std::size_t>(largest);
 }
@@ -621,16 +626,15 @@ void CheckUpgrade(const Content& c, Faults& faults) {
             for (int factor : {4, 5, 6}) {
                 if (std::isfinite(MuscleUpReward(basePrice, factor, static_cast<int>(r)))) continue;
                 // The reward only grows with the level: one fault says it all.
-                fault(&DataUpgrade::Muscle, "the muscle-up reward basePrice x " +
-                                                std::to_string(factor) + " x 1.2^" +
-                                                std::to_string(r) +
-                                                " is not finite in single precision");
+                fault(&DataUpgrade::Muscle,
+                      "the muscle-up reward basePrice x " + std::to_string(factor) + " x 1.2^" +
+                          std::to_string(r) + " is not finite in single precision");
                 muscleRewardFault = true;
                 break;
             }
         }
-        const bool newWeight = r == 0 || !t.Good(r - 1, &DataUpgrade::Weight) ||
-                               t.rows[r - 1].Weight != row.Weight;
+        const bool newWeight =
+            r == 0 || !t.Good(r - 1, &DataUpgrade::Weight) || t.rows[r - 1].Weight != row.Weight;
         if (t.Good(r, &DataUpgrade::Weight) && newWeight &&
             !std::isfinite(DumbbellReward(basePrice, row.Weight)))
             fault(&DataUpgrade::Weight, "the dumbbell reward basePrice x 10 x 1.2^(" +
@@ -656,8 +660,7 @@ std::map<int, std::size_t> Keys(const Table<Row>& t, int Row::*key, FileId file,
     return keys;
 }
 
-void CheckTournament(const Content& c, const std::map<int, std::size_t>& enemies,
-                     Faults& faults) {
+void CheckTournament(const Content& c, const std::map<int, std::size_t>& enemies, Faults& faults) {
     const Table<DataTournament>& t = c.tournament;
     if (!t.read) return;
     if (t.rows.empty()) faults.Add(kTournamentFile, 1, "Tournament", "the table has no rows");
@@ -718,8 +721,7 @@ void CheckTournament(const Content& c, const std::map<int, std::size_t>& enemies
     }
 }
 
-void CheckKegTossing(const Content& c, const std::map<int, std::size_t>& weights,
-                     Faults& faults) {
+void CheckKegTossing(const Content& c, const std::map<int, std::size_t>& weights, Faults& faults) {
     const Table<DataKegTosing>& t = c.keg;
     if (!t.read || !c.weights.read) return;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -750,8 +752,7 @@ void CheckPlayerCostume(const Content& c, Faults& faults) {
     if (b.idHairRead && (idHair < 0 || static_cast<std::size_t>(idHair) >= hair.size()))
         faults.Add(kBaseStatFile, b.idHairLine, "baseStat.idHair",
                    IndexFault(idHair, "listHair", hair.size()));
-    if (b.idTrouserRead &&
-        (idTrouser < 0 || static_cast<std::size_t>(idTrouser) >= trouser.size()))
+    if (b.idTrouserRead && (idTrouser < 0 || static_cast<std::size_t>(idTrouser) >= trouser.size()))
         faults.Add(kBaseStatFile, b.idTrouserLine, "baseStat.idTrouser",
                    IndexFault(idTrouser, "listTrouser", trouser.size()));
 }
@@ -788,4 +789,6 @@ ContentLoadResult LoadContent(const fs::path& dir) {
     return result;
 }
 
-fs::path DefaultContentDir() { return fs::path(IDLETRAINER_CONTENT_DIR); }
+fs::path DefaultContentDir() {
+    return fs::path(IDLETRAINER_CONTENT_DIR);
+}

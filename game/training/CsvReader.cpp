@@ -29,7 +29,8 @@ CsvDocument ReadCsv(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool lineBreak = c == '\n' || c == '\r';
-        const std::size_t breakEnd = (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? i + 1 : i;
+        const std::size_t breakEnd =
+            (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? i + 1 : i;
 
         if (quoted) {
             if (c == '"') {

@@ -12,8 +12,9 @@ const DataTournament& DataGame::TournamentRow(int idEnemyCurrent) const {
 }
 
 const ::DataKegTosing* DataGame::FindKegTosing(int enemyId) const {
-    auto it = std::find_if(DataKegTosing.begin(), DataKegTosing.end(),
-                           [enemyId](const ::DataKegTosing& row) { return row.EnemyID == enemyId; });
+    auto it =
+        std::find_if(DataKegTosing.begin(), DataKegTosing.end(),
+                     [enemyId](const ::DataKegTosing& row) { return row.EnemyID == enemyId; });
     return it == DataKegTosing.end() ? nullptr : &*it;
 }
 

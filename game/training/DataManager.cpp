@@ -101,16 +101,17 @@ const std::string& DataManager::GetSpriteRankNext() const {
     return RankSprite(PlayerPrefSave::GetIdEnemyCurrent() / 5 + 1);
 }
 
-bool DataManager::CheckClickUI() const { return engine::EventSystem::IsPointerOverUI(); }
+bool DataManager::CheckClickUI() const {
+    return engine::EventSystem::IsPointerOverUI();
+}
 
 void DataManager::UseStamina() {
     // 1-3. A part stays in use while paying taps follow each other within a
     //      second; the timer then returns every part to regenerating.
     disposableStamina.Dispose();
     UseStaminaFlag(CurrentPart) = true;
-    disposableStamina = engine::Timers::Once(1.0, [this] {
-        useStaminaArm = useStaminaLeg = useStaminaBody = false;
-    });
+    disposableStamina = engine::Timers::Once(
+        1.0, [this] { useStaminaArm = useStaminaLeg = useStaminaBody = false; });
 }
 
 void DataManager::ReduceStamina() {
@@ -136,18 +137,24 @@ void DataManager::RecoverStamina() {
 
 int DataManager::PartLevel(TypePart part) const {
     switch (part) {
-        case TypePart::Arm: return LevelArm;
-        case TypePart::Leg: return LevelLeg;
-        case TypePart::Body: return LevelBody;
+        case TypePart::Arm:
+            return LevelArm;
+        case TypePart::Leg:
+            return LevelLeg;
+        case TypePart::Body:
+            return LevelBody;
     }
     return LevelArm;
 }
 
 bool& DataManager::UseStaminaFlag(TypePart part) {
     switch (part) {
-        case TypePart::Arm: return useStaminaArm;
-        case TypePart::Leg: return useStaminaLeg;
-        case TypePart::Body: return useStaminaBody;
+        case TypePart::Arm:
+            return useStaminaArm;
+        case TypePart::Leg:
+            return useStaminaLeg;
+        case TypePart::Body:
+            return useStaminaBody;
     }
     return useStaminaArm;
 }

@@ -1,0 +1,265 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;  // about 23 ms of latency
+constexpr int kInitialChannels = 32;
+// Overlapping one-shots are never cut off: the channel table grows up to
+// this, which no screen of the game comes near.
+constexpr int kMaxChannels = 256;
+
+struct AudioState {
+    bool mixerOpen = false;
+    std::string driver;
+    // The serial of the play each channel carries, 0 when free.
+    std::vector<std::uint64_t> channelOwner;
+    std::uint64_t musicOwner = 0;
+    std::uint64_t oneShots = 0;
+    std::vector<std::weak_ptr<AudioClip>> clips;
+};
+
+AudioState& S() {
+    static AudioState state;
+    return state;
+}
+
+// Serials keep counting across re-initialisations, so a voice from an earlier
+// mixer never matches a channel of the current one.
+std::uint64_t NextSerial() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool OpenMixer(const char* driver) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without OGG only .ogg files fail
+    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        return false;
+    }
+    AudioState& s = S();
+    s.channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+    s.driver = SDL_GetCurrentAudioDriver();
+    s.mixerOpen = true;
+    return true;
+}
+
+// A free channel, growing the table when every channel is busy; -1 when the
+// table is at its limit. Only this thread starts channels, so one found idle
+// stays idle until we start it.
+int FreeChannel() {
+    AudioState& s = S();
+    const int count = static_cast<int>(s.channelOwner.size());
+    for (int i = 0; i < count; ++i)
+        if (!Mix_Playing(i)) return i;
+    if (count >= kMaxChannels) return -1;
+    const int grown = Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
+    s.channelOwner.resize(static_cast<std::size_t>(grown), 0);
+    return grown > count ? count : -1;
+}
+
+bool CarriesVoice(int channel, std::uint64_t serial) {
+    const AudioState& s = S();
+    return s.mixerOpen && channel >= 0 && channel < static_cast<int>(s.channelOwner.size()) &&
+           s.channelOwner[static_cast<std::size_t>(channel)] == serial && Mix_Playing(channel);
+}
+
+float SecondsOfChunk(const Mix_Chunk& chunk) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0.0f;
+    const double bytesPerSecond =
+        static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    return static_cast<float>(chunk.alen / bytesPerSecond);
+}
+
+// Without a mixer a WAV file still gives its length, so a silent run knows
+// what it would have played and for how long.
+std::shared_ptr<AudioClip> LoadWavMetadata(const std::filesystem::path& path, std::string name,
+                                           AudioClip::Kind kind) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+        Log::Error("Audio clip could not be read: " + path.string() + " (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_FreeWAV(buffer);
+    const double bytesPerSecond =
+        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return std::make_shared<AudioClip>(std::move(name), kind,
+                                       static_cast<float>(bytes / bytesPerSecond));
+}
+
+}  // namespace
+
+bool Audio::Init(bool silent) {
+    Shutdown();
+    S().oneShots = 0;
+    if (!silent) {
+        if (OpenMixer(nullptr)) return true;
+        Log::Debug(std::string("No sound device, audio continues on the dummy driver: ") +
+                   SDL_GetError());
+    }
+    if (OpenMixer("dummy")) return true;
+    Log::Error(std::string("Audio could not be opened: ") + SDL_GetError());
+    return false;
+}
+
+void Audio::Shutdown() {
+    AudioState& s = S();
+    for (const std::weak_ptr<AudioClip>& weak : s.clips)
+        if (std::shared_ptr<AudioClip> clip = weak.lock()) clip->Release();
+    s.clips.clear();
+    if (!s.mixerOpen) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    s.mixerOpen = false;
+    s.driver.clear();
+    s.channelOwner.clear();
+    s.musicOwner = 0;
+}
+
+bool Audio::IsSilent() {
+    const AudioState& s = S();
+    return !s.mixerOpen || s.driver == "dummy" || s.driver == "disk";
+}
+
+std::string Audio::DriverName() { return S().driver; }
+
+std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path, AudioClip::Kind kind) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::Error("Audio clip not found: " + path.string());
+        return nullptr;
+    }
+    std::string name = path.stem().string();
+    AudioState& s = S();
+    if (!s.mixerOpen) return LoadWavMetadata(path, std::move(name), kind);
+
+    std::shared_ptr<AudioClip> clip;
+    if (kind == AudioClip::Kind::Sound) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (chunk) {
+            clip = std::make_shared<AudioClip>(std::move(name), kind, SecondsOfChunk(*chunk));
+            clip->chunk_ = chunk;
+        }
+    } else {
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        if (music) {
+            const double seconds = Mix_MusicDuration(music);
+            clip = std::make_shared<AudioClip>(std::move(name), kind,
+                                               static_cast<float>(std::max(seconds, 0.0)));
+            clip->music_ = music;
+        }
+    }
+    if (!clip) {
+        Log::Error("Audio clip could not be read: " + path.string() + " (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    std::erase_if(s.clips, [](const std::weak_ptr<AudioClip>& weak) { return weak.expired(); });
+    s.clips.push_back(clip);
+    return clip;
+}
+
+std::uint64_t Audio::OneShotCount() { return S().oneShots; }
+
+Audio::Voice Audio::PlayChunk(const AudioClip& clip, bool loop, float volume) {
+    Voice voice{-1, NextSerial()};
+    AudioState& s = S();
+    if (!s.mixerOpen || !clip.chunk_) return voice;
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Error("Audio: every channel is busy, dropped " + clip.name());
+        return voice;
+    }
+    // The volume is set before the start so not one buffer plays too loud.
+    Mix_Volume(channel, MixVolume(volume));
+    if (Mix_PlayChannel(channel, clip.chunk_, loop ? -1 : 0) < 0) {
+        Log::Error("Audio: could not play " + clip.name() + " (" + Mix_GetError() + ")");
+        return voice;
+    }
+    s.channelOwner[static_cast<std::size_t>(channel)] = voice.serial;
+    voice.channel = channel;
+    return voice;
+}
+
+void Audio::SetVoiceVolume(const Voice& voice, float volume) {
+    if (CarriesVoice(voice.channel, voice.serial)) Mix_Volume(voice.channel, MixVolume(volume));
+}
+
+void Audio::StopVoice(const Voice& voice) {
+    if (!CarriesVoice(voice.channel, voice.serial)) return;
+    Mix_HaltChannel(voice.channel);
+    S().channelOwner[static_cast<std::size_t>(voice.channel)] = 0;
+}
+
+std::uint64_t Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
+    AudioState& s = S();
+    s.musicOwner = NextSerial();
+    if (s.mixerOpen && clip.music_) {
+        Mix_VolumeMusic(MixVolume(volume));
+        if (Mix_PlayMusic(clip.music_, loop ? -1 : 0) != 0)
+            Log::Error("Audio: could not play " + clip.name() + " (" + Mix_GetError() + ")");
+    }
+    return s.musicOwner;
+}
+
+bool Audio::OwnsMusic(std::uint64_t serial) { return serial != 0 && S().musicOwner == serial; }
+
+void Audio::SetMusicVolume(std::uint64_t serial, float volume) {
+    if (OwnsMusic(serial) && S().mixerOpen) Mix_VolumeMusic(MixVolume(volume));
+}
+
+void Audio::StopMusic(std::uint64_t serial) {
+    if (!OwnsMusic(serial)) return;
+    if (S().mixerOpen) Mix_HaltMusic();
+    S().musicOwner = 0;
+}
+
+void Audio::CountOneShot() { ++S().oneShots; }
+
+bool Audio::MixerOpen() { return S().mixerOpen; }
+
+// ---- AudioClip -------------------------------------------------------------
+
+AudioClip::~AudioClip() { Release(); }
+
+void AudioClip::Release() {
+    if (Audio::MixerOpen()) {
+        // Freeing halts any channel still playing the data.
+        if (chunk_) Mix_FreeChunk(chunk_);
+        if (music_) Mix_FreeMusic(music_);
+    }
+    chunk_ = nullptr;
+    music_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/render/NullRenderer.h"
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+glm::ivec2 NullRenderer::DrawableSize() const {
+    return {static_cast<int>(std::lround(Input::screenSize.x)),
+            static_cast<int>(std::lround(Input::screenSize.y))};
+}
+
+TextureRef NullRenderer::CreateTexture(int width, int height, const std::uint8_t*,
+                                       const std::string& name) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->name = name;
+    return texture;
+}
+
+void NullRenderer::UpdateTexture(Texture& texture, int width, int height, const std::uint8_t*) {
+    texture.width = width;
+    texture.height = height;
+}
+
+}  // namespace engine

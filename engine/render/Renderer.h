@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// An RGBA8 image on the GPU (or, with the null renderer, only its size).
+// Colours in textures are sRGB, as painted.
+struct Texture {
+    unsigned id = 0;  // backend handle; 0 for the null renderer
+    int width = 0;
+    int height = 0;
+    std::string name;
+    // The renderer instance that made the handle (0: none). A handle from a
+    // closed window means nothing to the next one, so it is never bound.
+    std::uint64_t owner = 0;
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+// One vertex of the 2D interface, in framebuffer pixels with the origin at
+// the bottom left.
+struct UIVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+// Triangles (three vertices each) that share one texture; an empty texture
+// draws solid colour. Batches are drawn in order, so later ones are on top.
+// Colours are straight (not premultiplied) alpha.
+struct UIBatch {
+    TextureRef texture;
+    std::vector<UIVertex> vertices;
+};
+
+// What the 3D pass draws in one frame, filled by the scene's cameras and
+// renderers (see engine/render/Scene3D.h).
+struct Frame3D;
+
+// A frame is: BeginFrame, Draw3D, DrawUI, optionally ReadPixels, EndFrame.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // The renderer in use; the null renderer until a backend is installed.
+    static Renderer& Current();
+    // Replaces the renderer; an empty pointer puts the null renderer back.
+    static void Install(std::unique_ptr<Renderer> renderer);
+
+    // Drawable size in pixels.
+    virtual glm::ivec2 DrawableSize() const = 0;
+
+    virtual TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
+                                     const std::string& name) = 0;
+    virtual void UpdateTexture(Texture& texture, int width, int height,
+                               const std::uint8_t* rgba) = 0;
+    // Loads a PNG (or anything stb_image reads); empty with an error line
+    // when the file cannot be read.
+    TextureRef LoadTexture(const std::filesystem::path& file);
+
+    virtual void BeginFrame(const glm::vec4& clearColor) = 0;
+    virtual void Draw3D(const Frame3D& frame) = 0;
+    virtual void DrawUI(const std::vector<UIBatch>& batches) = 0;
+    virtual void EndFrame() = 0;  // presents
+
+    // The frame drawn so far as opaque RGBA rows, top row first (alpha is
+    // 255: a window shows no transparency). Call it after the last draw and
+    // before EndFrame, which hands the buffer to the screen. False when the
+    // backend draws nothing (the null renderer).
+    virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/render/Scene3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+// The components of each kind in creation order. They join in their
+// constructor and leave in their destructor, so a frame never walks the
+// whole object list to find them.
+template <class T>
+std::vector<T*>& Registry() {
+    static std::vector<T*> members;
+    return members;
+}
+
+template <class T>
+void Join(T* member) {
+    Registry<T>().push_back(member);
+}
+
+template <class T>
+void Leave(T* member) {
+    std::erase(Registry<T>(), member);
+}
+
+bool Sees(std::uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask >> layer) & 1u;
+}
+
+glm::vec3 Linear(const glm::vec4& srgb) { return glm::pow(glm::vec3(srgb), glm::vec3(2.2f)); }
+
+LightData ToLightData(const Light& light) {
+    LightData data;
+    data.direction = glm::normalize(light.transform()->forward());
+    data.color = Linear(light.color) * light.intensity;
+    data.skyColor = Linear(light.skyColor) * light.ambientIntensity;
+    data.groundColor = Linear(light.groundColor) * light.ambientIntensity;
+    data.shadows = light.shadows && light.shadowStrength > 0.0f;
+    data.shadowStrength = std::clamp(light.shadowStrength, 0.0f, 1.0f);
+    data.shadowDistance = light.shadowDistance;
+    return data;
+}
+
+}  // namespace
+
+Camera::Camera() { Join(this); }
+Camera::~Camera() { Leave(this); }
+Light::Light() { Join(this); }
+Light::~Light() { Leave(this); }
+Renderable::Renderable() { Join(this); }
+Renderable::~Renderable() { Leave(this); }
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    // GL's eye space looks down -Z in a right-handed frame; ours looks down
+    // +Z in a left-handed one, so the camera's Z is flipped.
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    const glm::mat4 unscaled = glm::translate(glm::mat4(1.0f), glm::vec3(world[3])) *
+                               glm::mat4_cast(transform()->rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(unscaled);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+}
+
+void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
+    if (!mesh) return;
+    out.push_back({transform()->localToWorldMatrix(), mesh.get(), material.get(), castShadows});
+}
+
+void Frame3D::Collect(glm::ivec2 drawableSize) {
+    std::vector<Camera*> cameras;
+    for (Camera* camera : Registry<Camera>())
+        if (camera->gameObject() && camera->isActiveAndEnabled()) cameras.push_back(camera);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // Views keep their draw lists from the last frame, so steady scenes do
+    // not allocate.
+    views.resize(cameras.size());
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const Camera& camera = *cameras[i];
+        CameraView& view = views[i];
+        const float width = std::max(1.0f, camera.rect.z * static_cast<float>(drawableSize.x));
+        const float height = std::max(1.0f, camera.rect.w * static_cast<float>(drawableSize.y));
+        view.view = camera.worldToCameraMatrix();
+        view.projection = camera.ProjectionMatrix(width / height);
+        view.position = camera.transform()->position();
+        view.nearClip = camera.nearClipPlane;
+        view.farClip = camera.farClipPlane;
+        view.clearColor = camera.clearColor;
+        view.clear = camera.clearFlags;
+        view.rect = camera.rect;
+
+        view.light.reset();
+        for (const Light* light : Registry<Light>()) {
+            if (light->gameObject() && light->isActiveAndEnabled() &&
+                (light->cullingMask & camera.cullingMask) != 0) {
+                view.light = ToLightData(*light);
+                break;
+            }
+        }
+
+        view.draws.clear();
+        for (const Renderable* renderable : Registry<Renderable>()) {
+            const GameObject* object = renderable->gameObject();
+            if (!object || !renderable->isActiveAndEnabled() ||
+                !Sees(camera.cullingMask, object->layer))
+                continue;
+            renderable->CollectDraws(view.draws);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+enum class CameraClear {
+    SolidColor,  // colour and depth
+    DepthOnly,   // draws over what earlier cameras left
+    Nothing,
+};
+
+// Looks along its object's forward (+Z) axis with +Y up. Cameras draw in
+// ascending depth; each draws the renderers whose object layer is in its
+// culling mask.
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};  // sRGB
+    CameraClear clearFlags = CameraClear::SolidColor;
+    std::uint32_t cullingMask = kAllLayers;  // bit n: layer n
+    float depth = 0.0f;
+    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport x, y, w, h in 0..1, origin bottom left
+
+    glm::mat4 worldToCameraMatrix() const;
+    glm::mat4 ProjectionMatrix(float aspect) const;
+};
+
+// A directional light (shining along its object's forward axis) with the
+// hemisphere ambient of the scene around it. A camera is lit by the first
+// light whose culling mask shares a layer with its own.
+class Light : public Component {
+public:
+    Light();
+    ~Light() override;
+
+    glm::vec4 color{1.0f, 0.96f, 0.90f, 1.0f};  // sRGB
+    float intensity = 1.0f;
+    glm::vec4 skyColor{0.72f, 0.78f, 0.88f, 1.0f};  // ambient from above, sRGB
+    glm::vec4 groundColor{0.42f, 0.38f, 0.36f, 1.0f};  // ambient from below, sRGB
+    float ambientIntensity = 0.6f;
+    bool shadows = true;
+    float shadowStrength = 0.6f;   // 0 no darkening .. 1 no direct light in shadow
+    float shadowDistance = 25.0f;  // shadows are drawn this far from the camera
+    std::uint32_t cullingMask = kAllLayers;
+};
+
+// One mesh drawn once: what a renderer hands to the 3D pass.
+struct DrawItem {
+    glm::mat4 localToWorld{1.0f};
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    bool castShadows = true;
+};
+
+// Anything the 3D pass draws. Subclasses say what they draw this frame.
+class Renderable : public Component {
+public:
+    Renderable();
+    ~Renderable() override;
+
+    bool castShadows = true;
+
+    virtual void CollectDraws(std::vector<DrawItem>& out) const = 0;
+};
+
+// Draws one mesh with one material at its object's transform. An empty
+// material draws plain white.
+class MeshRenderer : public Renderable {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshRef mesh, MaterialRef material)
+        : mesh(std::move(mesh)), material(std::move(material)) {}
+
+    MeshRef mesh;
+    MaterialRef material;
+
+    void CollectDraws(std::vector<DrawItem>& out) const override;
+};
+
+// The light as the renderer needs it: linear colours, a direction.
+struct LightData {
+    glm::vec3 direction{0.0f, -1.0f, 0.0f};  // where the light travels, unit length
+    glm::vec3 color{1.0f};                   // linear, times intensity
+    glm::vec3 skyColor{1.0f};                // linear, times ambient intensity
+    glm::vec3 groundColor{1.0f};
+    bool shadows = false;
+    float shadowStrength = 0.0f;
+    float shadowDistance = 0.0f;
+};
+
+// One camera's share of the frame.
+struct CameraView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 position{0.0f};
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    glm::vec4 clearColor{0.0f};  // sRGB
+    CameraClear clear = CameraClear::SolidColor;
+    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Without a light the scene is shown flat, in its own colours.
+    std::optional<LightData> light;
+    std::vector<DrawItem> draws;
+};
+
+struct Frame3D {
+    std::vector<CameraView> views;  // in drawing order
+
+    // Gathers every live camera, its light and the live renderers it sees,
+    // for a drawable of the given size.
+    void Collect(glm::ivec2 drawableSize);
+};
+
+}  // namespace engine

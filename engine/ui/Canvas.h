@@ -1,0 +1,39 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Root of an interface tree drawn over the 3D view. Canvases draw in
+// ascending sortingOrder (then creation order).
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    // Reference units to pixels, set by the CanvasScaler on the same object
+    // (1 without one).
+    float scaleFactor = 1.0f;
+};
+
+// Scales a canvas so a layout made for the reference resolution fits the
+// screen: 0 matches the width, 1 the height, values between blend them in
+// log space.
+class CanvasScaler : public Component {
+public:
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    float ScaleFor(glm::vec2 screen) const;
+};
+
+// Fades a subtree and switches its input. The values multiply (alpha) or
+// combine (interactable, blocksRaycasts) down the hierarchy.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+}  // namespace engine

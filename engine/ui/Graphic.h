@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class RectTransform;
+
+// A region of a texture with an optional 9-slice border (pixels: left,
+// bottom, right, top).
+struct Sprite {
+    std::string name;
+    TextureRef texture;
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in uv
+    glm::vec2 size{0.0f};                      // pixels
+    glm::vec4 border{0.0f};
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Anything the interface draws. raycastTarget makes it catch the pointer.
+class Graphic : public Component {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() const;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+    SpriteRef sprite;  // none: a solid rectangle of `color`
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin =
+        0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, clockwise
+    bool preserveAspect = false;
+    // A 9-slice border scaled by this factor (a 2 halves the corners).
+    float pixelsPerUnitMultiplier = 1.0f;
+
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);  // kept within 0..1
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+// A text label rendered with TrueType fonts. Sizes are in reference units.
+class Text : public Graphic {
+public:
+    enum class HAlign { Left, Center, Right };
+    enum class VAlign { Top, Middle, Bottom };
+
+    std::string text;
+    int fontSize = 48;
+    bool bold = true;
+    HAlign alignment = HAlign::Center;
+    VAlign verticalAlignment = VAlign::Middle;
+    bool wrap = false;        // wrap at the rectangle's width
+    bool shrinkToFit = true;  // scale down a line that is wider than the rectangle
+    float outlineWidth = 0;   // reference units; 0 draws none
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.6f};
+
+    Text() { raycastTarget = false; }
+};
+
+}  // namespace engine

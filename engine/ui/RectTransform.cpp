@@ -1,0 +1,62 @@
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize) {
+    const glm::vec2 anchorMinPos = parentMin + parentSize * anchorMin;
+    const glm::vec2 anchorMaxPos = parentMin + parentSize * anchorMax;
+    size_ = (anchorMaxPos - anchorMinPos) + sizeDelta;
+    const glm::vec2 pivotPos =
+        anchorMinPos + (anchorMaxPos - anchorMinPos) * pivot + anchoredPosition;
+    localPosition.x = pivotPos.x;
+    localPosition.y = pivotPos.y;
+    LayoutChildren();
+}
+
+void RectTransform::LayoutRoot(glm::vec2 size) {
+    size_ = size;
+    LayoutChildren();
+}
+
+void RectTransform::LayoutChildren() {
+    for (Transform* child : children())
+        if (auto* rect = dynamic_cast<RectTransform*>(child);
+            rect && child->gameObject()->activeSelf())
+            rect->Layout(rectMin(), size_);
+}
+
+void RectTransform::Stretch(float inset) {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {0.0f, 0.0f};
+    sizeDelta = {-2.0f * inset, -2.0f * inset};
+}
+
+void RectTransform::Anchor(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    anchorMin = anchorMax = anchor;
+    anchoredPosition = position;
+    sizeDelta = size;
+}
+
+void RectTransform::WorldCorners(glm::vec3 out[4]) const {
+    const glm::mat4 m = localToWorldMatrix();
+    const glm::vec2 lo = rectMin(), hi = rectMax();
+    out[0] = glm::vec3(m * glm::vec4(lo.x, lo.y, 0, 1));
+    out[1] = glm::vec3(m * glm::vec4(lo.x, hi.y, 0, 1));
+    out[2] = glm::vec3(m * glm::vec4(hi.x, hi.y, 0, 1));
+    out[3] = glm::vec3(m * glm::vec4(hi.x, lo.y, 0, 1));
+}
+
+GameObject* CreateUIObject(std::string name, Transform* parent) {
+    GameObject* object =
+        GameObject::CreateWithTransform(std::move(name), parent, std::make_unique<RectTransform>());
+    object->layer = 5;  // the interface layer
+    return object;
+}
+
+RectTransform* RectOf(GameObject* object) {
+    return object ? dynamic_cast<RectTransform*>(object->transform()) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// A rectangle laid out in its parent's rectangle: anchors (fractions of the
+// parent), a pivot (fraction of itself), the pivot's offset from the anchors
+// and the size beyond the anchors' span. Units are canvas reference units
+// (1080 across a portrait screen); y points up.
+class RectTransform : public Transform {
+public:
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+
+    // Size of the laid-out rectangle (valid after the interface layout).
+    glm::vec2 size() const { return size_; }
+    // The rectangle in its own space: the pivot is the origin.
+    glm::vec2 rectMin() const { return -pivot * size_; }
+    glm::vec2 rectMax() const { return (glm::vec2(1.0f) - pivot) * size_; }
+
+    // Lays this rectangle out in a parent rectangle of the given size (parent
+    // pivot at the origin) and then lays out its children.
+    void Layout(glm::vec2 parentMin, glm::vec2 parentSize);
+    // A canvas root: its size is given, its position set by the canvas.
+    void LayoutRoot(glm::vec2 size);
+
+    // Convenience setters.
+    void Stretch(float inset = 0.0f);  // fill the parent
+    void Anchor(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+
+    // The rectangle's corners in framebuffer pixels, for hit tests and
+    // scripted clicks: bottom-left, top-left, top-right, bottom-right.
+    void WorldCorners(glm::vec3 out[4]) const;
+
+private:
+    void LayoutChildren();
+    glm::vec2 size_{100.0f, 100.0f};
+};
+
+// Creates an interface object (with a RectTransform) under a parent.
+GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
+RectTransform* RectOf(GameObject* object);
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+float CanvasScaler::ScaleFor(glm::vec2 screen) const {
+    const float w = std::log2(screen.x / referenceResolution.x);
+    const float h = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(w + (h - w) * matchWidthOrHeight);
+}
+
+RectTransform* Graphic::rectTransform() const {
+    return RectOf(gameObject());
+}
+
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+// ---- canvas groups ----------------------------------------------------------
+
+namespace {
+
+struct GroupState {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+GroupState GroupsAbove(const GameObject* object) {
+    GroupState state;
+    for (const Transform* t = object->transform(); t; t = t->parent()) {
+        for (auto* group : t->gameObject()->GetComponents<CanvasGroup>()) {
+            if (!group->enabled()) continue;
+            state.alpha *= group->alpha;
+            state.interactable = state.interactable && group->interactable;
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+        }
+    }
+    return state;
+}
+
+Canvas* CanvasOf(const GameObject* object) {
+    for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
+        if (auto* canvas = t->gameObject()->GetComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+}  // namespace
+
+float EventSystem::EffectiveAlpha(const Graphic* graphic) {
+    if (!graphic->isActiveAndEnabled()) return 0.0f;
+    return graphic->color.a * GroupsAbove(graphic->gameObject()).alpha;
+}
+
+// ---- button -----------------------------------------------------------------
+
+bool Button::IsInteractable() const {
+    return interactable && GroupsAbove(gameObject()).interactable;
+}
+
+glm::vec4 Button::CurrentTint() const {
+    if (!IsInteractable()) return disabledColor;
+    return pressed_ && inside_ ? pressedColor : normalColor;
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+    pressed_ = true;
+    inside_ = true;
+}
+void Button::OnPointerUp(const PointerEventData&) {
+    pressed_ = false;
+}
+void Button::OnPointerEnter(const PointerEventData&) {
+    inside_ = true;
+}
+void Button::OnPointerExit(const PointerEventData&) {
+    inside_ = false;
+}
+void Button::OnPointerClick(const PointerEventData&) {
+    if (IsInteractable() && isActiveAndEnabled()) onClick.Invoke();
+}
+
+// ---- canvases and layout ----------------------------------------------------
+
+std::vector<Canvas*> EventSystem::Canvases() {
+    std::vector<Canvas*> out;
+    std::vector<Scene*> scenes = World::LoadedScenes();
+    scenes.push_back(World::DontDestroyOnLoadScene());
+    for (Scene* scene : scenes)
+        for (GameObject* root : scene->GetRootGameObjects())
+            for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
+                // Only root canvases; a nested one draws with its parent.
+                Transform* parent = c->transform()->parent();
+                if (!CanvasOf(parent ? parent->gameObject() : nullptr)) out.push_back(c);
+            }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void EventSystem::LayoutAll() {
+    const glm::vec2 screen = Input::screenSize;
+    for (Canvas* canvas : Canvases()) {
+        RectTransform* rect = RectOf(canvas->gameObject());
+        if (!rect) continue;
+        const auto* scaler = canvas->GetComponent<CanvasScaler>();
+        canvas->scaleFactor = scaler ? scaler->ScaleFor(screen) : 1.0f;
+        const float s = canvas->scaleFactor;
+        // The canvas spans the framebuffer: its pivot at the centre, its
+        // units scaled to pixels.
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {0.0f, 0.0f};
+        rect->sizeDelta = screen / s;
+        rect->localScale = glm::vec3(s, s, 1.0f);
+        rect->localRotation = glm::quat(1, 0, 0, 0);
+        rect->localPosition = glm::vec3(screen * 0.5f, 0.0f);
+        rect->LayoutRoot(screen / s);
+    }
+}
+
+// ---- raycasts and pointer events --------------------------------------------
+
+namespace {
+
+bool Contains(const RectTransform* rect, glm::vec2 pixel) {
+    const glm::mat4 inv = glm::inverse(rect->localToWorldMatrix());
+    const glm::vec4 p = inv * glm::vec4(pixel, 0.0f, 1.0f);
+    const glm::vec2 lo = rect->rectMin(), hi = rect->rectMax();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+void CollectHits(GameObject* object, glm::vec2 pixel, bool blocks, Graphic*& top) {
+    if (!object->activeSelf()) return;
+    for (auto* group : object->GetComponents<CanvasGroup>())
+        if (group->enabled()) blocks = blocks && group->blocksRaycasts;
+    if (blocks) {
+        for (auto* g : object->GetComponents<Graphic>())
+            if (g->raycastTarget && g->isActiveAndEnabled())
+                if (auto* rect = g->rectTransform(); rect && Contains(rect, pixel)) top = g;
+    }
+    for (Transform* child : object->transform()->children())
+        CollectHits(child->gameObject(), pixel, blocks, top);
+}
+
+// As in the usual engines: the event goes to the first object from the one
+// under the pointer up to the root that handles it, and there to every
+// handling component.
+template <class Handler>
+GameObject* FindHandlerObject(GameObject* object) {
+    for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
+        for (auto& c : t->gameObject()->components())
+            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled()) return t->gameObject();
+    return nullptr;
+}
+
+template <class Handler, class Call>
+void Execute(GameObject* object, Call call) {
+    if (!object) return;
+    std::vector<Handler*> handlers;
+    for (auto& c : object->components())
+        if (auto* h = dynamic_cast<Handler*>(c.get()); h && c->isActiveAndEnabled())
+            handlers.push_back(h);
+    for (Handler* h : handlers) call(h);
+}
+
+struct PointerState {
+    Ref<GameObject> down;
+    Ref<GameObject> click;
+    Ref<GameObject> hovered;
+};
+PointerState pointer;
+
+void SetHovered(GameObject* over, const PointerEventData& e) {
+    GameObject* next = FindHandlerObject<IPointerEnterHandler>(over);
+    if (!next) next = FindHandlerObject<IPointerExitHandler>(over);
+    if (pointer.hovered.get() == next) return;
+    Execute<IPointerExitHandler>(pointer.hovered.get(),
+                                 [&](IPointerExitHandler* h) { h->OnPointerExit(e); });
+    pointer.hovered = next;
+    Execute<IPointerEnterHandler>(next, [&](IPointerEnterHandler* h) { h->OnPointerEnter(e); });
+}
+
+void ClearHovered(const PointerEventData& e) {
+    Execute<IPointerExitHandler>(pointer.hovered.get(),
+                                 [&](IPointerExitHandler* h) { h->OnPointerExit(e); });
+    pointer.hovered.reset();
+}
+
+void HandlePointerEvents() {
+    for (const Input::PointerEvent& event : Input::FrameEvents()) {
+        const glm::vec2 pixel{event.position.x, Input::screenSize.y - event.position.y};
+        const PointerEventData data{pixel};
+        Graphic* hit = EventSystem::Raycast(pixel);
+        GameObject* over = hit ? hit->gameObject() : nullptr;
+        switch (event.kind) {
+            case Input::PointerEvent::Kind::Down:
+                pointer.down = FindHandlerObject<IPointerDownHandler>(over);
+                pointer.click = FindHandlerObject<IPointerClickHandler>(over);
+                SetHovered(over, data);
+                Execute<IPointerDownHandler>(
+                    pointer.down.get(), [&](IPointerDownHandler* h) { h->OnPointerDown(data); });
+                break;
+            case Input::PointerEvent::Kind::Move:
+                if (Input::GetMouseButton(0) || pointer.down || pointer.click)
+                    SetHovered(over, data);
+                break;
+            case Input::PointerEvent::Kind::Up: {
+                Execute<IPointerUpHandler>(pointer.down.get(),
+                                           [&](IPointerUpHandler* h) { h->OnPointerUp(data); });
+                GameObject* click = pointer.click.get();
+                if (click && FindHandlerObject<IPointerClickHandler>(over) == click)
+                    Execute<IPointerClickHandler>(
+                        click, [&](IPointerClickHandler* h) { h->OnPointerClick(data); });
+                pointer.down.reset();
+                pointer.click.reset();
+                ClearHovered(data);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Graphic* EventSystem::Raycast(glm::vec2 pixel) {
+    LayoutAll();
+    Graphic* top = nullptr;
+    for (Canvas* canvas : Canvases()) CollectHits(canvas->gameObject(), pixel, true, top);
+    return top;
+}
+
+bool EventSystem::IsPointerOverUI() {
+    const glm::vec2 p = Input::mousePosition();
+    return Raycast({p.x, Input::screenSize.y - p.y}) != nullptr;
+}
+
+std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
+    RectTransform* rect = RectOf(object);
+    if (!rect || !CanvasOf(object)) return std::nullopt;
+    LayoutAll();
+    glm::vec3 corners[4];
+    rect->WorldCorners(corners);
+    const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    return glm::vec2(centre.x, Input::screenSize.y - centre.y);
+}
+
+void EventSystem::Install() {
+    pointer = PointerState();
+    World::AddSystem(FramePhase::Pointer, HandlePointerEvents);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// Builds the interface's draw batches for the current frame: every canvas
+// in order, every visible graphic in hierarchy order. The platform hands it
+// to the render pipeline as its interface source.
+void BuildUIBatches(std::vector<UIBatch>& out);
+
+// The sprites of a generated (or artist-made) folder: manifest.json lists
+// each sprite's file and 9-slice border.
+class SpriteLibrary {
+public:
+    static bool LoadFolder(const std::filesystem::path& folder);
+    // Empty (a solid rectangle) with one error line for an unknown name.
+    static SpriteRef Get(const std::string& name);
+    static void Clear();
+};
+
+// TrueType fonts for Text; DejaVu from the system unless set.
+class Fonts {
+public:
+    static void SetFolder(const std::filesystem::path& folder);
+    static std::filesystem::path FileFor(bool bold);
+};
+
+}  // namespace engine

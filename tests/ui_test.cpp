@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIDraw.h"
+#include "tests/world_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class UITest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        World::SetBuildList({{"Main", {}}});
+        World::LoadScene(0);
+        EventSystem::Install();
+        Input::screenSize = {540.0f, 960.0f};  // half the reference size
+        canvas = CreateUIObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+    }
+    void TearDown() override {
+        Input::screenSize = {1080.0f, 1920.0f};
+        WorldTest::TearDown();
+    }
+
+    // A button of 200x100 reference units centred at a reference point.
+    Button* MakeButton(const std::string& name, glm::vec2 at, Transform* parent = nullptr) {
+        GameObject* o = CreateUIObject(name, parent ? parent : canvas->transform());
+        RectOf(o)->Anchor({0, 0}, at, {200, 100});
+        o->AddComponent<Image>();
+        return o->AddComponent<Button>();
+    }
+    // Input points are screen pixels from the top left; the reference
+    // layout is scaled by one half.
+    static glm::vec2 Screen(glm::vec2 reference) {
+        return {reference.x * 0.5f, 960.0f - reference.y * 0.5f};
+    }
+    static void Press(glm::vec2 reference) {
+        Input::Queue({Input::PointerEvent::Kind::Down, Screen(reference)});
+        Frames(1);
+    }
+    static void Release(glm::vec2 reference) {
+        Input::Queue({Input::PointerEvent::Kind::Up, Screen(reference)});
+        Frames(1);
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(UITest, LayoutScalesTheReferenceCanvasToTheScreen) {
+    GameObject* o = CreateUIObject("box", canvas->transform());
+    RectTransform* rect = RectOf(o);
+    rect->anchorMin = {1, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {1, 1};
+    rect->anchoredPosition = {-20, -40};
+    rect->sizeDelta = {300, 100};
+    EventSystem::LayoutAll();
+    glm::vec3 corners[4];
+    rect->WorldCorners(corners);
+    // Top-right corner 20x40 reference units in from the screen's corner.
+    EXPECT_NEAR(corners[2].x, 540 - 10, 1e-3);
+    EXPECT_NEAR(corners[2].y, 960 - 20, 1e-3);
+    EXPECT_NEAR(corners[0].x, 540 - 10 - 150, 1e-3);
+    const auto point = EventSystem::ScreenPointOf(o);
+    ASSERT_TRUE(point);
+    EXPECT_NEAR(point->x, 540 - 10 - 75, 1e-3);
+    EXPECT_NEAR(point->y, 20 + 25, 1e-3);
+}
+
+TEST_F(UITest, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
+    int a = 0, b = 0;
+    Button* first = MakeButton("first", {300, 300});
+    Button* second = MakeButton("second", {700, 300});
+    first->onClick.AddListener([&] { ++a; });
+    second->onClick.AddListener([&] { ++b; });
+
+    Press({300, 300});
+    Release({300, 300});
+    EXPECT_EQ(a, 1);
+    Press({300, 300});
+    Release({700, 300});  // released elsewhere: no click anywhere
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+
+    first->interactable = false;
+    Press({300, 300});
+    Release({300, 300});
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(first->CurrentTint(), first->disabledColor);
+}
+
+TEST_F(UITest, CanvasGroupsGateRaycastsAndInteractionForTheirSubtree) {
+    GameObject* popup = CreateUIObject("popup", canvas->transform());
+    RectOf(popup)->Stretch();
+    auto* group = popup->AddComponent<CanvasGroup>();
+    int clicks = 0;
+    MakeButton("inner", {540, 960}, popup->transform())->onClick.AddListener([&] { ++clicks; });
+    Input::Queue({Input::PointerEvent::Kind::Move, Screen({540, 960})});
+    Frames(1);
+    EXPECT_TRUE(EventSystem::IsPointerOverUI());
+
+    group->blocksRaycasts = false;  // a hidden popup: the pointer goes through
+    EXPECT_FALSE(EventSystem::IsPointerOverUI());
+    Press({540, 960});
+    Release({540, 960});
+    EXPECT_EQ(clicks, 0);
+
+    group->blocksRaycasts = true;
+    group->interactable = false;  // visible but not clickable
+    Press({540, 960});
+    Release({540, 960});
+    EXPECT_EQ(clicks, 0);
+    group->interactable = true;
+    Press({540, 960});
+    Release({540, 960});
+    EXPECT_EQ(clicks, 1);
+}
+
+class HoverProbe : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    int enters = 0, exits = 0;
+    void OnPointerEnter(const PointerEventData&) override { ++enters; }
+    void OnPointerExit(const PointerEventData&) override { ++exits; }
+};
+
+TEST_F(UITest, EnterAndExitCountOnlyWhileTheButtonIsDown) {
+    Button* button = MakeButton("hold", {540, 960});
+    auto* probe = button->gameObject()->AddComponent<HoverProbe>();
+    // A hovering mouse enters nothing.
+    Input::Queue({Input::PointerEvent::Kind::Move, Screen({540, 960})});
+    Frames(1);
+    EXPECT_EQ(probe->enters, 0);
+    Press({540, 960});
+    EXPECT_EQ(probe->enters, 1);
+    Input::Queue({Input::PointerEvent::Kind::Move, Screen({100, 100})});
+    Frames(1);
+    EXPECT_EQ(probe->exits, 1);
+    Input::Queue({Input::PointerEvent::Kind::Move, Screen({540, 960})});
+    Frames(1);
+    EXPECT_EQ(probe->enters, 2);
+    Release({540, 960});
+    EXPECT_EQ(probe->exits, 2);  // lifting the finger leaves
+}
+
+TEST_F(UITest, DrawingHonoursFillAlphaAndTheHierarchyOrder) {
+    GameObject* back = CreateUIObject("back", canvas->transform());
+    RectOf(back)->Stretch();
+    back->AddComponent<Image>()->color = {0, 0, 1, 1};
+    GameObject* bar = CreateUIObject("bar", canvas->transform());
+    RectOf(bar)->Anchor({0.5f, 0.5f}, {0, 0}, {400, 40});
+    auto* fill = bar->AddComponent<Image>();
+    fill->type = Image::Type::Filled;
+    fill->SetFillAmount(1.7f);
+    EXPECT_EQ(fill->fillAmount(), 1.0f);
+    fill->SetFillAmount(0.25f);
+
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);  // both solid: one batch, back first
+    ASSERT_EQ(batches[0].vertices.size(), 12u);
+    float maxX = 0;
+    for (int i = 6; i < 12; ++i) maxX = std::max(maxX, batches[0].vertices[i].position.x);
+    EXPECT_NEAR(maxX, 170 + 50, 1e-3);  // a quarter of 200 pixels from x = 170
+
+    back->AddComponent<CanvasGroup>()->alpha = 0.0f;
+    batches.clear();
+    BuildUIBatches(batches);
+    EXPECT_EQ(batches[0].vertices.size(), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "tools/sprites/Sprites.h"
+namespace sprites {
+void AddRankBadges(SpriteList&) {}
+}
