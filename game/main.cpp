@@ -8,7 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIDraw.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/CommandLine.h"
 #include "game/training/ContentLoader.h"
@@ -17,6 +22,7 @@ namespace {
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitBadContent = 3;
+constexpr int kExitNoDisplay = 4;
 
 int ReportContentFaults(const ContentLoadResult& loaded) {
     for (const std::string& fault : loaded.faults) std::fprintf(stderr, "%s\n", fault.c_str());
@@ -65,13 +71,33 @@ int main(int argc, char** argv) {
     // 4. Save store: never play on without saving.
     if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
 
-    // 5. Scenes and loop.
+    // 5. Window, sound and art. A headless run draws only for a screenshot,
+    //    on an offscreen surface, and never makes a sound.
+    if (!options.headless || options.screenshot) {
+        engine::WindowOptions window;
+        window.headless = options.headless;
+        if (!engine::Window::Open(window) && !options.headless) {
+            std::fprintf(stderr, "cannot open the game window\n");
+            return kExitNoDisplay;
+        }
+    }
+    engine::Audio::Init(options.headless);
+    engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+    engine::EventSystem::Install();
+    engine::RenderPipeline::Install();
+    engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
+    if (options.screenshot)
+        engine::RenderPipeline::RequestScreenshot(*options.screenshot, options.screenshotAt);
+
+    // 6. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::World::SetBuildList(GameBuildList(content));
     engine::World::LoadScene(0);
     const int exitCode = engine::Application::Run(run);
 
     engine::World::Reset();
+    engine::Audio::Shutdown();
+    engine::Window::Close();
     engine::PlayerPrefs::Close();
     return exitCode;
 }

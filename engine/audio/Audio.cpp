@@ -152,9 +152,12 @@ bool Audio::IsSilent() {
     return !s.mixerOpen || s.driver == "dummy" || s.driver == "disk";
 }
 
-std::string Audio::DriverName() { return S().driver; }
+std::string Audio::DriverName() {
+    return S().driver;
+}
 
-std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path, AudioClip::Kind kind) {
+std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
+                                           AudioClip::Kind kind) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         Log::Error("Audio clip not found: " + path.string());
@@ -189,7 +192,9 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path, Au
     return clip;
 }
 
-std::uint64_t Audio::OneShotCount() { return S().oneShots; }
+std::uint64_t Audio::OneShotCount() {
+    return S().oneShots;
+}
 
 Audio::Voice Audio::PlayChunk(const AudioClip& clip, bool loop, float volume) {
     Voice voice{-1, NextSerial()};
@@ -232,7 +237,9 @@ std::uint64_t Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
     return s.musicOwner;
 }
 
-bool Audio::OwnsMusic(std::uint64_t serial) { return serial != 0 && S().musicOwner == serial; }
+bool Audio::OwnsMusic(std::uint64_t serial) {
+    return serial != 0 && S().musicOwner == serial;
+}
 
 void Audio::SetMusicVolume(std::uint64_t serial, float volume) {
     if (OwnsMusic(serial) && S().mixerOpen) Mix_VolumeMusic(MixVolume(volume));
@@ -244,13 +251,19 @@ void Audio::StopMusic(std::uint64_t serial) {
     S().musicOwner = 0;
 }
 
-void Audio::CountOneShot() { ++S().oneShots; }
+void Audio::CountOneShot() {
+    ++S().oneShots;
+}
 
-bool Audio::MixerOpen() { return S().mixerOpen; }
+bool Audio::MixerOpen() {
+    return S().mixerOpen;
+}
 
 // ---- AudioClip -------------------------------------------------------------
 
-AudioClip::~AudioClip() { Release(); }
+AudioClip::~AudioClip() {
+    Release();
+}
 
 void AudioClip::Release() {
     if (Audio::MixerOpen()) {

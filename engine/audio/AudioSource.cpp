@@ -36,7 +36,9 @@ void AudioSource::Stop() {
     StopOneShots();
 }
 
-bool AudioSource::isPlaying() const { return hasMain_ && Sounding(main_); }
+bool AudioSource::isPlaying() const {
+    return hasMain_ && Sounding(main_);
+}
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) {
@@ -48,8 +50,9 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         return;
     }
     PruneOneShots();
-    Playback shot{oneShot, std::clamp(volumeScale, 0.0f, 1.0f), false,
-                  Time::unscaledTime + oneShot->length(), {}, 0};
+    Playback shot{oneShot, std::clamp(volumeScale, 0.0f, 1.0f),
+                  false,   Time::unscaledTime + oneShot->length(),
+                  {},      0};
     shot.voice = Audio::PlayChunk(*oneShot, false, Audible() * shot.volumeScale);
     oneShots_.push_back(std::move(shot));
     Audio::CountOneShot();
@@ -62,13 +65,17 @@ std::vector<AudioSource::OneShot> AudioSource::PlayingOneShots() const {
     return out;
 }
 
-AudioSource::~AudioSource() { Stop(); }
+AudioSource::~AudioSource() {
+    Stop();
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 bool AudioSource::Sounding(const Playback& playback) const {
     if (playback.clip->kind() == AudioClip::Kind::Music && !Audio::OwnsMusic(playback.musicSerial))

@@ -59,7 +59,7 @@ private:
         float volumeScale = 1.0f;
         bool loop = false;
         double endTime = 0.0;
-        Audio::Voice voice;           // sound clips
+        Audio::Voice voice;             // sound clips
         std::uint64_t musicSerial = 0;  // music clips
     };
 

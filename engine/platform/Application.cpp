@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 
@@ -104,13 +105,26 @@ int Application::Run(const AppRun& run) {
         World::AddSystem(FramePhase::Input, [&feed] { feed.Run(); });
 
     using Clock = std::chrono::steady_clock;
-    auto nextFrame = Clock::now();
-    while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds)) {
-        World::Step(kHeadlessDeltaTime);
-        if (!run.headless) {
-            nextFrame += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(nextFrame);
+    // A window run takes the measured frame time, clamped so that a stall
+    // never becomes one giant step. Frames are paced to about 60 per second
+    // even where vsync is missing or ignored (Xvfb, the offscreen driver);
+    // with vsync the swap has already waited that long.
+    const auto pace = std::chrono::microseconds(16000);
+    auto frameStart = Clock::now();
+    bool firstFrame = true;
+    while (!quitRequested &&
+           (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
+            RenderPipeline::ScreenshotPending())) {
+        if (run.headless) {
+            World::Step(kHeadlessDeltaTime);
+            continue;
         }
+        const auto now = Clock::now();
+        const float measured = std::chrono::duration<float>(now - frameStart).count();
+        frameStart = now;
+        World::Step(firstFrame ? kHeadlessDeltaTime : std::min(measured, kMaxWindowDeltaTime));
+        firstFrame = false;
+        std::this_thread::sleep_until(frameStart + pace);
     }
     World::RemoveSystem(inputSystem);
     return exitCode;

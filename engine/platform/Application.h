@@ -14,7 +14,9 @@ struct AppRun {
 };
 
 // The game loop: input (main-thread queue, scripted input), then one World
-// frame, until the run's time is up or Quit is called.
+// frame, until the run's time is up (and every requested screenshot is
+// taken) or Quit is called. Headless runs step a fixed 1/60 s as fast as
+// they can; window runs step the measured frame time.
 class Application {
 public:
     // Returns the process exit code: 0, or 2 when the script names an object
@@ -24,6 +26,7 @@ public:
     static bool isQuitting();
 
     static constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
+    static constexpr float kMaxWindowDeltaTime = 1.0f / 3.0f;
 };
 
 }  // namespace engine

@@ -163,7 +163,8 @@ struct Tweens {
     static Tween Add(Ref<Object> target, float duration, std::function<void(bool relative)> capture,
                      std::function<void(float eased)> apply);
 
-    // Kills every tween of `target`; returns how many.
+    // Kills every tween whose target is exactly `target` (a transform's tweens
+    // are not its object's); returns how many.
     static int Kill(const Object* target, bool complete = false);
     static int KillAll(bool complete = false);
     static bool IsTweening(const Object* target);

@@ -39,8 +39,8 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder) {
         Log::Error("The sprite manifest in " + folder.string() + " is not valid");
         return false;
     }
-    for (const auto& entry : manifest["sprites"]) {
-        const std::string name = entry.value("name", "");
+    // "sprites": { name: {"file": ..., "border": {"left", "top", "right", "bottom"}} }
+    for (const auto& [name, entry] : manifest["sprites"].items()) {
         const std::string file = entry.value("file", name + ".png");
         TextureRef texture = Renderer::Current().LoadTexture(folder / file);
         if (!texture) continue;
@@ -48,9 +48,9 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder) {
         sprite->name = name;
         sprite->texture = texture;
         sprite->size = {static_cast<float>(texture->width), static_cast<float>(texture->height)};
-        if (entry.contains("border") && entry["border"].is_array() && entry["border"].size() == 4)
-            sprite->border = {entry["border"][0].get<float>(), entry["border"][1].get<float>(),
-                              entry["border"][2].get<float>(), entry["border"][3].get<float>()};
+        if (const auto b = entry.find("border"); b != entry.end() && b->is_object())
+            sprite->border = {b->value("left", 0.0f), b->value("bottom", 0.0f),
+                              b->value("right", 0.0f), b->value("top", 0.0f)};
         SpriteMap()[name] = std::move(sprite);
     }
     return true;

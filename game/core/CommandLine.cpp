@@ -56,6 +56,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                                  "Only check a content folder (default: the shipped one)")
                       ->expected(0, 1);
 
+    std::string screenshot;
+    auto* screenshotOption =
+        app.add_option("--screenshot", screenshot, "Write a PNG of the frame at --at seconds");
+    app.add_option("--at", o.screenshotAt, "Game time of the screenshot (default 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshotOption);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -71,6 +78,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (seedOption->count() > 0) o.seed = seed;
     if (scriptOption->count() > 0) o.script = script;
     if (!content.empty()) o.contentDir = content;
+    if (screenshotOption->count() > 0) o.screenshot = screenshot;
     if (check->count() > 0) {
         o.checkContentOnly = true;
         if (!checkDir.empty()) o.contentDir = checkDir;

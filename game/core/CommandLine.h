@@ -16,6 +16,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> script;
     std::filesystem::path contentDir;
     bool checkContentOnly = false;
+    std::optional<std::filesystem::path> screenshot;
+    double screenshotAt = 0.0;
 };
 
 struct CommandLineResult {

@@ -8,6 +8,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIController.h"
 
 void DataManager::Awake() {
     // 1.
@@ -51,8 +52,9 @@ void DataManager::Update() {
 
     // 1.
     levelCurrent = PartLevel(CurrentPart);
-    // 2. Income rate; the HUD refreshes its label from it.
+    // 2. Income rate, and the HUD's label of it.
     income = dataGame.IncomeRate(LevelArm, LevelLeg, LevelBody);
+    if (UIController::instance) UIController::instance->OnChangeIncome();
 
     // 3. A tap on the scene (not on the interface) spends stamina.
     if (engine::Input::GetMouseButtonDown(0) && !CheckClickUI()) {

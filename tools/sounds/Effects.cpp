@@ -15,8 +15,10 @@ namespace {
 // inharmonic ring of a struck coin and a square edge on the attack.
 Buffer CoinDing(double hz, double ring) {
     Buffer out = Struck(hz, ring + 0.05,
-                        {{1.0, 1.0f, ring * 0.35}, {2.0, 0.22f, ring * 0.18},
-                         {3.0, 0.1f, ring * 0.1}, {2.76, 0.12f, 0.025}});
+                        {{1.0, 1.0f, ring * 0.35},
+                         {2.0, 0.22f, ring * 0.18},
+                         {3.0, 0.1f, ring * 0.1},
+                         {2.76, 0.12f, 0.025}});
     Buffer edge = Tone(
         0.05, Wave::Square, [hz](double) { return hz; },
         [](double t) { return 0.12f * Perc(t, 0.001, 0.012); });
@@ -151,8 +153,8 @@ Buffer MuscleUp() {
         MixInto(out, note, 0.065 * static_cast<double>(i));
     }
     Buffer whoosh = NoiseBurst(0.6, 100.0, 16000.0, 0.001, 10.0, 31);
-    Filter(whoosh, FilterType::Bandpass, [](double t) { return Glide(t, 0.55, 400.0, 5000.0); },
-           1.5);
+    Filter(
+        whoosh, FilterType::Bandpass, [](double t) { return Glide(t, 0.55, 400.0, 5000.0); }, 1.5);
     for (std::size_t i = 0; i < whoosh.size(); ++i)
         whoosh[i] *= Adsr(static_cast<double>(i) / kRate, 0.45, 0.4, 0.05, 1.0f, 0.15);
     MixInto(out, whoosh, 0.0, 0.5f);
@@ -174,8 +176,11 @@ Buffer MuscleUp() {
 Buffer DumbbellUnlock() {
     const auto clank = [](double hz) {
         Buffer hit = Struck(hz, 0.6,
-                            {{1.0, 1.0f, 0.25}, {2.32, 0.6f, 0.15}, {4.25, 0.45f, 0.08},
-                             {6.63, 0.3f, 0.05}, {9.38, 0.2f, 0.03}});
+                            {{1.0, 1.0f, 0.25},
+                             {2.32, 0.6f, 0.15},
+                             {4.25, 0.45f, 0.08},
+                             {6.63, 0.3f, 0.05},
+                             {9.38, 0.2f, 0.03}});
         MixInto(hit, NoiseBurst(0.05, 2500.0, 12000.0, 0.0005, 0.01, 53), 0.0, 0.5f);
         MixInto(hit,
                 Tone(
@@ -238,8 +243,8 @@ Buffer Win() {
 
     constexpr std::array<double, 4> kGlock = {84, 88, 91, 96};
     for (std::size_t i = 0; i < kGlock.size(); ++i)
-        MixInto(out, Mallet(NoteHz(kGlock[i] + 12), 0.6), kFinal + 0.1 + 0.06 * static_cast<double>(i),
-                0.12f);
+        MixInto(out, Mallet(NoteHz(kGlock[i] + 12), 0.6),
+                kFinal + 0.1 + 0.06 * static_cast<double>(i), 0.12f);
     MixInto(out, Sparkles(14, 1.0, 71), kFinal + 0.2, 0.1f);
     Pad(out, 0.6);
     Reverb(out, 0.82f, 0.3f, 0.22f);

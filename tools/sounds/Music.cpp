@@ -4,6 +4,7 @@
 // loop with wrap-around and the room effects run on the loop as it repeats,
 // so the end flows into the start without a seam.
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "tools/sounds/Sounds.h"
@@ -30,8 +31,8 @@ constexpr Chord kF{{57, 60, 65, 69}, 41};
 constexpr Chord kDm{{57, 62, 65, 69}, 38};
 
 // Two eight-bar halves; the last G leads back to the first C.
-constexpr std::array<Chord, kBars> kProgression = {kC, kG, kAm, kF, kC, kG, kF, kG,
-                                                   kAm, kF, kC, kG, kAm, kF, kDm, kG};
+constexpr std::array<Chord, kBars> kProgression = {kC,  kG, kAm, kF, kC,  kG, kF,  kG,
+                                                   kAm, kF, kC,  kG, kAm, kF, kDm, kG};
 
 struct Note {
     int bar;
@@ -41,28 +42,23 @@ struct Note {
 };
 
 // The tune: a singable first half, then a higher, airier answer.
-constexpr std::array<Note, 61> kMelody = {{
-    {0, 0, 76, 2}, {0, 2, 79, 1}, {0, 3, 76, 1}, {0, 4, 72, 2}, {0, 6, 74, 2},
-    {1, 0, 74, 2}, {1, 2, 71, 1}, {1, 3, 74, 1}, {1, 4, 79, 3},
-    {2, 0, 72, 2}, {2, 2, 76, 1}, {2, 3, 81, 1}, {2, 4, 79, 2}, {2, 6, 76, 2},
-    {3, 0, 77, 3}, {3, 3, 76, 1}, {3, 4, 72, 2}, {3, 6, 69, 2},
-    {4, 0, 76, 2}, {4, 2, 79, 1}, {4, 3, 76, 1}, {4, 4, 84, 2}, {4, 6, 83, 1}, {4, 7, 81, 1},
-    {5, 0, 79, 3}, {5, 3, 74, 1}, {5, 4, 71, 2}, {5, 6, 74, 2},
-    {6, 0, 81, 2}, {6, 2, 79, 1}, {6, 3, 77, 1}, {6, 4, 76, 2}, {6, 6, 74, 2},
-    {7, 0, 74, 3}, {7, 4, 67, 1}, {7, 5, 69, 1}, {7, 6, 71, 2},
-    {8, 0, 84, 3}, {8, 3, 83, 1}, {8, 4, 81, 4},
-    {9, 0, 81, 2}, {9, 2, 84, 2}, {9, 4, 77, 4},
-    {10, 0, 79, 3}, {10, 3, 76, 1}, {10, 4, 79, 2}, {10, 6, 84, 2},
-    {11, 0, 83, 4}, {11, 4, 86, 2}, {11, 6, 83, 2},
-    {12, 0, 84, 2}, {12, 2, 81, 2}, {12, 4, 76, 2}, {12, 6, 81, 2},
-    {13, 0, 84, 3}, {13, 3, 81, 1}, {13, 4, 77, 4},
-    {14, 0, 77, 2}, {14, 2, 81, 2}, {14, 4, 86, 2},
-}};
-// The last bar of the tune is kept apart so the table above stays readable.
-constexpr std::array<Note, 5> kMelodyEnd = {
-    {{14, 6, 84, 2}, {15, 0, 83, 3}, {15, 3, 81, 1}, {15, 4, 79, 2}, {15, 6, 74, 2}}};
+constexpr Note kMelody[] = {
+    {0, 0, 76, 2},  {0, 2, 79, 1},  {0, 3, 76, 1},  {0, 4, 72, 2},  {0, 6, 74, 2},  {1, 0, 74, 2},
+    {1, 2, 71, 1},  {1, 3, 74, 1},  {1, 4, 79, 3},  {2, 0, 72, 2},  {2, 2, 76, 1},  {2, 3, 81, 1},
+    {2, 4, 79, 2},  {2, 6, 76, 2},  {3, 0, 77, 3},  {3, 3, 76, 1},  {3, 4, 72, 2},  {3, 6, 69, 2},
+    {4, 0, 76, 2},  {4, 2, 79, 1},  {4, 3, 76, 1},  {4, 4, 84, 2},  {4, 6, 83, 1},  {4, 7, 81, 1},
+    {5, 0, 79, 3},  {5, 3, 74, 1},  {5, 4, 71, 2},  {5, 6, 74, 2},  {6, 0, 81, 2},  {6, 2, 79, 1},
+    {6, 3, 77, 1},  {6, 4, 76, 2},  {6, 6, 74, 2},  {7, 0, 74, 3},  {7, 4, 67, 1},  {7, 5, 69, 1},
+    {7, 6, 71, 2},  {8, 0, 84, 3},  {8, 3, 83, 1},  {8, 4, 81, 4},  {9, 0, 81, 2},  {9, 2, 84, 2},
+    {9, 4, 77, 4},  {10, 0, 79, 3}, {10, 3, 76, 1}, {10, 4, 79, 2}, {10, 6, 84, 2}, {11, 0, 83, 4},
+    {11, 4, 86, 2}, {11, 6, 83, 2}, {12, 0, 84, 2}, {12, 2, 81, 2}, {12, 4, 76, 2}, {12, 6, 81, 2},
+    {13, 0, 84, 3}, {13, 3, 81, 1}, {13, 4, 77, 4}, {14, 0, 77, 2}, {14, 2, 81, 2}, {14, 4, 86, 2},
+    {14, 6, 84, 2}, {15, 0, 83, 3}, {15, 3, 81, 1}, {15, 4, 79, 2}, {15, 6, 74, 2},
+};
 
-double At(int bar, double eighths) { return bar * kBar + eighths * kEighth; }
+double At(int bar, double eighths) {
+    return bar * kBar + eighths * kEighth;
+}
 
 // The island strum: down, down-up, up-down-up. Up strokes catch only the top
 // strings and land softer.
@@ -85,8 +81,8 @@ void Strums(Buffer& loop) {
                 if (!stroke.down && string == 0) continue;
                 MixWrapped(loop,
                            Pluck(NoteHz(chord.voicing[static_cast<std::size_t>(string)]), ring,
-                                 stroke.down ? 0.6f : 0.45f, ++seed),
-                           At(bar, stroke.eighth) + 0.012 * k, stroke.down ? 0.3f : 0.18f);
+                                 stroke.down ? 0.32f : 0.24f, ++seed),
+                           At(bar, stroke.eighth) + 0.012 * k, stroke.down ? 0.42f : 0.26f);
             }
         }
     }
@@ -109,12 +105,9 @@ void Bass(Buffer& loop) {
 }
 
 void Melody(Buffer& loop) {
-    const auto play = [&loop](const Note& n) {
+    for (const Note& n : kMelody)
         MixWrapped(loop, Mallet(NoteHz(n.midi), n.eighths * kEighth + 0.35), At(n.bar, n.eighth),
-                   0.42f);
-    };
-    for (const Note& n : kMelody) play(n);
-    for (const Note& n : kMelodyEnd) play(n);
+                   0.36f);
 }
 
 // Sustained chords under the second half, fading in and out with each bar.
@@ -123,7 +116,8 @@ void PadChords(Buffer& loop) {
         for (int midi : kProgression[static_cast<std::size_t>(bar)].voicing) {
             const double hz = NoteHz(midi);
             Buffer voice = Tone(
-                kBar + 0.5, Wave::Saw, [hz](double t) { return hz * (1.0 + 0.002 * std::sin(t * 3)); },
+                kBar + 0.5, Wave::Saw,
+                [hz](double t) { return hz * (1.0 + 0.002 * std::sin(t * 3)); },
                 [](double t) { return Adsr(t, kBar, 0.4, 0.3, 0.8f, 0.5); });
             Filter(voice, FilterType::Lowpass, 1100.0);
             MixWrapped(loop, voice, At(bar, 0), 0.05f);
@@ -136,13 +130,13 @@ void Drums(Buffer& loop) {
         const bool fillBar = bar == kBars - 1;
         const bool halfEnd = bar == kBars / 2 - 1;
         // Kick on 1 and 3, with a push into the next bar at each half's end.
-        for (int beat : {0, 2}) MixWrapped(loop, Kick(), At(bar, beat * 2), 0.75f);
+        for (int beat : {0, 2}) MixWrapped(loop, Kick(), At(bar, beat * 2), 0.55f);
         if (halfEnd || fillBar) MixWrapped(loop, Kick(0.6f), At(bar, 7), 0.5f);
         // Clap on 2 and 4.
         for (int beat : {1, 3}) {
             if (fillBar && beat == 3) continue;
             MixWrapped(loop, Clap(static_cast<std::uint32_t>(2000 + bar * 4 + beat)),
-                       At(bar, beat * 2), 0.4f);
+                       At(bar, beat * 2), 0.32f);
         }
         // Hats on the eighths, open on the last off-beat of every second bar.
         for (int e = 0; e < 8; ++e) {

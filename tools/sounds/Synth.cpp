@@ -11,11 +11,17 @@ std::size_t Samples(double seconds) {
     return static_cast<std::size_t>(std::lround(std::max(seconds, 0.0) * kRate));
 }
 
-Buffer Silence(double seconds) { return Buffer(Samples(seconds), 0.0f); }
+Buffer Silence(double seconds) {
+    return Buffer(Samples(seconds), 0.0f);
+}
 
-double Seconds(const Buffer& buffer) { return static_cast<double>(buffer.size()) / kRate; }
+double Seconds(const Buffer& buffer) {
+    return static_cast<double>(buffer.size()) / kRate;
+}
 
-double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double NoteHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 float Noise::Next() {
     state_ ^= state_ << 13;
@@ -24,7 +30,9 @@ float Noise::Next() {
     return static_cast<float>(state_ / 4294967296.0 * 2.0 - 1.0);
 }
 
-float Noise::Range(float lo, float hi) { return lo + (Next() * 0.5f + 0.5f) * (hi - lo); }
+float Noise::Range(float lo, float hi) {
+    return lo + (Next() * 0.5f + 0.5f) * (hi - lo);
+}
 
 // ---- oscillators -----------------------------------------------------------
 
@@ -50,9 +58,15 @@ float Osc::Next(double hz) {
     const double dt = std::clamp(hz / kRate, 0.0, 0.5);
     double value = 0.0;
     switch (wave_) {
-        case Wave::Sine: value = std::sin(2.0 * kPi * phase_); break;
-        case Wave::Triangle: value = 1.0 - 4.0 * std::abs(phase_ - 0.5); break;
-        case Wave::Saw: value = 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt); break;
+        case Wave::Sine:
+            value = std::sin(2.0 * kPi * phase_);
+            break;
+        case Wave::Triangle:
+            value = 1.0 - 4.0 * std::abs(phase_ - 0.5);
+            break;
+        case Wave::Saw:
+            value = 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt);
+            break;
         case Wave::Square:
             value = (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, dt) -
                     PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
@@ -159,7 +173,9 @@ void Gain(Buffer& buffer, float gain) {
     for (float& x : buffer) x *= gain;
 }
 
-void Pad(Buffer& buffer, double seconds) { buffer.resize(buffer.size() + Samples(seconds), 0.0f); }
+void Pad(Buffer& buffer, double seconds) {
+    buffer.resize(buffer.size() + Samples(seconds), 0.0f);
+}
 
 void FadeEdges(Buffer& buffer, double fadeIn, double fadeOut) {
     const std::size_t n = buffer.size();
@@ -270,7 +286,8 @@ Buffer Struck(double hz, double seconds, std::initializer_list<Partial> partials
         if (f >= 0.45 * kRate) continue;
         for (std::size_t i = 0; i < out.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
-            out[i] += p.gain * Perc(t, 0.001, p.decay) * static_cast<float>(std::sin(2.0 * kPi * f * t));
+            out[i] +=
+                p.gain * Perc(t, 0.001, p.decay) * static_cast<float>(std::sin(2.0 * kPi * f * t));
         }
     }
     FadeEdges(out, 0.0, 0.02);
@@ -280,8 +297,11 @@ Buffer Struck(double hz, double seconds, std::initializer_list<Partial> partials
 Buffer Bell(double hz, double seconds) {
     const double d = seconds * 0.3;
     return Struck(hz, seconds,
-                  {{1.0, 1.0f, d}, {2.0, 0.35f, d * 0.6}, {3.0, 0.2f, d * 0.4},
-                   {4.16, 0.12f, d * 0.25}, {5.43, 0.06f, d * 0.15}});
+                  {{1.0, 1.0f, d},
+                   {2.0, 0.35f, d * 0.6},
+                   {3.0, 0.2f, d * 0.4},
+                   {4.16, 0.12f, d * 0.25},
+                   {5.43, 0.06f, d * 0.15}});
 }
 
 Buffer Mallet(double hz, double seconds) {
@@ -411,7 +431,9 @@ Buffer HiHat(bool open, std::uint32_t seed) {
     return NoiseBurst(open ? 0.45 : 0.08, 7000.0, 15000.0, 0.0005, open ? 0.16 : 0.025, seed);
 }
 
-Buffer Shaker(std::uint32_t seed) { return NoiseBurst(0.09, 4500.0, 11000.0, 0.008, 0.025, seed); }
+Buffer Shaker(std::uint32_t seed) {
+    return NoiseBurst(0.09, 4500.0, 11000.0, 0.008, 0.025, seed);
+}
 
 Buffer Crash(std::uint32_t seed) {
     Buffer out = NoiseBurst(2.2, 3500.0, 13000.0, 0.001, 0.65, seed);
@@ -444,13 +466,13 @@ bool WriteWav(const std::filesystem::path& path, const Buffer& buffer) {
     Put32(out, 36 + dataBytes);
     out.write("WAVE", 4);
     out.write("fmt ", 4);
-    Put32(out, 16);          // fmt chunk size
-    Put16(out, 1);           // PCM
-    Put16(out, 1);           // mono
-    Put32(out, kRate);       // sample rate
-    Put32(out, kRate * 2);   // byte rate
-    Put16(out, 2);           // block align
-    Put16(out, 16);          // bits per sample
+    Put32(out, 16);         // fmt chunk size
+    Put16(out, 1);          // PCM
+    Put16(out, 1);          // mono
+    Put32(out, kRate);      // sample rate
+    Put32(out, kRate * 2);  // byte rate
+    Put16(out, 2);          // block align
+    Put16(out, 16);         // bits per sample
     out.write("data", 4);
     Put32(out, dataBytes);
     for (float x : buffer) {

@@ -16,13 +16,25 @@ constexpr float kIconScale = kIconPixels / 100.f;
 constexpr float kPi = std::numbers::pi_v<float>;
 const vec4 kWhite(1.f);
 
-Canvas IconCanvas() { return Canvas(kIconPixels, kIconPixels, kIconScale); }
+Canvas IconCanvas() {
+    return Canvas(kIconPixels, kIconPixels, kIconScale);
+}
 
 Look IconLook() {
     Look look;
     look.outline = 4.f;
     look.shadowDrop = 3.5f;
     look.shadowBlur = 2.f;
+    return look;
+}
+
+// Thin strokes (speed lines, vibration marks) need a thinner outline and rims to stay crisp.
+Look LineLook() {
+    Look look = IconLook();
+    look.outline = 2.5f;
+    look.shadowDrop = 2.f;
+    look.rim = 1.f;
+    look.shade = 1.f;
     return look;
 }
 
@@ -65,8 +77,8 @@ Sprite Gem() {
         uint32_t color;
     };
     const Facet facets[] = {
-        {{a, b, l}, 0x8FEFFF},     {{b, cc, r, l}, 0xD6FDFF}, {{cc, d, r}, 0x52CDF5},
-        {{a, l, e}, 0x2AA6E0},     {{l, r, e}, 0x67DBFF},     {{r, d, e}, 0x1A78C2},
+        {{a, b, l}, 0x8FEFFF}, {{b, cc, r, l}, 0xD6FDFF}, {{cc, d, r}, 0x52CDF5},
+        {{a, l, e}, 0x2AA6E0}, {{l, r, e}, 0x67DBFF},     {{r, d, e}, 0x1A78C2},
     };
     for (const Facet& f : facets) c.Fill(Grow(Polygon(f.points), 0.35f), Hex(f.color));
     // Lines between the facets catch the light.
@@ -103,7 +115,8 @@ Sprite RemoveAds(const Font& font) {
     DrawBody(c, Box(center, vec2(24.f, 17.f), 6.f), white, look);
     Sdf text = CenteredText(font.Layout("AD", 26.f, 0.5f), center + vec2(0.f, 1.f), 0.4f);
     c.Fill(text, Vertical(center.y - 14.f, center.y + 14.f, Hex(0x2B3A6B), Hex(0x18203F)));
-    Sdf ban = Union({Ring(center, 38.f, 4.5f), Capsule(center + vec2(-27.f, -27.f), center + vec2(27.f, 27.f), 4.5f)});
+    Sdf ban = Union({Ring(center, 38.f, 4.5f),
+                     Capsule(center + vec2(-27.f, -27.f), center + vec2(27.f, 27.f), 4.5f)});
     Look banLook = look;
     banLook.outline = 3.f;
     banLook.shade = 1.5f;
@@ -143,19 +156,22 @@ Sprite Leg() {
     Canvas c = IconCanvas();
     Material skin = palette::Skin();
     // Bent leg in profile: thigh down to the right, shin back to the left, foot forward.
-    Sdf thigh = TaperedCapsule(vec2(28.f, 16.f), vec2(62.f, 48.f), 17.f, 12.f);
-    Sdf quad = Rotate(Ellipse(vec2(46.f, 26.f), vec2(20.f, 13.f)), vec2(46.f, 26.f), 0.75f);
-    Sdf shin = TaperedCapsule(vec2(62.f, 50.f), vec2(46.f, 80.f), 11.f, 7.f);
-    Sdf calf = Rotate(Ellipse(vec2(52.f, 60.f), vec2(7.f, 13.f)), vec2(52.f, 60.f), 0.55f);
+    Sdf thigh = TaperedCapsule(vec2(30.f, 22.f), vec2(62.f, 50.f), 16.f, 12.f);
+    Sdf quad = Rotate(Ellipse(vec2(47.f, 31.f), vec2(19.f, 12.f)), vec2(47.f, 31.f), 0.75f);
+    Sdf shin = TaperedCapsule(vec2(62.f, 52.f), vec2(46.f, 80.f), 11.f, 7.f);
+    Sdf calf = Rotate(Ellipse(vec2(52.f, 62.f), vec2(7.f, 12.f)), vec2(52.f, 62.f), 0.55f);
     Sdf leg = SmoothUnion(SmoothUnion(SmoothUnion(thigh, quad, 5.f), shin, 4.f), calf, 4.f);
-    leg = Intersect(leg, Box(vec2(50.f, 54.f), vec2(46.f, 46.f)));
-    Sdf shoe = Union({BoxCorners(vec2(56.f, 84.f), vec2(19.f, 7.f), 7.f, 3.f), Circle(vec2(44.f, 80.f), 9.f)});
+    leg = Intersect(leg, Box(vec2(50.f, 54.f), vec2(46.f, 44.f)));
+    Sdf shoe = Union(
+        {BoxCorners(vec2(56.f, 84.f), vec2(19.f, 7.f), 7.f, 3.f), Circle(vec2(44.f, 80.f), 9.f)});
     Sdf sole = Box(vec2(56.f, 91.f), vec2(20.f, 3.f), 2.5f);
-    Sdf shorts = Intersect(Grow(SmoothUnion(thigh, quad, 5.f), 2.f), HalfPlane(vec2(36.f, 24.f), vec2(34.f, 32.f)));
+    Sdf shorts = Intersect(Grow(SmoothUnion(thigh, quad, 5.f), 2.f),
+                           HalfPlane(vec2(38.f, 30.f), vec2(32.f, 28.f)));
     Look look = IconLook();
-    DrawParts(c, {{leg, skin}, {shoe, palette::Red()}, {sole, palette::White()}}, skin.outline, look);
+    DrawParts(c, {{leg, skin}, {shoe, palette::Red()}, {sole, palette::White()}}, skin.outline,
+              look);
     vec4 crease = WithAlpha(skin.outline, 0.5f);
-    c.Fill(Arc(vec2(48.f, 40.f), 13.f, 0.05f * kPi, 0.45f * kPi, 1.2f), crease);
+    c.Fill(Arc(vec2(48.f, 44.f), 12.f, 0.05f * kPi, 0.45f * kPi, 1.2f), crease);
     c.Fill(Arc(vec2(44.f, 62.f), 10.f, -0.2f * kPi, 0.2f * kPi, 1.2f), crease);
     Look shortsLook = look;
     shortsLook.shadowAlpha = 0.f;
@@ -170,9 +186,15 @@ Sprite Body() {
     Canvas c = IconCanvas();
     Material skin = palette::Skin();
     // Front view of a V-shaped torso: round shoulders, chest, six-pack, shorts at the waist.
-    Sdf trunk = Grow(Polygon({{20.f, 32.f}, {80.f, 32.f}, {70.f, 58.f}, {64.f, 88.f}, {36.f, 88.f}, {30.f, 58.f}}), 3.f);
+    Sdf trunk = Grow(
+        Polygon(
+            {{20.f, 32.f}, {80.f, 32.f}, {70.f, 58.f}, {64.f, 88.f}, {36.f, 88.f}, {30.f, 58.f}}),
+        3.f);
     Sdf shoulders = Union({Circle(vec2(20.f, 38.f), 12.f), Circle(vec2(80.f, 38.f), 12.f)});
-    Sdf traps = Grow(Polygon({{40.f, 12.f}, {60.f, 12.f}, {62.f, 22.f}, {78.f, 28.f}, {22.f, 28.f}, {38.f, 22.f}}), 2.f);
+    Sdf traps = Grow(
+        Polygon(
+            {{40.f, 12.f}, {60.f, 12.f}, {62.f, 22.f}, {78.f, 28.f}, {22.f, 28.f}, {38.f, 22.f}}),
+        2.f);
     Sdf body = SmoothUnion(SmoothUnion(trunk, shoulders, 6.f), traps, 5.f);
     body = Intersect(body, Box(vec2(50.f, 50.f), vec2(46.f, 46.f)));
     Sdf shorts = Intersect(Grow(trunk, 0.5f), Box(vec2(50.f, 92.f), vec2(40.f, 8.f)));
@@ -196,13 +218,20 @@ Sprite Body() {
     shortsLook.shadowAlpha = 0.f;
     shortsLook.outline = 0.f;
     DrawFace(c, shorts, palette::Blue(), shortsLook);
-    c.Fill(Intersect(Grow(trunk, 0.5f), Box(vec2(50.f, 85.f), vec2(40.f, 1.2f))), WithAlpha(palette::Blue().outline, 0.9f));
+    c.Fill(Intersect(Grow(trunk, 0.5f), Box(vec2(50.f, 85.f), vec2(40.f, 1.2f))),
+           WithAlpha(palette::Blue().outline, 0.9f));
     return {"icon_body", std::move(c)};
 }
 
 Sprite Stamina() {
     Canvas c = IconCanvas();
-    Sdf bolt = Grow(Polygon({{58.f, 8.f}, {22.f, 56.f}, {46.f, 56.f}, {36.f, 92.f}, {78.f, 40.f}, {53.f, 40.f}, {66.f, 8.f}}),
+    Sdf bolt = Grow(Polygon({{58.f, 8.f},
+                             {22.f, 56.f},
+                             {46.f, 56.f},
+                             {36.f, 92.f},
+                             {78.f, 40.f},
+                             {53.f, 40.f},
+                             {66.f, 8.f}}),
                     2.f);
     Look look = IconLook();
     look.gloss = 0.3f;
@@ -217,21 +246,20 @@ Sprite Speed() {
     for (int i = 0; i < 3; ++i) {
         float y = 40.f + static_cast<float>(i) * 12.f;
         float x0 = 4.f + static_cast<float>(i % 2) * 6.f;
-        DrawBody(c, Capsule(vec2(x0, y), vec2(x0 + 14.f, y), 3.f), blue, [] {
-            Look l;
-            l.outline = 2.5f;
-            l.rim = 1.f;
-            l.shade = 1.f;
-            l.shadowDrop = 2.f;
-            return l;
-        }());
+        DrawBody(c, Capsule(vec2(x0, y), vec2(x0 + 14.f, y), 3.f), blue, LineLook());
     }
-    Sdf upper = Grow(Polygon({{30.f, 68.f}, {32.f, 38.f}, {46.f, 34.f}, {52.f, 46.f}, {72.f, 52.f}, {88.f, 58.f}, {92.f, 68.f}}),
+    Sdf upper = Grow(Polygon({{30.f, 68.f},
+                              {32.f, 38.f},
+                              {46.f, 34.f},
+                              {52.f, 46.f},
+                              {72.f, 52.f},
+                              {88.f, 58.f},
+                              {92.f, 68.f}}),
                      4.f);
     Sdf sole = Box(vec2(61.f, 74.f), vec2(35.f, 6.f), 5.5f);
     Sdf toeCap = Intersect(upper, Circle(vec2(92.f, 70.f), 16.f));
-    DrawParts(c, {{upper, palette::Red()}, {toeCap, palette::White()}, {sole, palette::White()}}, palette::Red().outline,
-              look);
+    DrawParts(c, {{upper, palette::Red()}, {toeCap, palette::White()}, {sole, palette::White()}},
+              palette::Red().outline, look);
     // Laces and the side stripe.
     for (int i = 0; i < 3; ++i) {
         vec2 at(50.f + static_cast<float>(i) * 6.f, 44.f + static_cast<float>(i) * 2.5f);
@@ -247,12 +275,16 @@ Sprite Weight() {
     const float tilt = -0.35f;
     auto place = [&](Sdf s) { return Rotate(std::move(s), center, tilt); };
     Sdf bar = place(Capsule(vec2(12.f, 50.f), vec2(88.f, 50.f), 4.5f));
-    Sdf innerPlates = place(Union({Box(vec2(30.f, 50.f), vec2(6.f, 21.f), 3.5f), Box(vec2(70.f, 50.f), vec2(6.f, 21.f), 3.5f)}));
-    Sdf outerPlates = place(Union({Box(vec2(20.f, 50.f), vec2(5.f, 15.f), 3.f), Box(vec2(80.f, 50.f), vec2(5.f, 15.f), 3.f)}));
+    Sdf innerPlates = place(Union({Box(vec2(30.f, 50.f), vec2(6.f, 21.f), 3.5f),
+                                   Box(vec2(70.f, 50.f), vec2(6.f, 21.f), 3.5f)}));
+    Sdf outerPlates = place(Union({Box(vec2(20.f, 50.f), vec2(5.f, 15.f), 3.f),
+                                   Box(vec2(80.f, 50.f), vec2(5.f, 15.f), 3.f)}));
     Sdf grip = place(Box(vec2(50.f, 50.f), vec2(12.f, 5.5f), 3.f));
     Look look = IconLook();
     DrawParts(c,
-              {{bar, palette::Silver()}, {outerPlates, palette::Steel()}, {innerPlates, palette::Steel()},
+              {{bar, palette::Silver()},
+               {outerPlates, palette::Steel()},
+               {innerPlates, palette::Steel()},
                {grip, palette::Orange()}},
               palette::Steel().outline, look);
     return {"icon_weight", std::move(c)};
@@ -260,9 +292,11 @@ Sprite Weight() {
 
 Sprite Music() {
     Canvas c = IconCanvas();
-    Sdf heads = Union({Rotate(Ellipse(vec2(30.f, 76.f), vec2(13.f, 9.5f)), vec2(30.f, 76.f), -0.35f),
-                       Rotate(Ellipse(vec2(70.f, 68.f), vec2(13.f, 9.5f)), vec2(70.f, 68.f), -0.35f)});
-    Sdf stems = Union({Box(vec2(39.5f, 48.f), vec2(3.5f, 28.f)), Box(vec2(79.5f, 40.f), vec2(3.5f, 28.f))});
+    Sdf heads =
+        Union({Rotate(Ellipse(vec2(30.f, 76.f), vec2(13.f, 9.5f)), vec2(30.f, 76.f), -0.35f),
+               Rotate(Ellipse(vec2(70.f, 68.f), vec2(13.f, 9.5f)), vec2(70.f, 68.f), -0.35f)});
+    Sdf stems =
+        Union({Box(vec2(39.5f, 48.f), vec2(3.5f, 28.f)), Box(vec2(79.5f, 40.f), vec2(3.5f, 28.f))});
     Sdf beam = Polygon({{36.f, 22.f}, {83.f, 12.f}, {83.f, 26.f}, {36.f, 36.f}});
     Look look = IconLook();
     look.gloss = 0.2f;
@@ -272,8 +306,9 @@ Sprite Music() {
 
 Sprite Speaker() {
     Canvas c = IconCanvas();
-    Sdf body = Union({Box(vec2(22.f, 50.f), vec2(10.f, 13.f), 3.f),
-                      Grow(Polygon({{28.f, 38.f}, {50.f, 20.f}, {50.f, 80.f}, {28.f, 62.f}}), 3.f)});
+    Sdf body =
+        Union({Box(vec2(22.f, 50.f), vec2(10.f, 13.f), 3.f),
+               Grow(Polygon({{28.f, 38.f}, {50.f, 20.f}, {50.f, 80.f}, {28.f, 62.f}}), 3.f)});
     Sdf waves = Union({Arc(vec2(52.f, 50.f), 17.f, -0.28f * kPi, 0.28f * kPi, 4.f),
                        Arc(vec2(52.f, 50.f), 32.f, -0.3f * kPi, 0.3f * kPi, 4.f)});
     Look look = IconLook();
@@ -284,16 +319,14 @@ Sprite Speaker() {
 Sprite Vibration() {
     Canvas c = IconCanvas();
     Look look = IconLook();
-    Sdf zigzag = Stroke({{20.f, 28.f}, {12.f, 36.f}, {20.f, 44.f}, {12.f, 52.f}, {20.f, 60.f}, {12.f, 68.f}}, 3.f);
-    Look lineLook = look;
-    lineLook.outline = 3.f;
-    lineLook.rim = 1.f;
-    lineLook.shade = 1.f;
-    DrawBody(c, Union({zigzag, MirrorX(zigzag, 50.f)}), palette::Orange(), lineLook);
+    Sdf zigzag = Stroke(
+        {{20.f, 28.f}, {12.f, 36.f}, {20.f, 44.f}, {12.f, 52.f}, {20.f, 60.f}, {12.f, 68.f}}, 3.f);
+    DrawBody(c, Union({zigzag, MirrorX(zigzag, 50.f)}), palette::Orange(), LineLook());
     Sdf phone = Box(vec2(50.f, 50.f), vec2(18.f, 32.f), 7.f);
     Sdf screen = Box(vec2(50.f, 47.f), vec2(12.f, 22.f), 2.5f);
     DrawBody(c, phone, palette::Steel(), look);
-    c.Fill(screen, Linear(vec2(38.f, 25.f), vec2(62.f, 69.f), {{0.f, Hex(0xB7F4FF)}, {1.f, Hex(0x3AA0F0)}}));
+    c.Fill(screen, Linear(vec2(38.f, 25.f), vec2(62.f, 69.f),
+                          {{0.f, Hex(0xB7F4FF)}, {1.f, Hex(0x3AA0F0)}}));
     c.Fill(Polygon({{38.f, 25.f}, {50.f, 25.f}, {38.f, 45.f}}), vec4(1.f, 1.f, 1.f, 0.35f));
     c.Fill(Circle(vec2(50.f, 75.f), 2.5f), Hex(0x9AA5BA));
     return {"icon_vibration", std::move(c)};
@@ -302,16 +335,19 @@ Sprite Vibration() {
 Sprite Trophy() {
     Canvas c = IconCanvas();
     Material gold = palette::Gold();
-    Sdf cup = Intersect(Ellipse(vec2(50.f, 16.f), vec2(27.f, 44.f)), Box(vec2(50.f, 36.f), vec2(30.f, 22.f)));
-    Sdf handles = Union({Intersect(Ring(vec2(25.f, 30.f), 11.f, 3.5f), Box(vec2(18.f, 30.f), vec2(12.f, 20.f))),
-                         Intersect(Ring(vec2(75.f, 30.f), 11.f, 3.5f), Box(vec2(82.f, 30.f), vec2(12.f, 20.f)))});
+    Sdf cup = Intersect(Ellipse(vec2(50.f, 16.f), vec2(27.f, 44.f)),
+                        Box(vec2(50.f, 36.f), vec2(30.f, 22.f)));
+    Sdf handles = Union(
+        {Intersect(Ring(vec2(25.f, 30.f), 11.f, 3.5f), Box(vec2(18.f, 30.f), vec2(12.f, 20.f))),
+         Intersect(Ring(vec2(75.f, 30.f), 11.f, 3.5f), Box(vec2(82.f, 30.f), vec2(12.f, 20.f)))});
     Sdf stem = Box(vec2(50.f, 65.f), vec2(5.f, 8.f));
     Sdf plinth = Box(vec2(50.f, 74.f), vec2(13.f, 4.f), 2.f);
     Sdf base = Box(vec2(50.f, 85.f), vec2(22.f, 7.f), 3.f);
     Look look = IconLook();
     look.gloss = 0.25f;
-    DrawParts(c, {{handles, gold}, {cup, gold}, {stem, gold}, {plinth, gold}, {base, palette::Red()}}, gold.outline,
-              look);
+    DrawParts(c,
+              {{handles, gold}, {cup, gold}, {stem, gold}, {plinth, gold}, {base, palette::Red()}},
+              gold.outline, look);
     c.Fill(Grow(Star(vec2(50.f, 36.f), 5, 10.f, 4.5f), 1.f), WithAlpha(gold.outline, 0.5f));
     c.Fill(Grow(Star(vec2(50.f, 35.f), 5, 10.f, 4.5f), 0.5f), Hex(0xFFF6C0));
     return {"icon_fight", std::move(c)};

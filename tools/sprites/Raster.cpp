@@ -27,11 +27,13 @@ constexpr int kTile = 8;
 
 vec4 Hex(uint32_t rgb, float alpha) {
     return vec4(static_cast<float>((rgb >> 16) & 0xFF) / 255.f,
-                static_cast<float>((rgb >> 8) & 0xFF) / 255.f, static_cast<float>(rgb & 0xFF) / 255.f,
-                alpha);
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
+                static_cast<float>(rgb & 0xFF) / 255.f, alpha);
 }
 
-vec4 WithAlpha(vec4 c, float alpha) { return vec4(c.r, c.g, c.b, alpha); }
+vec4 WithAlpha(vec4 c, float alpha) {
+    return vec4(c.r, c.g, c.b, alpha);
+}
 
 vec4 Shade(vec4 c, float factor) {
     glm::vec3 rgb(c);
@@ -81,11 +83,11 @@ void Canvas::Fill(const Sdf& shape, const Paint& paint, float blur, float opacit
             int xEnd = std::min(tx + kTile, width_);
             for (int y = ty; y < yEnd; ++y) {
                 for (int x = tx; x < xEnd; ++x) {
-                    vec2 p = vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) / scale_;
+                    vec2 p =
+                        vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) / scale_;
                     float d = shape(p) * scale_;
-                    float coverage = blurPx > 0.f
-                                         ? glm::smoothstep(blurPx, -blurPx, d)
-                                         : std::clamp(0.5f - d, 0.f, 1.f);
+                    float coverage = blurPx > 0.f ? glm::smoothstep(blurPx, -blurPx, d)
+                                                  : std::clamp(0.5f - d, 0.f, 1.f);
                     if (coverage <= 0.f) continue;
                     vec4 c = paint(p);
                     float a = c.a * coverage * opacity;
@@ -97,7 +99,9 @@ void Canvas::Fill(const Sdf& shape, const Paint& paint, float blur, float opacit
     }
 }
 
-void Canvas::Fill(const Sdf& shape, vec4 color, float blur) { Fill(shape, Solid(color), blur); }
+void Canvas::Fill(const Sdf& shape, vec4 color, float blur) {
+    Fill(shape, Solid(color), blur);
+}
 
 void Canvas::Blit(const Canvas& source, int offsetX, int offsetY) {
     for (int y = 0; y < source.height_; ++y) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kTau = 2.f * std::numbers::pi_v<float>;
 
-float Cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(vec2 a, vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float SegmentDistance(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a;
@@ -126,7 +128,9 @@ Sdf HalfPlane(vec2 point, vec2 outward) {
     return [=](vec2 p) { return glm::dot(p - point, n); };
 }
 
-Sdf Polygon(Contour points) { return Polygons({std::move(points)}); }
+Sdf Polygon(Contour points) {
+    return Polygons({std::move(points)});
+}
 
 Sdf Polygons(std::vector<Contour> contours) {
     auto bounded = std::make_shared<std::vector<BoundedContour>>();
@@ -147,7 +151,8 @@ Sdf Stroke(const Contour& points, float halfWidth) {
     return [shared, halfWidth](vec2 p) {
         const Contour& v = *shared;
         float best = glm::length(p - v.front());
-        for (size_t i = 1; i < v.size(); ++i) best = std::min(best, SegmentDistance(p, v[i - 1], v[i]));
+        for (size_t i = 1; i < v.size(); ++i)
+            best = std::min(best, SegmentDistance(p, v[i - 1], v[i]));
         return best - halfWidth;
     };
 }
@@ -155,23 +160,17 @@ Sdf Stroke(const Contour& points, float halfWidth) {
 Sdf Star(vec2 center, int points, float outerRadius, float innerRadius, float rotation) {
     Contour v;
     for (int i = 0; i < points * 2; ++i) {
-        float a = rotation - kTau / 4.f + kTau * static_cast<float>(i) / static_cast<float>(points * 2);
+        float a =
+            rotation - kTau / 4.f + kTau * static_cast<float>(i) / static_cast<float>(points * 2);
         float r = (i % 2 == 0) ? outerRadius : innerRadius;
         v.push_back(center + r * vec2(std::cos(a), std::sin(a)));
     }
     return Polygon(std::move(v));
 }
 
-Sdf RegularPolygon(vec2 center, int sides, float radius, float rotation) {
-    Contour v;
-    for (int i = 0; i < sides; ++i) {
-        float a = rotation - kTau / 4.f + kTau * static_cast<float>(i) / static_cast<float>(sides);
-        v.push_back(center + radius * vec2(std::cos(a), std::sin(a)));
-    }
-    return Polygon(std::move(v));
+Sdf Union(std::initializer_list<Sdf> shapes) {
+    return Union(std::vector<Sdf>(shapes));
 }
-
-Sdf Union(std::initializer_list<Sdf> shapes) { return Union(std::vector<Sdf>(shapes)); }
 
 Sdf Union(std::vector<Sdf> shapes) {
     return [shapes = std::move(shapes)](vec2 p) {
@@ -219,15 +218,13 @@ Sdf Rotate(Sdf a, vec2 pivot, float radians) {
     };
 }
 
-Sdf ScaleAbout(Sdf a, vec2 pivot, float factor) {
-    return [=](vec2 p) { return a(pivot + (p - pivot) / factor) * factor; };
-}
-
 Sdf MirrorX(Sdf a, float axisX) {
     return [=](vec2 p) { return a(vec2(axisX - std::abs(p.x - axisX), p.y)); };
 }
 
-Sdf Rim(Sdf a, vec2 offset) { return Subtract(a, Translate(a, offset)); }
+Sdf Rim(Sdf a, vec2 offset) {
+    return Subtract(a, Translate(a, offset));
+}
 
 Sdf Bake(const Sdf& a, vec2 origin, vec2 size, float step) {
     int nx = static_cast<int>(std::ceil(size.x / step)) + 1;
@@ -264,7 +261,8 @@ void AppendCubic(Contour& out, vec2 p0, vec2 c0, vec2 c1, vec2 p1, int steps) {
     for (int i = 1; i <= steps; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(steps);
         float u = 1.f - t;
-        out.push_back(u * u * u * p0 + 3.f * u * u * t * c0 + 3.f * u * t * t * c1 + t * t * t * p1);
+        out.push_back(u * u * u * p0 + 3.f * u * u * t * c0 + 3.f * u * t * t * c1 +
+                      t * t * t * p1);
     }
 }
 

@@ -30,7 +30,6 @@ Sdf Polygon(Contour points);
 Sdf Polygons(std::vector<Contour> contours);  // even-odd fill, e.g. glyphs with holes
 Sdf Stroke(const Contour& points, float halfWidth);
 Sdf Star(vec2 center, int points, float outerRadius, float innerRadius, float rotation = 0.f);
-Sdf RegularPolygon(vec2 center, int sides, float radius, float rotation = 0.f);
 
 // Combinators.
 Sdf Union(std::initializer_list<Sdf> shapes);
@@ -42,7 +41,6 @@ Sdf Grow(Sdf a, float amount);  // negative shrinks
 Sdf Outline(Sdf a, float halfWidth);
 Sdf Translate(Sdf a, vec2 offset);
 Sdf Rotate(Sdf a, vec2 pivot, float radians);
-Sdf ScaleAbout(Sdf a, vec2 pivot, float factor);
 Sdf MirrorX(Sdf a, float axisX);  // left half reflected onto the right
 
 // A crescent along one side of a shape: the part of `a` that `a` moved by `offset` does not

@@ -25,7 +25,6 @@ Material Purple();
 Material Skin();
 Material Steel();
 Material Cyan();
-Material Pink();
 Material White();
 Material Bronze();
 Material Silver();
@@ -41,8 +40,8 @@ struct Look {
     float shadowAlpha = 0.3f;  // 0 draws no shadow
     float rim = 2.5f;          // thickness of the lit top rim, 0 for none
     float rimAlpha = 0.6f;
-    float shade = 3.f;         // thickness of the darker bottom rim, 0 for none
-    float gloss = 0.f;         // alpha of a soft highlight over the upper half, 0 for none
+    float shade = 3.f;  // thickness of the darker bottom rim, 0 for none
+    float gloss = 0.f;  // alpha of a soft highlight over the upper half, 0 for none
 };
 
 // Shadow and outline of a silhouette; parts drawn with DrawFace on top share one outer line.

@@ -2,7 +2,6 @@
 
 #include <stb_truetype.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -68,15 +67,15 @@ TextShape Font::Layout(const std::string& text, float height, float tracking) co
     return out;
 }
 
-Sdf CenteredText(const TextShape& text, vec2 center, float bakeStep) {
+Sdf CenteredText(const TextShape& text, vec2 center, float bakeStep, float reach) {
     vec2 shift = center - (text.min + text.max) * 0.5f;
     std::vector<Contour> moved = text.contours;
     for (Contour& c : moved)
         for (vec2& p : c) p += shift;
     vec2 size = text.max - text.min;
-    // Keep room around the ink for outlines and shadows that read the field farther out.
-    vec2 margin = vec2(std::max(size.x, size.y) * 0.25f + 8.f * bakeStep);
-    return Bake(Polygons(std::move(moved)), text.min + shift - margin, size + 2.f * margin, bakeStep);
+    vec2 margin(reach + 2.f * bakeStep);
+    return Bake(Polygons(std::move(moved)), text.min + shift - margin, size + 2.f * margin,
+                bakeStep);
 }
 
 }  // namespace sprites

@@ -37,7 +37,9 @@ private:
     bool loaded_ = false;
 };
 
-// The text moved so that its ink box is centred on `center`, as a baked distance field.
-Sdf CenteredText(const TextShape& text, vec2 center, float bakeStep);
+// The text moved so that its ink box is centred on `center`, as a baked distance field that is
+// exact out to `reach` units from the ink (outlines and shadows read that far) and grows
+// conservatively beyond.
+Sdf CenteredText(const TextShape& text, vec2 center, float bakeStep, float reach = 12.f);
 
 }  // namespace sprites

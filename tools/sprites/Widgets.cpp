@@ -1,6 +1,8 @@
 // Panels, buttons, bars, toggles, stars and small markers. Drawn in pixels (scale 1) at the
 // 1080-wide reference size; the 9-slice ones keep their rounded corners inside the borders.
 
+#include <algorithm>
+
 #include "tools/sprites/Sprites.h"
 #include "tools/sprites/Style.h"
 
@@ -11,7 +13,9 @@ namespace {
 const vec4 kWhite(1.f);
 const vec4 kInk = Hex(0x1B2340);  // dark navy used for every frame line
 
-vec2 Mid(const Canvas& c) { return c.Size() * 0.5f; }
+vec2 Mid(const Canvas& c) {
+    return c.Size() * 0.5f;
+}
 
 // A push button seen from the front: dark frame, a deeper "lip" along the bottom that makes it
 // look raised, a gradient face and a soft gloss band over its upper half.
@@ -23,14 +27,16 @@ Canvas GlossyButton(int width, int height, float radius, const Material& m) {
     c.Fill(Box(half, half, radius), m.outline);
     Sdf inner = Box(half, half - frame, radius - frame);
     c.Fill(inner, Shade(m.dark, 0.78f));
-    Sdf face = Box(half - vec2(0.f, lip * 0.5f), half - vec2(frame, frame + lip * 0.5f), radius - frame);
+    Sdf face =
+        Box(half - vec2(0.f, lip * 0.5f), half - vec2(frame, frame + lip * 0.5f), radius - frame);
     float faceTop = frame;
     float faceBottom = static_cast<float>(height) - frame - lip;
     c.Fill(face, Vertical(faceTop, faceBottom, m.light, m.dark));
     c.Fill(Rim(face, vec2(0.f, -3.f)), WithAlpha(Shade(m.dark, 0.85f), 0.5f));
     float glossHeight = (faceBottom - faceTop) * 0.42f;
     Sdf gloss = Box(vec2(half.x, faceTop + 5.f + glossHeight * 0.5f),
-                    vec2(half.x - frame - 9.f, glossHeight * 0.5f), std::min(radius - 10.f, glossHeight * 0.5f));
+                    vec2(half.x - frame - 9.f, glossHeight * 0.5f),
+                    std::min(radius - 10.f, glossHeight * 0.5f));
     c.Fill(gloss, Vertical(faceTop + 5.f, faceTop + 5.f + glossHeight, vec4(1.f, 1.f, 1.f, 0.5f),
                            vec4(1.f, 1.f, 1.f, 0.12f)));
     c.Fill(Rim(Grow(face, -1.f), vec2(0.f, 2.5f)), vec4(1.f, 1.f, 1.f, 0.55f));
@@ -74,8 +80,8 @@ Sprite PopupFrame() {
     c.Fill(Intersect(band, Box(vec2(half.x, 12.f + 20.f), vec2(half.x - 22.f, 20.f), 20.f)),
            Vertical(12.f, 52.f, vec4(1.f, 1.f, 1.f, 0.35f), vec4(1.f, 1.f, 1.f, 0.05f)));
     // Seam between header and body: a dark line with a soft shadow falling onto the body.
-    c.Fill(Intersect(inner, Box(vec2(half.x, header + 7.f), vec2(half.x, 6.f))), vec4(0.f, 0.f, 0.1f, 0.12f),
-           3.f);
+    c.Fill(Intersect(inner, Box(vec2(half.x, header + 7.f), vec2(half.x, 6.f))),
+           vec4(0.f, 0.f, 0.1f, 0.12f), 3.f);
     c.Fill(Intersect(inner, Box(vec2(half.x, header + 1.5f), vec2(half.x, 2.5f))), kInk);
     return {"popup_frame", std::move(c), {56, 124, 56, 56}};
 }
@@ -180,6 +186,32 @@ Sprite ArrowSelector() {
     return {"arrow_selector", std::move(c)};
 }
 
+// Points down at the coming battle of the tournament popup and rides the keg toss timing bar.
+Sprite ArrowDown() {
+    Canvas c(64, 72);
+    Sdf arrow = Grow(Polygon({{14.f, 16.f}, {50.f, 16.f}, {32.f, 52.f}}), 6.f);
+    Look look;
+    look.outline = 4.f;
+    look.gloss = 0.3f;
+    DrawBase(c, arrow, kInk, look);
+    DrawFace(c, arrow, palette::White(), look);
+    return {"arrow_down", std::move(c)};
+}
+
+// One battle of the current rank block on the tournament popup.
+Sprite BattleMarker() {
+    Canvas c(80, 80);
+    vec2 center(40.f, 38.f);
+    Look look;
+    look.outline = 4.f;
+    look.gloss = 0.35f;
+    DrawBody(c, Circle(center, 30.f), palette::Orange(), look);
+    Sdf star = Grow(Star(center, 5, 15.f, 6.5f), 2.f);
+    c.Fill(Translate(star, vec2(0.f, 2.f)), WithAlpha(palette::Orange().outline, 0.55f));
+    c.Fill(star, Vertical(center.y - 17.f, center.y + 15.f, kWhite, Hex(0xFFF1D6)));
+    return {"battle_marker", std::move(c)};
+}
+
 Sprite CloseX() {
     Canvas c(88, 88);
     vec2 center(44.f, 42.f);
@@ -210,7 +242,8 @@ Sprite Sparkle() {
     Canvas c(64, 64);
     vec2 center(32.f);
     c.Fill(Circle(center, 10.f), vec4(1.f, 1.f, 1.f, 0.55f), 10.f);
-    Sdf rays = Union({Grow(Star(center, 4, 28.f, 5.f), 1.f), Grow(Star(center, 4, 14.f, 4.f, 0.785f), 0.5f)});
+    Sdf rays = Union(
+        {Grow(Star(center, 4, 28.f, 5.f), 1.f), Grow(Star(center, 4, 14.f, 4.f, 0.785f), 0.5f)});
     c.Fill(rays, kWhite);
     return {"sparkle", std::move(c), {}, true};
 }
@@ -218,9 +251,10 @@ Sprite Sparkle() {
 Sprite Glow() {
     Canvas c(128, 128);
     vec2 center(64.f);
-    c.Fill(Circle(center, 63.f), Radial(center, 63.f, {{0.f, vec4(1.f, 1.f, 1.f, 0.9f)},
-                                                        {0.35f, vec4(1.f, 1.f, 1.f, 0.45f)},
-                                                        {1.f, vec4(1.f, 1.f, 1.f, 0.f)}}));
+    c.Fill(Circle(center, 63.f), Radial(center, 63.f,
+                                        {{0.f, vec4(1.f, 1.f, 1.f, 0.9f)},
+                                         {0.35f, vec4(1.f, 1.f, 1.f, 0.45f)},
+                                         {1.f, vec4(1.f, 1.f, 1.f, 0.f)}}));
     return {"glow", std::move(c), {}, true};
 }
 
@@ -243,6 +277,8 @@ void AddWidgets(SpriteList& out, const Font& font) {
     out.push_back(StarOn());
     out.push_back(StarOff());
     out.push_back(ArrowSelector());
+    out.push_back(ArrowDown());
+    out.push_back(BattleMarker());
     out.push_back(CloseX());
     out.push_back(IconBackground("icon_bg_default", palette::Blue()));
     out.push_back(IconBackground("icon_bg_disabled", palette::Gray()));

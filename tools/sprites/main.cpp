@@ -39,11 +39,12 @@ bool WriteManifest(const SpriteList& list, const std::filesystem::path& path) {
     out << "{\n  \"referenceWidth\": 1080,\n  \"alpha\": \"straight\",\n  \"sprites\": {\n";
     for (size_t i = 0; i < list.size(); ++i) {
         const Sprite& s = list[i];
-        out << "    \"" << s.name << "\": {\"file\": \"" << s.name << ".png\", \"width\": "
-            << s.canvas.Width() << ", \"height\": " << s.canvas.Height() << ", \"border\": {\"left\": "
-            << s.border.left << ", \"top\": " << s.border.top << ", \"right\": " << s.border.right
-            << ", \"bottom\": " << s.border.bottom << "}, \"tintable\": " << (s.tintable ? "true" : "false")
-            << "}" << (i + 1 < list.size() ? "," : "") << "\n";
+        out << "    \"" << s.name << "\": {\"file\": \"" << s.name
+            << ".png\", \"width\": " << s.canvas.Width() << ", \"height\": " << s.canvas.Height()
+            << ", \"border\": {\"left\": " << s.border.left << ", \"top\": " << s.border.top
+            << ", \"right\": " << s.border.right << ", \"bottom\": " << s.border.bottom
+            << "}, \"tintable\": " << (s.tintable ? "true" : "false") << "}"
+            << (i + 1 < list.size() ? "," : "") << "\n";
     }
     out << "  }\n}\n";
     return static_cast<bool>(out);
@@ -101,12 +102,14 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error) {
-        std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", argv[1], error.message().c_str());
+        std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", argv[1],
+                     error.message().c_str());
         return 1;
     }
     Font font(kFontPath);
     if (!font.Loaded()) {
-        std::fprintf(stderr, "make_sprites: cannot load font %s (install fonts-dejavu-core)\n", kFontPath);
+        std::fprintf(stderr, "make_sprites: cannot load font %s (install fonts-dejavu-core)\n",
+                     kFontPath);
         return 1;
     }
     SpriteList list = MakeAll(font);

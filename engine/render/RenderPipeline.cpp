@@ -1,0 +1,116 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <stb_image_write.h>
+
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Scene3D.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+struct Shot {
+    std::filesystem::path file;
+    double at;
+};
+
+struct PipelineState {
+    World::SystemId system = 0;
+    RenderPipeline::UISource uiSource;
+    std::vector<Shot> shots;
+    Frame3D frame;
+    std::vector<UIBatch> batches;
+};
+
+PipelineState& S() {
+    static PipelineState state;
+    return state;
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width,
+              int height) {
+    if (file.has_parent_path()) {
+        std::error_code ignored;  // a failure shows up as the write failing
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+void TakeDueShots(Renderer& renderer) {
+    std::vector<Shot>& shots = S().shots;
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool read = false;
+    bool readable = false;
+    for (auto it = shots.begin(); it != shots.end();) {
+        // The margin absorbs the drift of summed frame times, as for scripts.
+        if (Time::unscaledTime + 1e-6 < it->at) {
+            ++it;
+            continue;
+        }
+        if (!read) {
+            readable = renderer.ReadPixels(pixels, width, height);
+            read = true;
+        }
+        const std::string name = it->file.string();
+        if (!readable) {
+            Log::Error("screenshot " + name + " not written: this run draws no pixels");
+        } else if (!WritePng(it->file, pixels, width, height)) {
+            Log::Error("screenshot " + name + " not written: cannot write the file");
+        } else {
+            Log::Debug("screenshot written: " + name);
+        }
+        it = shots.erase(it);
+    }
+}
+
+void RenderFrame() {
+    PipelineState& s = S();
+    Renderer& renderer = Renderer::Current();
+    const glm::ivec2 size = renderer.DrawableSize();
+
+    s.frame.Collect(size);
+    glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!s.frame.views.empty() && s.frame.views.front().clear == CameraClear::SolidColor)
+        clear = s.frame.views.front().clearColor;
+
+    s.batches.clear();
+    if (s.uiSource) s.uiSource(s.batches);
+
+    renderer.BeginFrame(clear);
+    renderer.Draw3D(s.frame);
+    renderer.DrawUI(s.batches);
+    if (!s.shots.empty()) TakeDueShots(renderer);
+    renderer.EndFrame();
+}
+
+}  // namespace
+
+void RenderPipeline::Install() {
+    PipelineState& s = S();
+    World::RemoveSystem(s.system);
+    s.system = World::AddSystem(FramePhase::Render, RenderFrame);
+}
+
+void RenderPipeline::Uninstall() {
+    PipelineState& s = S();
+    World::RemoveSystem(s.system);
+    s.system = 0;
+    s.uiSource = nullptr;
+    s.shots.clear();
+}
+
+void RenderPipeline::SetUISource(UISource source) { S().uiSource = std::move(source); }
+
+void RenderPipeline::RequestScreenshot(std::filesystem::path file, double atGameSeconds) {
+    S().shots.push_back({std::move(file), atGameSeconds});
+}
+
+bool RenderPipeline::ScreenshotPending() { return !S().shots.empty(); }
+
+}  // namespace engine
+

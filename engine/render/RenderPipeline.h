@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// The render step of each frame: the 3D pass (every camera, by depth), then
+// the interface on top, then any screenshot that is due, then present.
+class RenderPipeline {
+public:
+    using UISource = std::function<void(std::vector<UIBatch>&)>;
+
+    // Adds the step to the world's Render phase (again after World::Reset,
+    // which drops it). Calling it twice keeps one step.
+    static void Install();
+    // Removes the step and forgets the interface source and pending shots.
+    static void Uninstall();
+
+    // Fills the frame's interface batches; set by the UI module.
+    static void SetUISource(UISource source);
+
+    // Writes a PNG of the first frame whose unscaled game time has reached
+    // `atGameSeconds`. Several may be pending. Logs "screenshot written:
+    // <file>" or an error line (no pixels in a run without a window, or the
+    // file cannot be written); either way the request is done.
+    static void RequestScreenshot(std::filesystem::path file, double atGameSeconds);
+    // The application loop keeps running while this is true, so a shot
+    // asked for after the run's end is still taken.
+    static bool ScreenshotPending();
+};
+
+}  // namespace engine

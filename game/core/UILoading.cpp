@@ -1,0 +1,62 @@
+#include "game/core/UILoading.h"
+
+#include <string>
+
+#include "engine/tween/TransformTweens.h"
+#include "game/core/BaseUI.h"
+#include "game/core/EventDispatcher.h"
+
+void UILoading::Awake() { popup = GetComponent<BaseUI>(); }
+
+void UILoading::Start() {
+    if (logo) originScaleLogo = logo->localScale;
+}
+
+void UILoading::OnEnable() {
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+}
+
+void UILoading::OnDisable() {
+    Observer::EventDispatcher::Instance()->RemoveListener(
+        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+}
+
+void UILoading::OnShowLoading(const std::any& obj) {
+    const auto* message = std::any_cast<MessageUILoading>(&obj);
+    if (!message) return;
+    if (!message->isShow) {
+        loadComplete = true;
+        return;
+    }
+    // 1-3.
+    popup->ShowPopup(false);
+    StartCoroutine(Progress());
+    disposable = engine::Timers::Interval(1.5, [this] { Pulse(); });
+}
+
+void UILoading::Pulse() {
+    if (!logo) return;
+    engine::DoScale(logo, originScaleLogo * 1.2f, 0.5f)
+        .SetEase(engine::Ease::OutBounce)
+        .OnComplete([this] { engine::DoScale(logo, originScaleLogo, 0.5f); });
+}
+
+engine::Routine UILoading::Progress() {
+    // 1.
+    loadComplete = false;
+    valueLoad = 0;
+    // 2. The count runs at its own pace, whatever the real load takes.
+    for (int i = 0; i < 100; ++i) {
+        co_await engine::Wait::Seconds(0.02);
+        valueLoad += 1;
+        if (txtProgress) txtProgress->text = std::to_string(static_cast<int>(valueLoad)) + "%";
+        if (imgFill) imgFill->SetFillAmount(valueLoad / 100.0f);
+    }
+    // 3.
+    while (!loadComplete) co_await engine::Wait::Frame();
+    // 4-6.
+    popup->HidePopup(false);
+    EventDispatcherExtension::PostEvent(this, EventID::OnAnimationEndLoading);
+    disposable.Dispose();
+}

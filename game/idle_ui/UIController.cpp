@@ -1,0 +1,41 @@
+#include "game/idle_ui/UIController.h"
+
+#include "game/core/CurrencyManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIMain.h"
+#include "game/training/DataManager.h"
+
+void UIController::Awake() { instance = this; }
+
+void UIController::Start() {
+    // The labels show the stored values before anything changes them.
+    OnChangeMoney(0);
+    OnChangeGem(0);
+    OnChangeIncome();
+}
+
+void UIController::OnChangeMoney(double _money) {
+    // 1-2.
+    double money = PlayerPrefSave::GetMoney() + _money;
+    if (money < 0) money = 0;
+    PlayerPrefSave::SetMoney(money);
+    // 3.
+    if (UIMain && UIMain->txtMoney)
+        UIMain->txtMoney->text = CurrencyManager::Convert(PlayerPrefSave::GetMoney());
+    // 4.
+    EventDispatcherExtension::PostEvent(this, EventID::OnChangeMoney);
+}
+
+void UIController::OnChangeGem(double _gem) {
+    double gem = PlayerPrefSave::GetGem() + _gem;
+    if (gem < 0) gem = 0;
+    PlayerPrefSave::SetGem(gem);
+    if (UIMain && UIMain->txtGem)
+        UIMain->txtGem->text = CurrencyManager::Convert(PlayerPrefSave::GetGem());
+}
+
+void UIController::OnChangeIncome() {
+    const double income = DataManager::instance ? DataManager::instance->income : 0.0;
+    if (UIMain && UIMain->txtIncome) UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
+}

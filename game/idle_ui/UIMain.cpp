@@ -1,0 +1,42 @@
+#include "game/idle_ui/UIMain.h"
+
+#include "engine/core/GameObject.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
+#include "game/idle_ui/UIController.h"
+#include "game/training/DataManager.h"
+
+void UIMain::OnEnable() {
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnAnimationEndLoading,
+        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+}
+
+void UIMain::OnDisable() {
+    Observer::EventDispatcher::Instance()->RemoveListener(
+        EventID::OnAnimationEndLoading,
+        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+}
+
+void UIMain::TestMoney() {
+    if (DataManager::instance && DataManager::instance->isTest && UIController::instance)
+        UIController::instance->OnChangeMoney(100000000000.0);
+}
+
+void UIMain::OnAnimationEndLoading(const std::any&) {
+    switch (GameStateManager::CurrentState()) {
+        case GameState::SceneIdle: ShowAnimTarget({objMoney, objSetting, objRemoveAds}); break;
+        case GameState::SceneKegTossing:
+            for (engine::GameObject* o : {objMoney, objSetting, objRemoveAds})
+                if (o) o->SetActive(false);
+            break;
+        default: break;
+    }
+}
+
+void UIMain::ShowAnimTarget(const std::vector<engine::GameObject*>& targets) {
+    for (engine::GameObject* o : targets)
+        if (o) o->SetActive(false);
+    for (engine::GameObject* o : targets)
+        if (o) o->SetActive(true);
+}

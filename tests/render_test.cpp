@@ -1,0 +1,324 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Scene3D.h"
+#include "engine/time/Time.h"
+#include "tests/world_fixture.h"
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Log;
+using engine::RenderPipeline;
+using engine::UIBatch;
+using engine::UIVertex;
+
+namespace {
+
+// A fresh directory for one test's pictures.
+class ShotDir {
+public:
+    ShotDir() {
+        std::string pattern = (fs::temp_directory_path() / "idletrainer-render-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ShotDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // (x, y) from the top left, as in the file.
+    glm::ivec3 At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Image Load(const fs::path& file) {
+    Image image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
+    if (pixels) {
+        image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+// Two triangles covering a rectangle given in framebuffer pixels (origin
+// bottom left).
+UIBatch Quad(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, engine::TextureRef texture = nullptr) {
+    UIBatch batch;
+    batch.texture = std::move(texture);
+    const UIVertex a{lo, {0, 1}, color}, b{{hi.x, lo.y}, {1, 1}, color}, c{hi, {1, 0}, color},
+        d{{lo.x, hi.y}, {0, 0}, color};
+    batch.vertices = {a, b, c, a, c, d};
+    return batch;
+}
+
+// Where a world point lands in the picture, from the top left.
+glm::ivec2 PixelOf(const engine::Camera& camera, glm::vec3 world, int width, int height) {
+    const glm::mat4 toClip =
+        camera.ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
+        camera.worldToCameraMatrix();
+    const glm::vec4 clip = toClip * glm::vec4(world, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(width)),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(height))};
+}
+
+bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+    const glm::ivec3 d = glm::abs(a - b);
+    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
+
+// ---- without a window ------------------------------------------------------
+
+class ScreenshotRequestTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        RenderPipeline::Install();
+    }
+    void TearDown() override {
+        RenderPipeline::Uninstall();
+        WorldTest::TearDown();
+    }
+};
+
+// The shot is due on the first frame at or past its time, even when the
+// summed 1/60 s steps fall a hair short; without pixels to read it is
+// reported as not written instead of waiting for ever.
+TEST_F(ScreenshotRequestTest, DueOnTheFrameItsTimeIsReachedAndFailsLoudlyWithoutPixels) {
+    RenderPipeline::RequestScreenshot("never.png", 3.0 / 60.0);
+    Frames(2);
+    EXPECT_TRUE(RenderPipeline::ScreenshotPending());
+    EXPECT_FALSE(Log::Contains("never.png"));
+    Frames(1);
+    EXPECT_FALSE(RenderPipeline::ScreenshotPending());
+    EXPECT_TRUE(Log::Contains("screenshot never.png not written: this run draws no pixels"));
+    EXPECT_FALSE(fs::exists("never.png"));
+}
+
+TEST_F(ScreenshotRequestTest, RunLastsUntilAShotAskedForAfterItsEnd) {
+    RenderPipeline::RequestScreenshot("late.png", 0.5);
+    engine::AppRun run;
+    run.seconds = 0.25;
+    EXPECT_EQ(engine::Application::Run(run), 0);
+    EXPECT_FALSE(RenderPipeline::ScreenshotPending());
+    EXPECT_NEAR(engine::Time::unscaledTime, 0.5, 1.0 / 60.0);
+}
+
+// ---- offscreen window ------------------------------------------------------
+
+class RenderTest : public WorldTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::WindowOptions options;
+        options.headless = true;
+        options.preferGLES = GetParam();
+        if (!engine::Window::Open(options))
+            GTEST_SKIP() << "no offscreen OpenGL here (SDL offscreen driver with Mesa EGL)";
+        if (GetParam() && !engine::Window::isGLES()) GTEST_SKIP() << "no OpenGL ES 3.0 context";
+        RenderPipeline::Install();
+    }
+    void TearDown() override {
+        RenderPipeline::Uninstall();
+        engine::Window::Close();
+        WorldTest::TearDown();
+    }
+
+    // A grey floor, an orange box in the middle and a blue marker to the
+    // right, lit from the upper left so the box's shadow falls to the right.
+    engine::Camera* BuildScene() {
+        GameObject* cameraObject = GameObject::Create("Camera");
+        cameraObject->transform()->localPosition = {0.0f, 2.0f, -6.0f};
+        cameraObject->transform()->LookAt({0.0f, 0.5f, 0.0f});
+        engine::Camera* camera = cameraObject->AddComponent<engine::Camera>();
+        camera->clearColor = kSky;
+
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetLocalEulerAngles({45.0f, 90.0f, 0.0f});
+        sun->AddComponent<engine::Light>()->shadowStrength = 0.6f;
+
+        auto material = [](glm::vec4 color) {
+            auto m = std::make_shared<engine::Material>();
+            m->baseColor = color;
+            return m;
+        };
+        GameObject::Create("Floor")->AddComponent<engine::MeshRenderer>(
+            engine::Mesh::Plane({12.0f, 12.0f}), material({0.7f, 0.7f, 0.7f, 1.0f}));
+        GameObject* box = GameObject::Create("Box");
+        box->transform()->localPosition = {0.0f, 0.5f, 0.0f};
+        box->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(glm::vec3(1.0f)),
+                                                material({1.0f, 0.5f, 0.1f, 1.0f}));
+        GameObject* marker = GameObject::Create("Marker");
+        marker->transform()->localPosition = {2.5f, 0.25f, -1.0f};
+        marker->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(0.25f),
+                                                   material({0.1f, 0.3f, 1.0f, 1.0f}));
+        return camera;
+    }
+
+    static constexpr glm::vec4 kSky{0.2f, 0.4f, 0.8f, 1.0f};
+};
+
+// What a person would see: the interface on top of the lit scene, colours
+// exact where they are solid and straight alpha where they are not.
+TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
+    const engine::Camera* camera = BuildScene();
+    const std::uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255,
+                                       0, 255, 0, 255, 0, 255, 0, 255};
+    engine::TextureRef texture =
+        engine::Renderer::Current().CreateTexture(2, 2, green, "green");
+    RenderPipeline::SetUISource([texture](std::vector<UIBatch>& batches) {
+        batches.push_back(Quad({20, 30}, {120, 90}, {1, 0, 0, 1}));
+        batches.push_back(Quad({140, 30}, {240, 90}, {0, 0, 0, 1}));
+        batches.push_back(Quad({140, 30}, {240, 90}, {1, 1, 1, 0.5f}));
+        batches.push_back(Quad({260, 30}, {360, 90}, {1, 1, 1, 1}, texture));
+    });
+    ShotDir dir;
+    const fs::path file = dir / "frame.png";
+    RenderPipeline::RequestScreenshot(file, 0.0);
+    Frames(1);
+    ASSERT_TRUE(Log::Contains("screenshot written: " + file.string()));
+
+    const Image image = Load(file);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    const int h = image.height;
+    EXPECT_EQ(image.At(70, h - 60), glm::ivec3(255, 0, 0));
+    EXPECT_TRUE(Near(image.At(190, h - 60), glm::ivec3(128, 128, 128), 2)) << image.At(190, h - 60).x;
+    EXPECT_EQ(image.At(310, h - 60), glm::ivec3(0, 255, 0));
+
+    const glm::ivec3 sky(51, 102, 204);
+    EXPECT_TRUE(Near(image.At(270, 5), sky, 1));
+    const glm::ivec2 boxPixel = PixelOf(*camera, {0.0f, 0.5f, -0.5f}, image.width, h);
+    const glm::ivec3 box = image.At(boxPixel.x, boxPixel.y);
+    EXPECT_FALSE(Near(box, sky, 10));
+    EXPECT_GT(box.x, box.y);
+    EXPECT_GT(box.y, box.z);
+
+    const glm::ivec2 markerPixel = PixelOf(*camera, {2.5f, 0.25f, -1.0f}, image.width, h);
+    EXPECT_GT(markerPixel.x, image.width / 2);  // +X shows on the right
+    const glm::ivec3 marker = image.At(markerPixel.x, markerPixel.y);
+    EXPECT_GT(marker.z, marker.x);
+
+    // The floor beside the box: in its shadow on the right, lit on the left.
+    const glm::ivec2 shadowPixel = PixelOf(*camera, {1.2f, 0.0f, 0.0f}, image.width, h);
+    const glm::ivec2 litPixel = PixelOf(*camera, {-1.2f, 0.0f, 0.0f}, image.width, h);
+    const glm::ivec3 shadowed = image.At(shadowPixel.x, shadowPixel.y);
+    const glm::ivec3 lit = image.At(litPixel.x, litPixel.y);
+    EXPECT_FALSE(Near(lit, sky, 10));
+    EXPECT_LT(Brightness(shadowed) * 10, Brightness(lit) * 8)
+        << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES3" : "GL33Core"; });
+
+class WindowTest : public RenderTest {};
+
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+// Mouse and the first finger both drive the one pointer, in pixels from the
+// top left; SDL's mouse copies of touches and a second finger are ignored,
+// so a tap never counts twice.
+TEST_P(WindowTest, MouseAndFirstFingerDriveThePointer) {
+    EXPECT_EQ(engine::Input::screenSize, glm::vec2(540.0f, 960.0f));
+    SDL_Event down = MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200, 0);
+    SDL_Event copy = MouseButton(SDL_MOUSEBUTTONUP, 100, 200, SDL_TOUCH_MOUSEID);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&copy);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(100.0f, 200.0f));
+
+    SDL_Event up = MouseButton(SDL_MOUSEBUTTONUP, 100, 200, 0);
+    SDL_PushEvent(&up);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+
+    SDL_Event first = Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    SDL_Event second = Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
+    SDL_Event secondUp = Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    SDL_PushEvent(&first);
+    SDL_PushEvent(&second);
+    SDL_PushEvent(&secondUp);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    EXPECT_FALSE(engine::Input::GetMouseButtonUp(0));
+    EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(270.0f, 240.0f));
+
+    SDL_Event lift = Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    SDL_PushEvent(&lift);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+    EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(270.0f, 480.0f));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Frames(1);
+    EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+// Faults in content or on disk are reported and the frame goes on.
+TEST_P(WindowTest, BrokenMeshAndUnwritableShotAreReported) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "broken";
+    mesh->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->indices = {0, 1, 7};
+    mesh->MarkChanged();
+    BuildScene();
+    GameObject::Create("Broken")->AddComponent<engine::MeshRenderer>(mesh, nullptr);
+    RenderPipeline::RequestScreenshot("/proc/idletrainer/shot.png", 0.0);
+    Frames(2);
+    EXPECT_EQ(Log::Count("mesh broken has an index past its last vertex; it is not drawn"), 1u);
+    EXPECT_TRUE(
+        Log::Contains("screenshot /proc/idletrainer/shot.png not written: cannot write the file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, WindowTest, ::testing::Values(false));
+
+}  // namespace
