@@ -13,7 +13,7 @@ packages=(
   libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
-  libstb-dev
+  libstb-dev libtinygltf-dev
   xvfb xauth
 )
 

@@ -1,3 +1,4 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +16,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/AudioManager.h"
-#include "game/presentation/GameSettings.h"
 #include "game/presentation/SoundFiles.h"
+#include "game/presentation/UISetting.h"
 #include "tests/prefs_test_dir.h"
 #include "tests/world_fixture.h"
 
@@ -24,6 +25,15 @@ using engine::AudioSource;
 using engine::World;
 
 namespace {
+
+// Hears what the mixer would play at the moment it wakes.
+class MusicVolumeProbe : public engine::Component {
+public:
+    static inline int heard = -1;
+
+protected:
+    void Awake() override { heard = Mix_VolumeMusic(-1); }
+};
 
 // The audio manager as the main scene holds it: a music source that starts
 // the loop on its own, a one-shot source and the generated clip table.
@@ -39,24 +49,28 @@ protected:
         engine::Audio::Shutdown();
     }
 
+    static void BuildAudioManager(const std::filesystem::path& soundDir) {
+        auto* root = engine::GameObject::Create("AudioManager");
+        auto* music =
+            engine::GameObject::Create("Music", root->transform())->AddComponent<AudioSource>();
+        music->clip = AudioManager::LoadMusic(soundDir);
+        music->loop = true;
+        music->playOnAwake = true;
+        // Wakes right after the music source has started.
+        engine::GameObject::Create("Probe")->AddComponent<MusicVolumeProbe>();
+        auto* sound =
+            engine::GameObject::Create("Sound", root->transform())->AddComponent<AudioSource>();
+        auto* manager = root->AddComponent<AudioManager>();
+        manager->sourceMusic = music;
+        manager->sourceSound = sound;
+        manager->audioClips = AudioManager::LoadSoundTable(soundDir);
+    }
+
     // Loads the main scene with the manager; the first frame runs its start.
     void Boot(const std::filesystem::path& soundDir = AudioManager::SoundDir()) {
-        World::SetBuildList({{"Main", [soundDir](engine::Scene&) {
-                                  auto* root = engine::GameObject::Create("AudioManager");
-                                  auto* music =
-                                      engine::GameObject::Create("Music", root->transform())
-                                          ->AddComponent<AudioSource>();
-                                  music->clip = AudioManager::LoadMusic(soundDir);
-                                  music->loop = true;
-                                  music->playOnAwake = true;
-                                  auto* sound =
-                                      engine::GameObject::Create("Sound", root->transform())
-                                          ->AddComponent<AudioSource>();
-                                  auto* manager = root->AddComponent<AudioManager>();
-                                  manager->sourceMusic = music;
-                                  manager->sourceSound = sound;
-                                  manager->audioClips = AudioManager::LoadSoundTable(soundDir);
-                              }}});
+        MusicVolumeProbe::heard = -1;
+        World::SetBuildList(
+            {{"Main", [soundDir](engine::Scene&) { BuildAudioManager(soundDir); }}});
         World::LoadScene(0);
         Frames(1);
         manager = AudioManager::instance.get();
@@ -79,13 +93,11 @@ protected:
 
 TEST_F(AudioManagerTest, FirstStartIsSilentForThreeSecondsThenUsesTheDefaultSettings) {
     Boot();
+    EXPECT_EQ(MusicVolumeProbe::heard, 0);  // the loop started muted
     EXPECT_EQ(manager->gameObject()->scene(), World::DontDestroyOnLoadScene());
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FLOAT_EQ(music->volume(), 0.3f);
     EXPECT_FLOAT_EQ(sound->volume(), 1.0f);
-    EXPECT_TRUE(GameSettings::IsMusicOn());
-    EXPECT_TRUE(GameSettings::IsSoundOn());
-    EXPECT_TRUE(GameSettings::IsVibrationOn());
 
     manager->PlaySound(8);
     Frames(170);  // about 2.85 s after the start
@@ -109,56 +121,42 @@ TEST_F(AudioManagerTest, StoredSettingsSetTheVolumesAtStart) {
     EXPECT_TRUE(music->isPlaying());  // silent, not stopped: turning it on resumes the loop
 }
 
-TEST_F(AudioManagerTest, TogglesStoreTheExactValuesAndTheVolumesFollowAtOnce) {
+TEST_F(AudioManagerTest, SettingsTogglesReachTheSourcesAtOnce) {
     BootAndWaitOutTheSilence();
+    UISetting* setting = engine::GameObject::Create("UISetting")->AddComponent<UISetting>();
     const auto musicVolume = [this] { return music->volume(); };
     const auto soundVolume = [this] { return sound->volume(); };
     struct Step {
         const char* name;
-        bool (*toggle)();
+        void (UISetting::*toggle)();
         float (*stored)();
         std::function<float()> volume;  // empty: the setting drives no source
         float expected;
     };
     const std::vector<Step> steps = {
-        {"music off", GameSettings::ToggleMusic, PlayerPrefSave::GetMusic, musicVolume, 0.0f},
-        {"music on", GameSettings::ToggleMusic, PlayerPrefSave::GetMusic, musicVolume, 0.3f},
-        {"sound off", GameSettings::ToggleSound, PlayerPrefSave::GetSound, soundVolume, 0.0f},
-        {"sound on", GameSettings::ToggleSound, PlayerPrefSave::GetSound, soundVolume, 1.0f},
-        {"vibration off", GameSettings::ToggleVibration, PlayerPrefSave::GetVibration, {}, 0.0f},
-        {"vibration on", GameSettings::ToggleVibration, PlayerPrefSave::GetVibration, {}, 1.0f},
+        {"music off", &UISetting::ChangeMusic, PlayerPrefSave::GetMusic, musicVolume, 0.0f},
+        {"music on", &UISetting::ChangeMusic, PlayerPrefSave::GetMusic, musicVolume, 0.3f},
+        {"sound off", &UISetting::ChangeSound, PlayerPrefSave::GetSound, soundVolume, 0.0f},
+        {"sound on", &UISetting::ChangeSound, PlayerPrefSave::GetSound, soundVolume, 1.0f},
+        {"vibration off", &UISetting::ChangeVibration, PlayerPrefSave::GetVibration, {}, 0.0f},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        EXPECT_EQ(step.toggle(), step.expected != 0.0f);
+        (setting->*step.toggle)();
         EXPECT_EQ(step.stored(), step.expected);  // exactly, not nearly
-        if (step.volume) EXPECT_EQ(step.volume(), step.expected);
+        if (step.volume) {
+            EXPECT_EQ(step.volume(), step.expected);
+        }
     }
     // Vibration drives no source.
     EXPECT_FLOAT_EQ(music->volume(), 0.3f);
     EXPECT_FLOAT_EQ(sound->volume(), 1.0f);
 }
 
-TEST_F(AudioManagerTest, AStoredValueOtherThanOnCountsAsOffAndTheToggleTurnsItOn) {
-    PlayerPrefSave::SetMusic(0.5f);
-    PlayerPrefSave::SetSound(0.3f);
-    EXPECT_FALSE(GameSettings::IsMusicOn());
-    EXPECT_FALSE(GameSettings::IsSoundOn());
-    EXPECT_TRUE(GameSettings::ToggleMusic());
-    EXPECT_EQ(PlayerPrefSave::GetMusic(), 0.3f);
-    EXPECT_TRUE(GameSettings::ToggleSound());
-    EXPECT_EQ(PlayerPrefSave::GetSound(), 1.0f);
-}
-
-TEST_F(AudioManagerTest, TogglingWithoutAnAudioManagerOnlyStores) {
-    ASSERT_FALSE(AudioManager::instance);
-    EXPECT_FALSE(GameSettings::ToggleMusic());
-    EXPECT_EQ(PlayerPrefSave::GetMusic(), 0.0f);
-}
-
 TEST_F(AudioManagerTest, AdMutingLeavesTheSettingsAndAnOffSoundStaysSilent) {
     BootAndWaitOutTheSilence();
-    GameSettings::ToggleSound();  // sound off
+    PlayerPrefSave::SetSound(0.0f);  // the player turned sound off
+    manager->OnChangeVolumeSound();
     manager->PauseAllSound();
     EXPECT_TRUE(music->mute());
     EXPECT_TRUE(sound->mute());

@@ -48,6 +48,13 @@ protected:
         return Audio::LoadClip(AudioManager::SoundDir() / "music_loop.wav");
     }
 
+    // The decoder's reason follows the fixed text.
+    static bool LoggedStartingWith(const std::string& prefix) {
+        for (const engine::Log::Line& line : engine::Log::Captured())
+            if (line.text.starts_with(prefix)) return true;
+        return false;
+    }
+
     // Volumes (0..128) of the mixer channels that are playing.
     static std::vector<int> PlayingChannelVolumes() {
         std::vector<int> volumes;
@@ -103,7 +110,7 @@ TEST_F(AudioTest, MissingOrUnreadableFilesGiveNoClipAndAnErrorNamingThem) {
         EXPECT_TRUE(engine::Log::Contains("Audio clip not found: " +
                                           (dir.path() / "missing.wav").string()));
         EXPECT_EQ(Audio::LoadClip(bad), nullptr);
-        EXPECT_TRUE(engine::Log::Contains("Audio clip could not be read: " + bad.string()));
+        EXPECT_TRUE(LoggedStartingWith("Audio clip could not be read: " + bad.string() + " ("));
     }
 }
 

@@ -46,6 +46,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    bool Contains(glm::ivec2 p) const {
+        return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+    }
     // (x, y) from the top left, as in the file.
     glm::ivec3 At(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
@@ -58,7 +61,8 @@ Image Load(const fs::path& file) {
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
     if (pixels) {
-        image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+        image.rgba.assign(pixels,
+                          pixels + static_cast<std::size_t>(image.width) * image.height * 4);
         stbi_image_free(pixels);
     }
     return image;
@@ -91,7 +95,9 @@ bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
     return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
 }
 
-int Brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
+int Brightness(glm::ivec3 c) {
+    return c.x + c.y + c.z;
+}
 
 // ---- without a window ------------------------------------------------------
 
@@ -150,7 +156,7 @@ protected:
         WorldTest::TearDown();
     }
 
-    // A grey floor, an orange box in the middle and a blue marker to the
+    // A grey floor, an orange box in the middle and a blue ball to the
     // right, lit from the upper left so the box's shadow falls to the right.
     engine::Camera* BuildScene() {
         GameObject* cameraObject = GameObject::Create("Camera");
@@ -168,14 +174,17 @@ protected:
             m->baseColor = color;
             return m;
         };
-        GameObject::Create("Floor")->AddComponent<engine::MeshRenderer>(
-            engine::Mesh::Plane({12.0f, 12.0f}), material({0.7f, 0.7f, 0.7f, 1.0f}));
+        // Mirrored, as imported props often are: it must still face up.
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform()->localScale = {-1.0f, 1.0f, 1.0f};
+        floor->AddComponent<engine::MeshRenderer>(engine::Mesh::Plane({12.0f, 12.0f}),
+                                                  material({0.7f, 0.7f, 0.7f, 1.0f}));
         GameObject* box = GameObject::Create("Box");
         box->transform()->localPosition = {0.0f, 0.5f, 0.0f};
         box->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(glm::vec3(1.0f)),
                                                 material({1.0f, 0.5f, 0.1f, 1.0f}));
         GameObject* marker = GameObject::Create("Marker");
-        marker->transform()->localPosition = {2.5f, 0.25f, -1.0f};
+        marker->transform()->localPosition = {0.7f, 0.25f, -3.5f};
         marker->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(0.25f),
                                                    material({0.1f, 0.3f, 1.0f, 1.0f}));
         return camera;
@@ -190,8 +199,7 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
     const engine::Camera* camera = BuildScene();
     const std::uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255,
                                        0, 255, 0, 255, 0, 255, 0, 255};
-    engine::TextureRef texture =
-        engine::Renderer::Current().CreateTexture(2, 2, green, "green");
+    engine::TextureRef texture = engine::Renderer::Current().CreateTexture(2, 2, green, "green");
     RenderPipeline::SetUISource([texture](std::vector<UIBatch>& batches) {
         batches.push_back(Quad({20, 30}, {120, 90}, {1, 0, 0, 1}));
         batches.push_back(Quad({140, 30}, {240, 90}, {0, 0, 0, 1}));
@@ -209,18 +217,21 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
     ASSERT_EQ(image.height, 960);
     const int h = image.height;
     EXPECT_EQ(image.At(70, h - 60), glm::ivec3(255, 0, 0));
-    EXPECT_TRUE(Near(image.At(190, h - 60), glm::ivec3(128, 128, 128), 2)) << image.At(190, h - 60).x;
+    EXPECT_TRUE(Near(image.At(190, h - 60), glm::ivec3(128, 128, 128), 2))
+        << image.At(190, h - 60).x;
     EXPECT_EQ(image.At(310, h - 60), glm::ivec3(0, 255, 0));
 
     const glm::ivec3 sky(51, 102, 204);
     EXPECT_TRUE(Near(image.At(270, 5), sky, 1));
     const glm::ivec2 boxPixel = PixelOf(*camera, {0.0f, 0.5f, -0.5f}, image.width, h);
+    ASSERT_TRUE(image.Contains(boxPixel));
     const glm::ivec3 box = image.At(boxPixel.x, boxPixel.y);
     EXPECT_FALSE(Near(box, sky, 10));
     EXPECT_GT(box.x, box.y);
     EXPECT_GT(box.y, box.z);
 
-    const glm::ivec2 markerPixel = PixelOf(*camera, {2.5f, 0.25f, -1.0f}, image.width, h);
+    const glm::ivec2 markerPixel = PixelOf(*camera, {0.7f, 0.25f, -3.5f}, image.width, h);
+    ASSERT_TRUE(image.Contains(markerPixel));
     EXPECT_GT(markerPixel.x, image.width / 2);  // +X shows on the right
     const glm::ivec3 marker = image.At(markerPixel.x, markerPixel.y);
     EXPECT_GT(marker.z, marker.x);
@@ -228,6 +239,7 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
     // The floor beside the box: in its shadow on the right, lit on the left.
     const glm::ivec2 shadowPixel = PixelOf(*camera, {1.2f, 0.0f, 0.0f}, image.width, h);
     const glm::ivec2 litPixel = PixelOf(*camera, {-1.2f, 0.0f, 0.0f}, image.width, h);
+    ASSERT_TRUE(image.Contains(shadowPixel) && image.Contains(litPixel));
     const glm::ivec3 shadowed = image.At(shadowPixel.x, shadowPixel.y);
     const glm::ivec3 lit = image.At(litPixel.x, litPixel.y);
     EXPECT_FALSE(Near(lit, sky, 10));
@@ -262,8 +274,8 @@ SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
 
 // Mouse and the first finger both drive the one pointer, in pixels from the
 // top left; SDL's mouse copies of touches and a second finger are ignored,
-// so a tap never counts twice.
-TEST_P(WindowTest, MouseAndFirstFingerDriveThePointer) {
+// so a tap never counts twice. Closing the window quits.
+TEST_P(WindowTest, MouseAndFirstFingerDriveThePointerInWindowPixels) {
     EXPECT_EQ(engine::Input::screenSize, glm::vec2(540.0f, 960.0f));
     SDL_Event down = MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200, 0);
     SDL_Event copy = MouseButton(SDL_MOUSEBUTTONUP, 100, 200, SDL_TOUCH_MOUSEID);
@@ -295,6 +307,16 @@ TEST_P(WindowTest, MouseAndFirstFingerDriveThePointer) {
     Frames(1);
     EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
     EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(270.0f, 480.0f));
+
+    // A resized window moves touches with it: they arrive as fractions.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 360, 640);
+    Frames(1);
+    EXPECT_EQ(engine::Input::screenSize, glm::vec2(360.0f, 640.0f));
+    SDL_Event again = Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    SDL_PushEvent(&again);
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_EQ(engine::Input::mousePosition(), glm::vec2(180.0f, 320.0f));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -43,8 +43,8 @@ TEST(MeshBuilders, FacesPointOutwardAndBoundsFitTheSize) {
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
             const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c3 = m.indices[t + 2];
             ASSERT_LT(std::max({a, b, c3}), m.positions.size());
-            const glm::vec3 face = glm::cross(m.positions[b] - m.positions[a],
-                                              m.positions[c3] - m.positions[a]);
+            const glm::vec3 face =
+                glm::cross(m.positions[b] - m.positions[a], m.positions[c3] - m.positions[a]);
             ASSERT_GT(glm::length(face), 1e-7f) << "empty triangle at " << t;
             const glm::vec3 normal = m.normals[a] + m.normals[b] + m.normals[c3];
             EXPECT_GT(glm::dot(face, normal), 0.0f) << "triangle " << t << " faces inward";
@@ -115,8 +115,8 @@ TEST_F(Frame3DTest, CameraLooksAlongItsForwardWithRightOnTheRight) {
         return glm::vec3(c) / c.w;
     };
     EXPECT_NEAR(ndc({0, 1, 0}).x, 0.0f, 1e-5f);
-    EXPECT_GT(ndc({1, 1, 0}).x, 0.1f);  // +X is to the right
-    EXPECT_GT(ndc({0, 2, 0}).y, 0.1f);  // +Y is up
+    EXPECT_GT(ndc({1, 1, 0}).x, 0.1f);               // +X is to the right
+    EXPECT_GT(ndc({0, 2, 0}).y, 0.1f);               // +Y is up
     EXPECT_LT(ndc({0, 1, 0}).z, ndc({0, 1, 10}).z);  // farther is deeper
 }
 

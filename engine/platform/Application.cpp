@@ -112,9 +112,8 @@ int Application::Run(const AppRun& run) {
     const auto pace = std::chrono::microseconds(16000);
     auto frameStart = Clock::now();
     bool firstFrame = true;
-    while (!quitRequested &&
-           (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
-            RenderPipeline::ScreenshotPending())) {
+    while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
+                              RenderPipeline::ScreenshotPending())) {
         if (run.headless) {
             World::Step(kHeadlessDeltaTime);
             continue;

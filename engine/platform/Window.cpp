@@ -44,11 +44,14 @@ glm::vec2 ToPixels(int x, int y) {
     int width = 1;
     int height = 1;
     SDL_GetWindowSize(S().window, &width, &height);
-    const glm::vec2 scale = glm::vec2(DrawableSize()) / glm::vec2(std::max(width, 1), std::max(height, 1));
+    const glm::vec2 scale =
+        glm::vec2(DrawableSize()) / glm::vec2(std::max(width, 1), std::max(height, 1));
     return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
 }
 
-void Queue(Input::PointerEvent::Kind kind, glm::vec2 position) { Input::Queue({kind, position}); }
+void Queue(Input::PointerEvent::Kind kind, glm::vec2 position) {
+    Input::Queue({kind, position});
+}
 
 // The frame's input step: mouse and the first finger both drive the one
 // pointer. SDL mirrors touches as mouse events and (on phones) clicks as
@@ -59,14 +62,17 @@ void PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: Application::Quit(); break;
+            case SDL_QUIT:
+                Application::Quit();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Input::screenSize = glm::vec2(DrawableSize());
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
                 Queue(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
                       ToPixels(e.button.x, e.button.y));
                 break;
@@ -78,7 +84,8 @@ void PumpEvents() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-                if (e.type == SDL_FINGERDOWN && !s.primaryFinger) s.primaryFinger = e.tfinger.fingerId;
+                if (e.type == SDL_FINGERDOWN && !s.primaryFinger)
+                    s.primaryFinger = e.tfinger.fingerId;
                 if (s.primaryFinger != e.tfinger.fingerId) break;  // a second finger
                 const glm::vec2 p = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(DrawableSize());
                 if (e.type == SDL_FINGERDOWN) {
@@ -91,7 +98,8 @@ void PumpEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -224,7 +232,11 @@ void Window::Close() {
     Input::screenSize = s.screenSizeBefore;
 }
 
-bool Window::isOpen() { return S().window != nullptr; }
-bool Window::isGLES() { return S().gles; }
+bool Window::isOpen() {
+    return S().window != nullptr;
+}
+bool Window::isGLES() {
+    return S().gles;
+}
 
 }  // namespace engine

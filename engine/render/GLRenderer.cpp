@@ -48,7 +48,9 @@ struct GLMesh : Mesh::GpuData {
 void SetMatrix(GLint location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
-void SetVec3(GLint location, const glm::vec3& v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
+void SetVec3(GLint location, const glm::vec3& v) {
+    glUniform3fv(location, 1, glm::value_ptr(v));
+}
 
 void UploadPixels(int width, int height, const std::uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -57,8 +59,7 @@ void UploadPixels(int width, int height, const std::uint8_t* rgba) {
         const std::uint8_t clear[4] = {0, 0, 0, 0};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
     // Interface art is drawn at half its size in the default window; mipmaps
     // keep its edges smooth there.
@@ -129,8 +130,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const bool gles = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version < (gles ? 30 : 33)) {
-        Log::Error(std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") + " is needed; the driver has " +
-                   std::to_string(version / 10) + "." + std::to_string(version % 10));
+        Log::Error(std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") +
+                   " is needed; the driver has " + std::to_string(version / 10) + "." +
+                   std::to_string(version % 10));
         return nullptr;
     }
     std::unique_ptr<GLRenderer> renderer(new GLRenderer(std::move(surface)));
@@ -237,7 +239,9 @@ GLRenderer::~GLRenderer() {
     *s.alive = false;
 }
 
-glm::ivec2 GLRenderer::DrawableSize() const { return surface_.drawableSize(); }
+glm::ivec2 GLRenderer::DrawableSize() const {
+    return surface_.drawableSize();
+}
 
 // ---- textures --------------------------------------------------------------
 
@@ -299,7 +303,9 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GLRenderer::EndFrame() { surface_.present(); }
+void GLRenderer::EndFrame() {
+    surface_.present();
+}
 
 bool GLRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     State& s = *state_;
@@ -533,6 +539,7 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size) {
     glBindSampler(0, s.meshSampler);
 
     int culling = -1;  // unknown
+    bool frontFaceMirrored = false;
     for (const DrawItem& draw : view.draws) {
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
         unsigned count = 0;
@@ -548,8 +555,15 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size) {
             }
             culling = cull;
         }
+        // A mirrored object (a negative scale) turns its faces the other way.
+        const glm::mat3 linear(draw.localToWorld);
+        const bool mirrored = glm::determinant(linear) < 0.0f;
+        if (mirrored != frontFaceMirrored) {
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            frontFaceMirrored = mirrored;
+        }
         SetMatrix(s.lit.model, draw.localToWorld);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.localToWorld)));
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix3fv(s.lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(s.lit.baseColor, 1, glm::value_ptr(material.baseColor));
         glUniform1f(s.lit.smoothness, material.smoothness);

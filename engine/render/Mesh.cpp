@@ -31,7 +31,8 @@ void AddLathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments
             const float c = std::cos(phi);
             const float s = std::sin(phi);
             mesh.positions.emplace_back(p.radius * c, p.y, p.radius * s);
-            mesh.normals.push_back(glm::normalize(glm::vec3(p.normal.x * c, p.normal.y, p.normal.x * s)));
+            mesh.normals.push_back(
+                glm::normalize(glm::vec3(p.normal.x * c, p.normal.y, p.normal.x * s)));
             mesh.uvs.emplace_back(u, static_cast<float>(i) / rows);
             mesh.colors.push_back(color);
         }
@@ -66,8 +67,7 @@ void AddQuad(Mesh& mesh, const glm::vec3& center, const glm::vec3& normal, const
     }
     // In a left-handed world cross(u, v) points away from the viewer, so the
     // front triangles run the other way round.
-    mesh.indices.insert(mesh.indices.end(),
-                        {base, base + 2, base + 1, base, base + 3, base + 2});
+    mesh.indices.insert(mesh.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 MeshRef Finish(Mesh&& mesh, std::string name) {
@@ -126,8 +126,7 @@ MeshRef Mesh::Sphere(float radius, int segments, int rings, const glm::vec4& col
     return Finish(std::move(mesh), "Sphere");
 }
 
-MeshRef Mesh::Capsule(float radius, float height, int segments, int rings,
-                      const glm::vec4& color) {
+MeshRef Mesh::Capsule(float radius, float height, int segments, int rings, const glm::vec4& color) {
     segments = std::max(segments, 3);
     const int capRings = std::max(rings / 2, 1);
     const float half = std::max(height * 0.5f - radius, 0.0f);
@@ -141,7 +140,8 @@ MeshRef Mesh::Capsule(float radius, float height, int segments, int rings,
             const float theta = glm::half_pi<float>() * (static_cast<float>(cap) + t);
             const bool pole = (cap == 0 && i == 0) || (cap == 1 && i == capRings);
             const float s = pole ? 0.0f : std::sin(theta);
-            profile.push_back({radius * s, offset + radius * std::cos(theta), {s, std::cos(theta)}});
+            profile.push_back(
+                {radius * s, offset + radius * std::cos(theta), {s, std::cos(theta)}});
         }
     }
     Mesh mesh;
@@ -155,7 +155,7 @@ MeshRef Mesh::Cylinder(float radius, float height, int segments, const glm::vec4
     // The rim rings appear twice so the caps and the side get their own
     // normals and the edge stays sharp.
     const std::vector<ProfilePoint> profile = {
-        {0.0f, h, {0, 1}},     {radius, h, {0, 1}},     {radius, h, {1, 0}},
+        {0.0f, h, {0, 1}},    {radius, h, {0, 1}},   {radius, h, {1, 0}},
         {radius, -h, {1, 0}}, {radius, -h, {0, -1}}, {0.0f, -h, {0, -1}},
     };
     Mesh mesh;

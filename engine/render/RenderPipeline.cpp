@@ -104,13 +104,16 @@ void RenderPipeline::Uninstall() {
     s.shots.clear();
 }
 
-void RenderPipeline::SetUISource(UISource source) { S().uiSource = std::move(source); }
+void RenderPipeline::SetUISource(UISource source) {
+    S().uiSource = std::move(source);
+}
 
 void RenderPipeline::RequestScreenshot(std::filesystem::path file, double atGameSeconds) {
     S().shots.push_back({std::move(file), atGameSeconds});
 }
 
-bool RenderPipeline::ScreenshotPending() { return !S().shots.empty(); }
+bool RenderPipeline::ScreenshotPending() {
+    return !S().shots.empty();
+}
 
 }  // namespace engine
-

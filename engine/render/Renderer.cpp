@@ -15,7 +15,9 @@ std::unique_ptr<Renderer>& Installed() {
 
 }  // namespace
 
-Renderer& Renderer::Current() { return *Installed(); }
+Renderer& Renderer::Current() {
+    return *Installed();
+}
 
 void Renderer::Install(std::unique_ptr<Renderer> renderer) {
     // The old backend goes first, while its context is still the current one.

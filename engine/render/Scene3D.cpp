@@ -34,7 +34,9 @@ bool Sees(std::uint32_t mask, int layer) {
     return layer >= 0 && layer < 32 && (mask >> layer) & 1u;
 }
 
-glm::vec3 Linear(const glm::vec4& srgb) { return glm::pow(glm::vec3(srgb), glm::vec3(2.2f)); }
+glm::vec3 Linear(const glm::vec4& srgb) {
+    return glm::pow(glm::vec3(srgb), glm::vec3(2.2f));
+}
 
 LightData ToLightData(const Light& light) {
     LightData data;
@@ -50,12 +52,24 @@ LightData ToLightData(const Light& light) {
 
 }  // namespace
 
-Camera::Camera() { Join(this); }
-Camera::~Camera() { Leave(this); }
-Light::Light() { Join(this); }
-Light::~Light() { Leave(this); }
-Renderable::Renderable() { Join(this); }
-Renderable::~Renderable() { Leave(this); }
+Camera::Camera() {
+    Join(this);
+}
+Camera::~Camera() {
+    Leave(this);
+}
+Light::Light() {
+    Join(this);
+}
+Light::~Light() {
+    Leave(this);
+}
+Renderable::Renderable() {
+    Join(this);
+}
+Renderable::~Renderable() {
+    Leave(this);
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // GL's eye space looks down -Z in a right-handed frame; ours looks down

@@ -51,7 +51,7 @@ public:
 
     glm::vec4 color{1.0f, 0.96f, 0.90f, 1.0f};  // sRGB
     float intensity = 1.0f;
-    glm::vec4 skyColor{0.72f, 0.78f, 0.88f, 1.0f};  // ambient from above, sRGB
+    glm::vec4 skyColor{0.72f, 0.78f, 0.88f, 1.0f};     // ambient from above, sRGB
     glm::vec4 groundColor{0.42f, 0.38f, 0.36f, 1.0f};  // ambient from below, sRGB
     float ambientIntensity = 0.6f;
     bool shadows = true;

@@ -19,6 +19,11 @@ class AudioManager : public engine::Component {
 public:
     static inline engine::Ref<AudioManager> instance;
 
+    // Wakes before the other components of its scene, so the sources are
+    // muted before the music source starts on its own: not one buffer of the
+    // start-up silence is heard.
+    AudioManager() { executionOrder = -1000; }
+
     // Scene settings. The music source's clip, looping and play-on-awake are
     // set up in the scene.
     engine::Ref<engine::AudioSource> sourceMusic;

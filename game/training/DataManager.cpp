@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -9,6 +10,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
+#include "game/idle_ui/UIMainIdle.h"
 
 void DataManager::Awake() {
     // 1.
@@ -80,8 +82,10 @@ void DataManager::Update() {
         engine::Log::Debug("show popup change dumbbel");
         EventDispatcherExtension::PostEvent(this, EventID::OnShowUIUnlockDumbell);
     }
-    // 6. The tournament badge is shown by the upgrade panel once it exists;
-    //    AllPartsAtCap() is its rule.
+    // 6. The tournament badge.
+    if (UIController::instance && UIController::instance->UIMainIdle)
+        if (engine::GameObject* badge = UIController::instance->UIMainIdle->iconNotiFight)
+            badge->SetActive(AllPartsAtCap());
 }
 
 bool DataManager::AllPartsAtCap() const {

@@ -130,7 +130,7 @@ Buffer Lose() {
     MixInto(out, Brass(NoteHz(55), 1.1, 0.45f, 0.025), 1.08);
     Pad(out, 0.4);
     Reverb(out, 0.75f, 0.35f, 0.18f);
-    Finish(out, 0.8f);
+    Finish(out, 0.65f);
     return out;
 }
 

@@ -361,7 +361,7 @@ Buffer Brass(double hz, double seconds, float brightness, double vibratoDepth) {
             1.0 + vibratoDepth * std::sin(2.0 * kPi * 5.5 * t) * std::min(1.0, t / 0.35);
         const double pitch = hz * vibrato * Glide(t, 0.045, 0.97, 1.0);
         const float raw = 0.5f * a.Next(pitch * 1.0035) + 0.5f * b.Next(pitch * 0.9965) +
-                          0.35f * sub.Next(pitch * 0.5);
+                          0.12f * sub.Next(pitch * 0.5);
         if (i % 16 == 0) {
             const float opening = Adsr(t, seconds, 0.05, 0.25, 0.55f, kRelease);
             filter.Tune(FilterType::Lowpass, 250.0 + hz * (1.0 + brightness * 7.0 * opening), 1.1);

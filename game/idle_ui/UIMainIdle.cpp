@@ -1,0 +1,256 @@
+#include "game/idle_ui/UIMainIdle.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/UITweens.h"
+#include "game/core/BaseUI.h"
+#include "game/core/CurrencyManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIController.h"
+#include "game/idle_ui/UIMain.h"
+#include "game/presentation/AnimHelpers.h"
+#include "game/presentation/NotiManager.h"
+#include "game/training/DataManager.h"
+
+namespace {
+
+Observer::EventCallback Cb(UIMainIdle* self, void (UIMainIdle::*m)(const std::any&)) {
+    return Observer::EventCallback::Of(self, m);
+}
+
+engine::Image* FaceOf(engine::Button* button) {
+    return button ? button->GetComponent<engine::Image>() : nullptr;
+}
+
+}  // namespace
+
+// ---- lifecycle ---------------------------------------------------------------
+
+void UIMainIdle::Awake() {
+    popup = GetComponent<BaseUI>();
+    data = DataManager::instance.get();
+    struct Binding {
+        engine::Button* button;
+        void (UIMainIdle::*action)();
+    };
+    for (const Binding& b : {Binding{btnStamina, &UIMainIdle::ButtonStamina},
+                             Binding{btnSpeed, &UIMainIdle::ButtonSpeed},
+                             Binding{btnWeight, &UIMainIdle::ButtonWeight}}) {
+        if (!b.button) continue;
+        b.button->onClick.AddListener([this, a = b.action] { (this->*a)(); });
+        if (auto* hold = b.button->GetComponent<CheckPressAndHold>())
+            hold->eventHoldAndPress.AddListener([this, a = b.action] { (this->*a)(); });
+    }
+    for (const Binding& b : {Binding{btnArm, &UIMainIdle::ButtonArm},
+                             Binding{btnLeg, &UIMainIdle::ButtonLeg},
+                             Binding{btnBody, &UIMainIdle::ButtonBody},
+                             Binding{btnHideSelectType, &UIMainIdle::ToggleSelectType}})
+        if (b.button) b.button->onClick.AddListener([this, a = b.action] { (this->*a)(); });
+}
+
+void UIMainIdle::OnEnable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RegisterListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
+    hub->RegisterListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
+    hub->RegisterListener(EventID::OnAnimationEndLoading,
+                          Cb(this, &UIMainIdle::OnAnimationEndLoading));
+    GameStateManager::OnStateChanged.add(
+        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+}
+
+void UIMainIdle::OnDisable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RemoveListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
+    hub->RemoveListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
+    hub->RemoveListener(EventID::OnAnimationEndLoading,
+                        Cb(this, &UIMainIdle::OnAnimationEndLoading));
+    GameStateManager::OnStateChanged.remove(
+        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+}
+
+void UIMainIdle::OnChangeMoney(const std::any&) { UpdateInfoUIUpgrade(); }
+
+// ---- rules -------------------------------------------------------------------
+
+double UIMainIdle::Price(const DataManager& d, TypePart part, TypeStats stat, int level) {
+    const DataUpgrade& row = d.dataGame.Upgrade.at(static_cast<std::size_t>(level));
+    switch (stat) {
+        case TypeStats::Stamina:
+            return part == TypePart::Arm   ? row.PriceStaminaArm
+                   : part == TypePart::Leg ? row.PriceStaminaLeg
+                                           : row.PriceStaminaBody;
+        case TypeStats::Speed:
+            return part == TypePart::Arm   ? row.PriceSpeedArm
+                   : part == TypePart::Leg ? row.PriceSpeedLeg
+                                           : row.PriceSpeedBody;
+        case TypeStats::Weight:
+            return part == TypePart::Arm   ? row.PriceWeightArm
+                   : part == TypePart::Leg ? row.PriceWeightLeg
+                                           : row.PriceWeightBody;
+    }
+    return 0.0;
+}
+
+int UIMainIdle::PartLevel(TypePart part) {
+    return (PlayerPrefSave::GetLevelPart(part, TypeStats::Stamina) +
+            PlayerPrefSave::GetLevelPart(part, TypeStats::Speed) +
+            PlayerPrefSave::GetLevelPart(part, TypeStats::Weight)) /
+           3;
+}
+
+std::array<float, 3> UIMainIdle::Stars(int level) {
+    const float l = static_cast<float>(level);
+    if (level < 10) return {l / 10.0f, 0.0f, 0.0f};
+    if (level < 30) return {1.0f, (l - 10.0f) / 20.0f, 0.0f};
+    return {1.0f, 1.0f, (l - 30.0f) / 70.0f};
+}
+
+// ---- refresh -----------------------------------------------------------------
+
+void UIMainIdle::UpdateInfoUIUpgrade() {
+    if (!data) return;
+    const TypePart p = data->CurrentPart;
+    // 1.
+    const int cap = p == TypePart::Arm ? data->maxArm : p == TypePart::Leg ? data->maxLeg : data->maxBody;
+    levelMax = cap - 1;
+    const int lvStamina = PlayerPrefSave::GetLevelPart(p, TypeStats::Stamina);
+    const int lvSpeed = PlayerPrefSave::GetLevelPart(p, TypeStats::Speed);
+    const int lvWeight = PlayerPrefSave::GetLevelPart(p, TypeStats::Weight);
+    priceStamina = Price(*data, p, TypeStats::Stamina, lvStamina);
+    priceSpeed = Price(*data, p, TypeStats::Speed, lvSpeed);
+    priceWeight = Price(*data, p, TypeStats::Weight, lvWeight);
+    // 2.
+    auto label = [](engine::Text* t, const std::string& s) {
+        if (t) t->text = s;
+    };
+    label(txtLevelStamina, "Level " + std::to_string(lvStamina + 1));
+    label(txtLevelSpeed, "Level " + std::to_string(lvSpeed + 1));
+    label(txtLevelWeight, "Level " + std::to_string(lvWeight + 1));
+    label(txtMoneyStamina, CurrencyManager::Convert(priceStamina));
+    label(txtMoneySpeed, CurrencyManager::Convert(priceSpeed));
+    label(txtMoneyWeight, CurrencyManager::Convert(priceWeight));
+    // 3. Part levels of every part, into the training manager.
+    data->LevelArm = PartLevel(TypePart::Arm);
+    data->LevelLeg = PartLevel(TypePart::Leg);
+    data->LevelBody = PartLevel(TypePart::Body);
+    // 4.
+    SetSpriteButtonUpgrade(FaceOf(btnStamina), imgBgIconStamina, TypeStats::Stamina,
+                           objDefaultStamina, objMaxStamina);
+    SetSpriteButtonUpgrade(FaceOf(btnSpeed), imgBgIconSpeed, TypeStats::Speed, objDefaultSpeed,
+                           objMaxSpeed);
+    SetSpriteButtonUpgrade(FaceOf(btnWeight), imgBgIconWeight, TypeStats::Weight, objDefaultWeight,
+                           objMaxWeight);
+    // 5.
+    SetStarPart(data->LevelArm, imgStarArm);
+    SetStarPart(data->LevelLeg, imgStarLeg);
+    SetStarPart(data->LevelBody, imgStarBody);
+}
+
+void UIMainIdle::SetSpriteButtonUpgrade(engine::Image* target, engine::Image* targetBg,
+                                        TypeStats typeStats, engine::GameObject* objDefault,
+                                        engine::GameObject* objMax) {
+    const int level = PlayerPrefSave::GetLevelPart(data->CurrentPart, typeStats);
+    const double price = typeStats == TypeStats::Stamina ? priceStamina
+                         : typeStats == TypeStats::Speed ? priceSpeed
+                                                         : priceWeight;
+    const bool atCap = level >= levelMax;
+    const bool affordable = price <= PlayerPrefSave::GetMoney();
+    if (target)
+        target->sprite = atCap ? sprUpgradeMax : affordable ? sprUpgradeDefault : sprUpgradeNotEnoughMoney;
+    if (targetBg)
+        targetBg->sprite = atCap ? sprBgIconMax : affordable ? sprBgIconDefault : sprBgIconNotEnoughMoney;
+    if (objDefault) objDefault->SetActive(!atCap);
+    if (objMax) objMax->SetActive(atCap);
+}
+
+void UIMainIdle::SetStarPart(int lvCurrent, const std::array<engine::Image*, 3>& target) {
+    const auto fill = Stars(lvCurrent);
+    for (std::size_t i = 0; i < 3; ++i)
+        if (target[i]) target[i]->SetFillAmount(fill[i]);
+}
+
+// ---- purchase and selection ----------------------------------------------------
+
+void UIMainIdle::BuyStat(TypeStats stat) {
+    if (!data) return;
+    const TypePart p = data->CurrentPart;
+    // 1. The price of now, not the cached one.
+    const int level = PlayerPrefSave::GetLevelPart(p, stat);
+    const double price = Price(*data, p, stat, level);
+    // 2. At the cap nothing happens at all.
+    if (level >= levelMax) return;
+    // 3.
+    if (price <= PlayerPrefSave::GetMoney()) {
+        PlayerPrefSave::SetLevelPart(p, stat, level + 1);
+        if (UIController::instance) UIController::instance->OnChangeMoney(-price);
+        if (stat == TypeStats::Stamina) OnUpdateUiStamina({});
+        // The burst effects and the upgrade analytics event join with their
+        // managers.
+        return;
+    }
+    // 4.
+    if (NotiManager::instance) NotiManager::instance->ShowNoti("Not enough money");
+}
+
+void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
+    // 1-4.
+    UIMain::ShowAnimTarget({parentButtonUpgrade});
+    if (data) data->OnChangePart(part);
+    UpdateInfoUIUpgrade();
+    OnUpdateUiStamina({});
+    // 5.
+    if (Arrow && button)
+        engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
+}
+
+void UIMainIdle::OnUpdateUiStamina(const std::any&) {
+    if (!data || !imgProgressStamina) return;
+    const TypePart p = data->CurrentPart;
+    const float r = PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina;
+    engine::DoFillAmount(imgProgressStamina, r, 0.5f);
+    const glm::vec4 color = r > 0.7f ? colorStaminas[0] : r < 0.3f ? colorStaminas[2] : colorStaminas[1];
+    engine::DoColor(imgProgressStamina, color, 0.5f);
+}
+
+void UIMainIdle::ApplySelector() {
+    auto* move = parentButtonTypePart ? parentButtonTypePart->GetComponent<AnimUIMove>() : nullptr;
+    if (move) {
+        if (isShowSelectType) move->Open(); else move->Close();
+    }
+    if (btnHideSelectType && btnHideSelectType->transform()->childCount() > 0)
+        btnHideSelectType->transform()->GetChild(0)->SetLocalEulerAngles(
+            isShowSelectType ? glm::vec3(0, 0, 0) : glm::vec3(0, 180, 0));
+}
+
+void UIMainIdle::ToggleSelectType() {
+    isShowSelectType = !isShowSelectType;
+    ApplySelector();
+}
+
+// ---- screen flow ---------------------------------------------------------------
+
+void UIMainIdle::OnAnimationEndLoading(const std::any&) {
+    if (GameStateManager::CurrentState() != GameState::SceneIdle) return;
+    if (Arrow && btnArm)
+        engine::DoAnchorPosY(Arrow, engine::RectOf(btnArm->gameObject())->anchoredPosition.y, 0.5f);
+    UIMain::ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
+    ApplySelector();
+}
+
+void UIMainIdle::GameStateManager_OnStateChanged(GameState current, GameState, const std::any&) {
+    if (current != GameState::SceneIdle) {
+        if (popup) popup->HidePopup(true);
+        return;
+    }
+    if (data) {
+        const DataTournament& row = data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
+        data->maxArm = row.ArmsCap;
+        data->maxLeg = row.LegsCap;
+        data->maxBody = row.BodysCap;
+    }
+    if (popup) popup->ShowPopup(true);
+    ButtonArm();
+}
