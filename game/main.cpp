@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
+    engine::RenderPipeline::SetDrawOnlyForScreenshots(options.headless);
     if (options.screenshot)
         engine::RenderPipeline::RequestScreenshot(*options.screenshot, options.screenshotAt);
 

@@ -12,7 +12,9 @@
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMain.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "engine/audio/AudioSource.h"
 #include "game/presentation/AnimHelpers.h"
+#include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
 #include "game/presentation/UISetting.h"
 #include "game/training/DataManager.h"
@@ -23,7 +25,21 @@ using engine::GameObject;
 using engine::Transform;
 constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
 
+void BuildAudio() {
+    auto* root = GameObject::Create("AudioManager");
+    auto* music = GameObject::Create("sourceMusic", root->transform())->AddComponent<engine::AudioSource>();
+    music->clip = AudioManager::LoadMusic();
+    music->loop = true;
+    music->playOnAwake = true;
+    auto* sound = GameObject::Create("sourceSound", root->transform())->AddComponent<engine::AudioSource>();
+    auto* manager = root->AddComponent<AudioManager>();
+    manager->sourceMusic = music;
+    manager->sourceSound = sound;
+    manager->audioClips = AudioManager::LoadSoundTable();
+}
+
 void BuildManagers(const GameContent& content) {
+    BuildAudio();
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("SceneController")->AddComponent<SceneController>();
 

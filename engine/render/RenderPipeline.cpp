@@ -23,6 +23,7 @@ struct PipelineState {
     std::vector<Shot> shots;
     Frame3D frame;
     std::vector<UIBatch> batches;
+    bool onlyForShots = false;
 };
 
 PipelineState& S() {
@@ -68,8 +69,15 @@ void TakeDueShots(Renderer& renderer) {
     }
 }
 
+bool ShotDue() {
+    for (const Shot& shot : S().shots)
+        if (Time::unscaledTime + 1e-6 >= shot.at) return true;
+    return false;
+}
+
 void RenderFrame() {
     PipelineState& s = S();
+    if (s.onlyForShots && !ShotDue()) return;
     Renderer& renderer = Renderer::Current();
     const glm::ivec2 size = renderer.DrawableSize();
 
@@ -102,7 +110,10 @@ void RenderPipeline::Uninstall() {
     s.system = 0;
     s.uiSource = nullptr;
     s.shots.clear();
+    s.onlyForShots = false;
 }
+
+void RenderPipeline::SetDrawOnlyForScreenshots(bool only) { S().onlyForShots = only; }
 
 void RenderPipeline::SetUISource(UISource source) {
     S().uiSource = std::move(source);

@@ -20,6 +20,10 @@ public:
     // Removes the step and forgets the interface source and pending shots.
     static void Uninstall();
 
+    // A headless run draws only the frames a screenshot needs: nobody sees
+    // the others, and software GL would spend most of the run on them.
+    static void SetDrawOnlyForScreenshots(bool only);
+
     // Fills the frame's interface batches; set by the UI module.
     static void SetUISource(UISource source);
 
