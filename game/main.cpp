@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "content/scenes/Scenes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/audio/Audio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/CommandLine.h"
 #include "game/training/ContentLoader.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -58,8 +59,9 @@ TEST_F(EndToEndTest, ScriptedTapsSpendStaminaThatThenRegenerates) {
     const auto content = LoadContent(DefaultContentDir());
     ASSERT_TRUE(content.ok());
     const DataUpgrade& row = content.content.dataGame.Upgrade[0];
-    WriteScript("# three taps on the scene, away from the interface\n"
-                "4.0 tap 540 700\n4.2 tap 540 700\n4.4 tap 540 700\n");
+    WriteScript(
+        "# three taps on the scene, away from the interface\n"
+        "4.0 tap 540 700\n4.2 tap 540 700\n4.4 tap 540 700\n");
     ASSERT_EQ(RunGame("--headless --seconds 4.5 " + Data() + " " + Script()), 0);
     const float spent = std::max(0.0f, row.Stamina - 3 * row.StaminaCost);
     ReadStore([&] { EXPECT_FLOAT_EQ(PlayerPrefSave::GetStaminaCurrent(TypePart::Arm), spent); });
@@ -83,6 +85,30 @@ TEST_F(EndToEndTest, DamagedStoreIsMovedAsideAndTheGameStartsFresh) {
     ReadStore([&] { EXPECT_EQ(PlayerPrefSave::GetCountPlayGame(), 1); });
 }
 
+TEST_F(EndToEndTest, ContentCheckPassesTheShippedTablesAndListsEveryFaultOfABrokenCopy) {
+    EXPECT_EQ(RunGame("--check-content"), 0);
+    const auto copy = dir.path() / "content";
+    std::filesystem::copy(DefaultContentDir(), copy, std::filesystem::copy_options::recursive);
+    auto breakCell = [](const std::filesystem::path& file, const std::string& from,
+                        const std::string& to) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(file) << text;
+    };
+    breakCell(copy / "balance/upgrade.csv", "\n1,0,100,", "\n1,zero,100,");
+    breakCell(copy / "balance/tournament.csv", "\n1,1,", "\n1,999,");
+    const std::string report = (dir.path() / "report.txt").string();
+    const int status = std::system((std::string(IDLETRAINER_EXE) + " --check-content " +
+                                    copy.string() + " >/dev/null 2>" + report)
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("balance/upgrade.csv:2: Star:"), std::string::npos) << text;
+    EXPECT_NE(text.find("balance/tournament.csv:2: EnemyID:"), std::string::npos) << text;
+}
+
 TEST_F(EndToEndTest, BadCommandLinesAndScriptsExitWithTwo) {
     EXPECT_EQ(RunGame("--bogus"), 2);
     EXPECT_EQ(RunGame("--headless --seconds soon " + Data()), 2);
@@ -92,7 +118,8 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsExitWithTwo) {
     EXPECT_EQ(RunGame("--headless --seconds 1 " + Data() + " " + Script()), 2);
     // A data directory under a plain file can never be written.
     std::ofstream(dir.path() / "plain") << "x";
-    EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + (dir.path() / "plain" / "d").string()), 2);
+    EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + (dir.path() / "plain" / "d").string()),
+              2);
     EXPECT_EQ(RunGame("--help"), 0);
 }
 

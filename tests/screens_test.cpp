@@ -101,20 +101,23 @@ TEST_F(ScreensTest, LoadingCountsToAHundredThenPostsItsEndOnce) {
     screen->AddComponent<engine::CanvasGroup>();
     screen->AddComponent<BaseUI>();
     auto* loading = screen->AddComponent<UILoading>();
-    loading->txtProgress = engine::CreateUIObject("txt", screen->transform())->AddComponent<engine::Text>();
+    loading->txtProgress =
+        engine::CreateUIObject("txt", screen->transform())->AddComponent<engine::Text>();
     loading->txtProgress->text = "previous";
-    loading->imgFill = engine::CreateUIObject("fill", screen->transform())->AddComponent<engine::Image>();
+    loading->imgFill =
+        engine::CreateUIObject("fill", screen->transform())->AddComponent<engine::Image>();
     delete batch;
     auto* counter = GameObject::Create("counter")->AddComponent<EndCounter>();
     Observer::EventDispatcher::Instance()->RegisterListener(
         EventID::OnAnimationEndLoading, Observer::EventCallback::Of(counter, &EndCounter::OnEnd));
     auto post = [](bool show) {
-        Observer::EventDispatcher::Instance()->PostEvent(EventID::OnShowLoading, MessageUILoading{show});
+        Observer::EventDispatcher::Instance()->PostEvent(EventID::OnShowLoading,
+                                                         MessageUILoading{show});
     };
     Frames(1);
 
     post(true);
-    post(false);  // a load that completes at once
+    post(false);                                        // a load that completes at once
     EXPECT_EQ(loading->txtProgress->text, "previous");  // until the first wait ends
     Frames(2);
     EXPECT_EQ(loading->txtProgress->text, "1%");
@@ -152,14 +155,19 @@ TEST_F(ScreensTest, EveryMoneyChangeStoresRelabelsAndPostsAndNeverGoesBelowZero)
     auto* controller = owner->AddComponent<UIController>();
     auto* hud = owner->AddComponent<UIMain>();
     controller->UIMain = hud;
-    hud->txtMoney = engine::CreateUIObject("txtMoney", owner->transform())->AddComponent<engine::Text>();
-    hud->txtGem = engine::CreateUIObject("txtGem", owner->transform())->AddComponent<engine::Text>();
-    hud->txtIncome = engine::CreateUIObject("txtIncome", owner->transform())->AddComponent<engine::Text>();
+    hud->txtMoney =
+        engine::CreateUIObject("txtMoney", owner->transform())->AddComponent<engine::Text>();
+    hud->txtGem =
+        engine::CreateUIObject("txtGem", owner->transform())->AddComponent<engine::Text>();
+    hud->txtIncome =
+        engine::CreateUIObject("txtIncome", owner->transform())->AddComponent<engine::Text>();
     delete batch;
     auto* counter = GameObject::Create("counter")->AddComponent<MoneyCounter>();
     auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeMoney, Observer::EventCallback::Of(counter, &MoneyCounter::OnMoney));
-    hub->RegisterListener(EventID::OnChangeGem, Observer::EventCallback::Of(counter, &MoneyCounter::OnMoney));
+    hub->RegisterListener(EventID::OnChangeMoney,
+                          Observer::EventCallback::Of(counter, &MoneyCounter::OnMoney));
+    hub->RegisterListener(EventID::OnChangeGem,
+                          Observer::EventCallback::Of(counter, &MoneyCounter::OnMoney));
     PlayerPrefSave::SetMoney(1500);
     PlayerPrefSave::SetGem(3);
     Frames(1);  // first activation shows the stored values
@@ -199,12 +207,13 @@ TEST_F(ScreensTest, SettingsToggleExactValuesAndShowTheirIndicators) {
         float expected;
         std::array<GameObject*, 2>* indicators;
     };
-    for (const Step& s : {Step{&UISetting::ChangeMusic, &PlayerPrefSave::GetMusic, 0.3f, &setting->objMusic},
-                          Step{&UISetting::ChangeMusic, &PlayerPrefSave::GetMusic, 0.0f, &setting->objMusic},
-                          Step{&UISetting::ChangeSound, &PlayerPrefSave::GetSound, 0.0f, &setting->objSound},
-                          Step{&UISetting::ChangeSound, &PlayerPrefSave::GetSound, 1.0f, &setting->objSound},
-                          Step{&UISetting::ChangeVibration, &PlayerPrefSave::GetVibration, 0.0f,
-                               &setting->objVibration}}) {
+    for (const Step& s :
+         {Step{&UISetting::ChangeMusic, &PlayerPrefSave::GetMusic, 0.3f, &setting->objMusic},
+          Step{&UISetting::ChangeMusic, &PlayerPrefSave::GetMusic, 0.0f, &setting->objMusic},
+          Step{&UISetting::ChangeSound, &PlayerPrefSave::GetSound, 0.0f, &setting->objSound},
+          Step{&UISetting::ChangeSound, &PlayerPrefSave::GetSound, 1.0f, &setting->objSound},
+          Step{&UISetting::ChangeVibration, &PlayerPrefSave::GetVibration, 0.0f,
+               &setting->objVibration}}) {
         (setting->*s.toggle)();
         EXPECT_EQ(s.read(), s.expected);
         EXPECT_EQ((*s.indicators)[1]->activeSelf(), s.expected != 0.0f);
@@ -239,7 +248,8 @@ TEST_F(ScreensTest, HoldingRepeatsEveryFifthOfASecondWithOneTimer) {
 
 TEST_F(ScreensTest, ATravellingNoticeOnlyChangesItsTextAndANewOneStartsAfterIt) {
     auto* noti = canvas->AddComponent<NotiManager>();
-    noti->txtDes = engine::CreateUIObject("txtDes", canvas->transform())->AddComponent<engine::Text>();
+    noti->txtDes =
+        engine::CreateUIObject("txtDes", canvas->transform())->AddComponent<engine::Text>();
     noti->posFrom = engine::CreateUIObject("from", canvas->transform())->transform();
     noti->posTo = engine::CreateUIObject("to", canvas->transform())->transform();
     noti->posFrom->localPosition = {0, 0, 0};

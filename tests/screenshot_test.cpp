@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <glm/glm.hpp>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -32,21 +32,28 @@ struct Shot {
     }
 };
 
-bool Gold(glm::vec3 c) { return c.r > 200 && c.g > 140 && c.b < 110; }
-bool White(glm::vec3 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
-bool Cream(glm::vec3 c) { return c.r > 235 && c.g > 225 && c.b > 195 && c.b < 245; }
+bool Gold(glm::vec3 c) {
+    return c.r > 200 && c.g > 140 && c.b < 110;
+}
+bool White(glm::vec3 c) {
+    return c.r > 225 && c.g > 225 && c.b > 225;
+}
+bool Cream(glm::vec3 c) {
+    return c.r > 235 && c.g > 225 && c.b > 195 && c.b < 245;
+}
 
 class GameScreenshotTest : public ::testing::Test {
 protected:
     Shot Take(double at, const std::string& script = "") {
         std::string args = " --headless --data-dir " + dir.path().string() + " --seconds " +
-                           std::to_string(at + 0.05) + " --screenshot " + (dir.path() / "shot.png").string() +
-                           " --at " + std::to_string(at);
+                           std::to_string(at + 0.05) + " --screenshot " +
+                           (dir.path() / "shot.png").string() + " --at " + std::to_string(at);
         if (!script.empty()) {
             std::ofstream(dir.path() / "input.txt") << script;
             args += " --script " + (dir.path() / "input.txt").string();
         }
-        const int status = std::system((std::string(IDLETRAINER_EXE) + args + " >/dev/null 2>&1").c_str());
+        const int status =
+            std::system((std::string(IDLETRAINER_EXE) + args + " >/dev/null 2>&1").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
         Shot shot;
         int channels = 0;
@@ -67,7 +74,8 @@ TEST_F(GameScreenshotTest, LoadingScreenThenHudThenSettings) {
     ASSERT_EQ(loading.height, 960);
     EXPECT_LT(loading.Share(20, 20, 70, 70, Gold), 0.05f) << "the HUD coin shows through";
     EXPECT_GT(loading.Share(90, 250, 450, 450, Gold), 0.05f) << "no logo";
-    const float bar = loading.Share(85, 785, 455, 805, [](glm::vec3 c) { return c.r > 200 && c.b < 120; });
+    const float bar =
+        loading.Share(85, 785, 455, 805, [](glm::vec3 c) { return c.r > 200 && c.b < 120; });
     EXPECT_GT(bar, 0.1f) << "bar not counting";
     EXPECT_LT(bar, 0.9f) << "bar already full";
 

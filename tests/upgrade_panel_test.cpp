@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        auto loaded = LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
+        auto loaded =
+            LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
         ASSERT_TRUE(loaded.ok());
         content = std::make_shared<const GameContent>(loaded.content);
         engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
@@ -42,7 +43,9 @@ protected:
         data = DataManager::instance.get();
     }
     static double Money() { return PlayerPrefSave::GetMoney(); }
-    static int ArmStamina() { return PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Stamina); }
+    static int ArmStamina() {
+        return PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Stamina);
+    }
 
     PrefsTestDir dir;
     std::shared_ptr<const GameContent> content;
@@ -52,7 +55,7 @@ protected:
 
 TEST_F(UpgradePanelTest, AnExactBalanceBuysAndTheCapStopsQuietly) {
     Launch();
-    ASSERT_EQ(panel->levelMax, 1);  // the first row's cap of 2
+    ASSERT_EQ(panel->levelMax, 1);                       // the first row's cap of 2
     UIController::instance->OnChangeMoney(9 - Money());  // exactly the arm's stamina price
     EXPECT_EQ(panel->btnStamina->GetComponent<engine::Image>()->sprite, panel->sprUpgradeDefault);
 
@@ -63,7 +66,8 @@ TEST_F(UpgradePanelTest, AnExactBalanceBuysAndTheCapStopsQuietly) {
     // At the cap: the max face, and a press changes and shows nothing.
     EXPECT_EQ(panel->btnStamina->GetComponent<engine::Image>()->sprite, panel->sprUpgradeMax);
     EXPECT_TRUE(panel->objMaxStamina->activeSelf());
-    EXPECT_EQ(panel->btnSpeed->GetComponent<engine::Image>()->sprite, panel->sprUpgradeNotEnoughMoney);
+    EXPECT_EQ(panel->btnSpeed->GetComponent<engine::Image>()->sprite,
+              panel->sprUpgradeNotEnoughMoney);
     UIController::instance->OnChangeMoney(1000);
     panel->ButtonStamina();
     EXPECT_EQ(ArmStamina(), 1);
@@ -131,11 +135,13 @@ TEST_F(UpgradePanelTest, PartLevelsStarsAndStaminaColours) {
         float stamina;
         int colour;
     };
-    for (const Ratio& r : {Ratio{full, 0}, Ratio{0.7f * full, 1}, Ratio{0.3f * full, 1}, Ratio{0.2f * full, 2}}) {
+    for (const Ratio& r :
+         {Ratio{full, 0}, Ratio{0.7f * full, 1}, Ratio{0.3f * full, 1}, Ratio{0.2f * full, 2}}) {
         PlayerPrefSave::SetStaminaCurrent(TypePart::Arm, r.stamina);
         panel->OnUpdateUiStamina({});
         engine::Tweens::Kill(panel->imgProgressStamina, true);  // jump to where the bar goes
-        EXPECT_EQ(panel->imgProgressStamina->color, panel->colorStaminas[static_cast<std::size_t>(r.colour)])
+        EXPECT_EQ(panel->imgProgressStamina->color,
+                  panel->colorStaminas[static_cast<std::size_t>(r.colour)])
             << r.stamina;
     }
 }

@@ -2,6 +2,7 @@
 // screen and the notice line.
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDraw.h"
@@ -12,7 +13,6 @@
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMain.h"
 #include "game/idle_ui/UIMainIdle.h"
-#include "engine/audio/AudioSource.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
@@ -27,11 +27,13 @@ constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kTop{0
 
 void BuildAudio() {
     auto* root = GameObject::Create("AudioManager");
-    auto* music = GameObject::Create("sourceMusic", root->transform())->AddComponent<engine::AudioSource>();
+    auto* music =
+        GameObject::Create("sourceMusic", root->transform())->AddComponent<engine::AudioSource>();
     music->clip = AudioManager::LoadMusic();
     music->loop = true;
     music->playOnAwake = true;
-    auto* sound = GameObject::Create("sourceSound", root->transform())->AddComponent<engine::AudioSource>();
+    auto* sound =
+        GameObject::Create("sourceSound", root->transform())->AddComponent<engine::AudioSource>();
     auto* manager = root->AddComponent<AudioManager>();
     manager->sourceMusic = music;
     manager->sourceSound = sound;
@@ -65,7 +67,8 @@ GameObject* PopupShell(GameObject* popup, const std::string& title, glm::vec2 pa
     ui::Image(popup, "", ui::kDim)->preserveAspect = false;
     GameObject* panel = ui::Rect("panel", popup->transform(), kCentre, {0, 0}, panelSize);
     ui::Sliced(panel, "popup_frame");
-    GameObject* header = ui::Rect("title", panel->transform(), kTop, {0, -22}, {panelSize.x - 80, 96});
+    GameObject* header =
+        ui::Rect("title", panel->transform(), kTop, {0, -22}, {panelSize.x - 80, 96});
     ui::Label(header, title, 64);
     base = popup->AddComponent<BaseUI>();
     base->PopupShow = panel;
@@ -98,8 +101,8 @@ BaseUI* BuildSettings(Transform* canvas) {
     };
     float y = -190;
     for (const Row& row : rows) {
-        GameObject* line = ui::Rect(std::string(row.name) + "Row", panel->transform(), kTop, {0, y},
-                                    {720, 150});
+        GameObject* line =
+            ui::Rect(std::string(row.name) + "Row", panel->transform(), kTop, {0, y}, {720, 150});
         ui::Sliced(line, "panel", {0.93f, 0.91f, 1.0f, 1.0f});
         ui::Image(ui::Rect("icon", line->transform(), {0, 0.5f}, {24, 0}, {110, 110}), row.icon);
         ui::Label(ui::Rect("label", line->transform(), {0, 0.5f}, {150, 0}, {300, 100}), row.label,
@@ -128,8 +131,9 @@ BaseUI* BuildRemoveAds(Transform* canvas) {
     BaseUI* base = nullptr;
     GameObject* panel = PopupShell(popup, "NO ADS", {820, 720}, base);
     ui::Image(ui::Rect("icon", panel->transform(), kTop, {0, -150}, {170, 170}), "icon_remove_ads");
-    auto* text = ui::Label(ui::Rect("txtInfo", panel->transform(), kTop, {0, -350}, {700, 200}),
-                           "Ad-free play comes with the store version of Idle Trainer.", 46, ui::kInk);
+    auto* text =
+        ui::Label(ui::Rect("txtInfo", panel->transform(), kTop, {0, -350}, {700, 200}),
+                  "Ad-free play comes with the store version of Idle Trainer.", 46, ui::kInk);
     text->wrap = true;
     text->outlineWidth = 0;
     engine::Button* ok = ui::Button("btnOk", panel->transform(), {0.5f, 0}, {0, 60}, {380, 130},
@@ -156,21 +160,24 @@ StatWidgets StatButton(const std::string& name, Transform* parent, float x, cons
     button->gameObject()->AddComponent<CheckPressAndHold>();
     Transform* t = button->transform();
     ui::Label(ui::Rect("title", t, kTop, {0, -18}, {300, 56}), title, 40);
-    engine::Image* iconBg = ui::Image(ui::Rect("imgBgIcon", t, kTop, {0, -76}, {140, 140}), "icon_bg_default");
+    engine::Image* iconBg =
+        ui::Image(ui::Rect("imgBgIcon", t, kTop, {0, -76}, {140, 140}), "icon_bg_default");
     ui::Image(ui::Rect("icon", t, kTop, {0, -92}, {108, 108}), icon);
-    engine::Text* level = ui::Label(ui::Rect("txtLevel", t, kTop, {0, -218}, {300, 54}), "Level 1", 40);
+    engine::Text* level =
+        ui::Label(ui::Rect("txtLevel", t, kTop, {0, -218}, {300, 54}), "Level 1", 40);
     GameObject* objDefault = ui::Rect("objDefault", t, {0.5f, 0}, {0, 22}, {300, 80});
     ui::Image(ui::Rect("coin", objDefault->transform(), {0, 0.5f}, {14, 0}, {70, 70}), "icon_coin");
-    engine::Text* price = ui::Label(ui::Rect("txtMoney", objDefault->transform(), {0, 0.5f}, {92, 0}, {200, 70}),
-                                    "0", 50, ui::kWhite, engine::Text::HAlign::Left);
+    engine::Text* price =
+        ui::Label(ui::Rect("txtMoney", objDefault->transform(), {0, 0.5f}, {92, 0}, {200, 70}), "0",
+                  50, ui::kWhite, engine::Text::HAlign::Left);
     GameObject* objMax = ui::Rect("objMax", t, {0.5f, 0}, {0, 22}, {300, 80});
     ui::Label(objMax, "MAX", 58, ui::kGold);
     objMax->SetActive(false);
     return {button, iconBg, level, price, objDefault, objMax};
 }
 
-engine::Button* PartButton(const std::string& name, Transform* parent, float y, const std::string& icon,
-                           std::array<engine::Image*, 3>& stars) {
+engine::Button* PartButton(const std::string& name, Transform* parent, float y,
+                           const std::string& icon, std::array<engine::Image*, 3>& stars) {
     engine::Button* button = ui::IconButton(name, parent, {0.5f, 0.5f}, {0, y}, 140, icon);
     engine::RectOf(button->gameObject())->pivot = kCentre;
     for (int i = 0; i < 3; ++i) {
@@ -200,11 +207,15 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     panel->sprBgIconMax = engine::SpriteLibrary::Get("icon_bg_max");
 
     // The three stat buttons along the bottom.
-    GameObject* upgrades = ui::Rect("parentButtonUpgrade", root->transform(), {0.5f, 0}, {0, 40}, {1040, 380});
+    GameObject* upgrades =
+        ui::Rect("parentButtonUpgrade", root->transform(), {0.5f, 0}, {0, 40}, {1040, 380});
     panel->parentButtonUpgrade = upgrades;
-    const StatWidgets stamina = StatButton("btnStamina", upgrades->transform(), -350, "icon_stamina", "STAMINA");
-    const StatWidgets speed = StatButton("btnSpeed", upgrades->transform(), 0, "icon_speed", "SPEED");
-    const StatWidgets weight = StatButton("btnWeight", upgrades->transform(), 350, "icon_weight", "WEIGHT");
+    const StatWidgets stamina =
+        StatButton("btnStamina", upgrades->transform(), -350, "icon_stamina", "STAMINA");
+    const StatWidgets speed =
+        StatButton("btnSpeed", upgrades->transform(), 0, "icon_speed", "SPEED");
+    const StatWidgets weight =
+        StatButton("btnWeight", upgrades->transform(), 350, "icon_weight", "WEIGHT");
     panel->btnStamina = stamina.button;
     panel->imgBgIconStamina = stamina.iconBg;
     panel->txtLevelStamina = stamina.level;
@@ -225,7 +236,8 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     panel->objMaxWeight = weight.objMax;
 
     // The stamina bar above them.
-    GameObject* bar = ui::Rect("parentProgressStamina", root->transform(), {0.5f, 0}, {30, 450}, {760, 64});
+    GameObject* bar =
+        ui::Rect("parentProgressStamina", root->transform(), {0.5f, 0}, {30, 450}, {760, 64});
     engine::RectOf(bar)->pivot = {0.5f, 0};
     ui::Sliced(bar, "bar_bg");
     GameObject* fill = ui::Fill("imgProgressStamina", bar->transform(), 8.0f);
@@ -235,7 +247,8 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     ui::Image(ui::Rect("icon", bar->transform(), {0, 0.5f}, {-70, 0}, {100, 100}), "icon_stamina");
 
     // The part selector on the right, with its toggle and marker.
-    GameObject* parts = ui::Rect("parentButtonTypePart", root->transform(), {1, 0.5f}, {-24, 60}, {190, 600});
+    GameObject* parts =
+        ui::Rect("parentButtonTypePart", root->transform(), {1, 0.5f}, {-24, 60}, {190, 600});
     ui::Sliced(parts, "panel_dark");
     auto* slide = parts->AddComponent<AnimUIMove>();
     slide->posTo = {-24, 60};
@@ -244,7 +257,8 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     panel->parentButtonTypePart = parts;
     panel->btnArm = PartButton("btnArm", parts->transform(), 190, "icon_arm", panel->imgStarArm);
     panel->btnLeg = PartButton("btnLeg", parts->transform(), 0, "icon_leg", panel->imgStarLeg);
-    panel->btnBody = PartButton("btnBody", parts->transform(), -190, "icon_body", panel->imgStarBody);
+    panel->btnBody =
+        PartButton("btnBody", parts->transform(), -190, "icon_body", panel->imgStarBody);
     GameObject* arrow = ui::Rect("Arrow", parts->transform(), {0, 0.5f}, {-44, 190}, {56, 60});
     engine::RectOf(arrow)->pivot = kCentre;
     ui::Image(arrow, "arrow_selector");
@@ -253,7 +267,8 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     engine::Button* toggle =
         ui::IconButton("btnHideSelectType", root->transform(), {1, 0.5f}, {-60, 420}, 96, "");
     engine::RectOf(toggle->gameObject())->pivot = kCentre;
-    toggle->gameObject()->GetComponent<engine::Image>()->sprite = engine::SpriteLibrary::Get("circle");
+    toggle->gameObject()->GetComponent<engine::Image>()->sprite =
+        engine::SpriteLibrary::Get("circle");
     toggle->gameObject()->GetComponent<engine::Image>()->color = {0.2f, 0.16f, 0.35f, 0.85f};
     GameObject* chevron = ui::Fill("arrow", toggle->transform(), 18.0f);
     ui::Image(chevron, "arrow_selector");
@@ -264,7 +279,8 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
         ui::IconButton("btnTournament", root->transform(), {0, 0.5f}, {24, 60}, 190, "icon_fight");
     ui::Label(ui::Rect("txt", fight->transform(), {0.5f, 0}, {0, -40}, {240, 60}), "FIGHT", 46);
     panel->btnTournament = fight->gameObject();
-    GameObject* badge = ui::Rect("iconNotiFight", fight->transform(), kTopRight, {10, 10}, {70, 70});
+    GameObject* badge =
+        ui::Rect("iconNotiFight", fight->transform(), kTopRight, {10, 10}, {70, 70});
     ui::Image(badge, "badge_red");
     badge->AddComponent<AnimNoti>();
     badge->SetActive(false);
@@ -294,28 +310,30 @@ void BuildHud(Transform* canvas, BaseUI* settings, BaseUI* removeAds, UIMainIdle
     ui::Image(coin, "icon_coin");
     coin->AddComponent<IconScale>();
     hud->iconMoney = coin->transform();
-    hud->txtMoney = ui::Label(ui::Rect("txtMoney", moneyBar->transform(), {0, 0.5f}, {96, 2}, {320, 90}),
-                              "0", 66, ui::kWhite, engine::Text::HAlign::Left);
-    hud->txtIncome = ui::Label(ui::Rect("txtIncome", money->transform(), kTopLeft, {120, -112}, {300, 60}),
-                               "0/s", 44, ui::kGold, engine::Text::HAlign::Left);
+    hud->txtMoney =
+        ui::Label(ui::Rect("txtMoney", moneyBar->transform(), {0, 0.5f}, {96, 2}, {320, 90}), "0",
+                  66, ui::kWhite, engine::Text::HAlign::Left);
+    hud->txtIncome =
+        ui::Label(ui::Rect("txtIncome", money->transform(), kTopLeft, {120, -112}, {300, 60}),
+                  "0/s", 44, ui::kGold, engine::Text::HAlign::Left);
 
     GameObject* gemBar = ui::Rect("gemBar", money->transform(), kTopLeft, {40, -170}, {300, 84});
     ui::Sliced(gemBar, "pill_dark");
     ui::Image(ui::Rect("iconGem", money->transform(), kTopLeft, {10, -162}, {96, 96}), "icon_gem");
-    hud->txtGem = ui::Label(ui::Rect("txtGem", gemBar->transform(), {0, 0.5f}, {86, 0}, {200, 70}), "0",
-                            52, ui::kWhite, engine::Text::HAlign::Left);
+    hud->txtGem = ui::Label(ui::Rect("txtGem", gemBar->transform(), {0, 0.5f}, {86, 0}, {200, 70}),
+                            "0", 52, ui::kWhite, engine::Text::HAlign::Left);
 
     // Settings and remove-ads, top right.
-    engine::Button* setting =
-        ui::IconButton("objSetting", owner->transform(), kTopRight, {-30, -36}, 150, "icon_settings");
+    engine::Button* setting = ui::IconButton("objSetting", owner->transform(), kTopRight,
+                                             {-30, -36}, 150, "icon_settings");
     setting->onClick.AddListener([settings] { settings->ShowPopup(true); });
     auto* settingSlide = setting->gameObject()->AddComponent<AnimUIMove>();
     settingSlide->posFrom = {260, -36};
     settingSlide->posTo = {-30, -36};
     hud->objSetting = setting->gameObject();
 
-    engine::Button* noAds = ui::IconButton("objRemoveAds", owner->transform(), kTopRight, {-30, -206},
-                                           150, "icon_remove_ads");
+    engine::Button* noAds = ui::IconButton("objRemoveAds", owner->transform(), kTopRight,
+                                           {-30, -206}, 150, "icon_remove_ads");
     noAds->onClick.AddListener([removeAds] { removeAds->ShowPopup(true); });
     auto* noAdsSlide = noAds->gameObject()->AddComponent<AnimUIMove>();
     noAdsSlide->posFrom = {260, -206};
@@ -347,8 +365,8 @@ void BuildLoading() {
     fillImage->type = engine::Image::Type::Filled;
     fillImage->SetFillAmount(0.0f);
     loading->imgFill = fillImage;
-    loading->txtProgress =
-        ui::Label(ui::Rect("txtProgress", screen->transform(), {0.5f, 0}, {0, 420}, {400, 90}), "0%", 60);
+    loading->txtProgress = ui::Label(
+        ui::Rect("txtProgress", screen->transform(), {0.5f, 0}, {0, 420}, {400, 90}), "0%", 60);
     ui::Label(ui::Rect("txtTip", screen->transform(), {0.5f, 0}, {0, 200}, {900, 70}),
               "Tap anywhere to train faster!", 40, ui::kWhite);
 }

@@ -28,7 +28,8 @@ void BuildGym() {
 
     // Back wall with a stripe, and two side walls at an angle.
     Prop("WallBack", engine::Mesh::Box({14, 7, 0.3f}), {0.55f, 0.70f, 0.93f, 1}, {0, 3.5f, 4});
-    Prop("WallStripe", engine::Mesh::Box({14, 0.5f, 0.32f}), {1.0f, 0.62f, 0.22f, 1}, {0, 1.2f, 3.98f});
+    Prop("WallStripe", engine::Mesh::Box({14, 0.5f, 0.32f}), {1.0f, 0.62f, 0.22f, 1},
+         {0, 1.2f, 3.98f});
     Prop("WallLeft", engine::Mesh::Box({0.3f, 7, 10}), {0.47f, 0.62f, 0.88f, 1}, {-5.5f, 3.5f, 0},
          {0, -12, 0});
     Prop("WallRight", engine::Mesh::Box({0.3f, 7, 10}), {0.47f, 0.62f, 0.88f, 1}, {5.5f, 3.5f, 0},
@@ -38,22 +39,24 @@ void BuildGym() {
     Prop("Mat", engine::Mesh::Box({2.6f, 0.06f, 1.8f}), {0.92f, 0.32f, 0.36f, 1}, {0, 0.03f, 0});
 
     // A weight rack on the left, a bench on the right.
-    Prop("RackFrame", engine::Mesh::Box({0.12f, 1.6f, 0.12f}), {0.25f, 0.25f, 0.3f, 1}, {-3.2f, 0.8f, 2.6f});
-    Prop("RackFrame2", engine::Mesh::Box({0.12f, 1.6f, 0.12f}), {0.25f, 0.25f, 0.3f, 1}, {-1.8f, 0.8f, 2.6f});
+    Prop("RackFrame", engine::Mesh::Box({0.12f, 1.6f, 0.12f}), {0.25f, 0.25f, 0.3f, 1},
+         {-3.2f, 0.8f, 2.6f});
+    Prop("RackFrame2", engine::Mesh::Box({0.12f, 1.6f, 0.12f}), {0.25f, 0.25f, 0.3f, 1},
+         {-1.8f, 0.8f, 2.6f});
     for (int i = 0; i < 3; ++i) {
         const float y = 0.35f + 0.5f * static_cast<float>(i);
-        Prop("RackBar", engine::Mesh::Cylinder(0.04f, 1.5f), {0.7f, 0.7f, 0.75f, 1}, {-2.5f, y, 2.6f},
-             {0, 0, 90});
+        Prop("RackBar", engine::Mesh::Cylinder(0.04f, 1.5f), {0.7f, 0.7f, 0.75f, 1},
+             {-2.5f, y, 2.6f}, {0, 0, 90});
         for (float x : {-3.0f, -2.0f})
             Prop("Plate", engine::Mesh::Cylinder(0.2f - 0.03f * static_cast<float>(i), 0.12f),
                  {0.15f, 0.15f, 0.18f, 1}, {x, y, 2.6f}, {0, 0, 90});
     }
-    Prop("BenchSeat", engine::Mesh::Box({1.6f, 0.15f, 0.45f}), {0.2f, 0.22f, 0.3f, 1}, {2.7f, 0.5f, 2.2f},
-         {0, -20, 0});
-    Prop("BenchLeg", engine::Mesh::Box({0.1f, 0.45f, 0.4f}), {0.6f, 0.6f, 0.65f, 1}, {2.1f, 0.22f, 2.4f},
-         {0, -20, 0});
-    Prop("BenchLeg2", engine::Mesh::Box({0.1f, 0.45f, 0.4f}), {0.6f, 0.6f, 0.65f, 1}, {3.3f, 0.22f, 2.0f},
-         {0, -20, 0});
+    Prop("BenchSeat", engine::Mesh::Box({1.6f, 0.15f, 0.45f}), {0.2f, 0.22f, 0.3f, 1},
+         {2.7f, 0.5f, 2.2f}, {0, -20, 0});
+    Prop("BenchLeg", engine::Mesh::Box({0.1f, 0.45f, 0.4f}), {0.6f, 0.6f, 0.65f, 1},
+         {2.1f, 0.22f, 2.4f}, {0, -20, 0});
+    Prop("BenchLeg2", engine::Mesh::Box({0.1f, 0.45f, 0.4f}), {0.6f, 0.6f, 0.65f, 1},
+         {3.3f, 0.22f, 2.0f}, {0, -20, 0});
     Prop("Ball", engine::Mesh::Sphere(0.35f), {0.98f, 0.78f, 0.2f, 1}, {3.4f, 0.35f, 0.6f});
 }
 

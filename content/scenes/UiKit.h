@@ -29,12 +29,12 @@ engine::GameObject* Rect(const std::string& name, engine::Transform* parent, glm
 // The same filling its parent (minus an inset).
 engine::GameObject* Fill(const std::string& name, engine::Transform* parent, float inset = 0.0f);
 
-engine::Image* Image(engine::GameObject* on, const std::string& sprite,
-                     glm::vec4 color = kWhite);
-engine::Image* Sliced(engine::GameObject* on, const std::string& sprite,
-                      glm::vec4 color = kWhite, float borderScale = 1.0f);
+engine::Image* Image(engine::GameObject* on, const std::string& sprite, glm::vec4 color = kWhite);
+engine::Image* Sliced(engine::GameObject* on, const std::string& sprite, glm::vec4 color = kWhite,
+                      float borderScale = 1.0f);
 engine::Text* Label(engine::GameObject* on, const std::string& text, int size,
-                    glm::vec4 color = kWhite, engine::Text::HAlign align = engine::Text::HAlign::Center);
+                    glm::vec4 color = kWhite,
+                    engine::Text::HAlign align = engine::Text::HAlign::Center);
 
 // A glossy button with a label; returns the Button.
 engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,

@@ -113,7 +113,9 @@ void RenderPipeline::Uninstall() {
     s.onlyForShots = false;
 }
 
-void RenderPipeline::SetDrawOnlyForScreenshots(bool only) { S().onlyForShots = only; }
+void RenderPipeline::SetDrawOnlyForScreenshots(bool only) {
+    S().onlyForShots = only;
+}
 
 void RenderPipeline::SetUISource(UISource source) {
     S().uiSource = std::move(source);

@@ -18,7 +18,9 @@ void BaseUI::Awake() {
 // after this one and leave the popup invisible yet catching input (the
 // loading screen fades out from its creation and is shown at once a frame
 // later), so each show or hide first stops it.
-void BaseUI::StopAlphaTween() { alphaTween_.Kill(); }
+void BaseUI::StopAlphaTween() {
+    alphaTween_.Kill();
+}
 
 void BaseUI::ShowPopup(bool smooth) {
     StopAlphaTween();

@@ -13,8 +13,9 @@ std::string FormatGeneral(double value) {
     // Round to 15 significant digits first; the exponent of the rounded value
     // decides between fixed and exponent form (999999999999999.9 is 1E+15).
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    std::string text(buf);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string text(buf, written.ptr);
     const std::size_t ePos = text.find('e');
     const int exponent = std::atoi(text.c_str() + ePos + 1);
     const bool negative = text[0] == '-';

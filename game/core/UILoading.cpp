@@ -6,7 +6,9 @@
 #include "game/core/BaseUI.h"
 #include "game/core/EventDispatcher.h"
 
-void UILoading::Awake() { popup = GetComponent<BaseUI>(); }
+void UILoading::Awake() {
+    popup = GetComponent<BaseUI>();
+}
 
 void UILoading::Start() {
     if (logo) originScaleLogo = logo->localScale;

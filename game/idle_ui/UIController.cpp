@@ -6,7 +6,9 @@
 #include "game/idle_ui/UIMain.h"
 #include "game/training/DataManager.h"
 
-void UIController::Awake() { instance = this; }
+void UIController::Awake() {
+    instance = this;
+}
 
 void UIController::Start() {
     // The labels show the stored values before anything changes them.
@@ -37,5 +39,6 @@ void UIController::OnChangeGem(double _gem) {
 
 void UIController::OnChangeIncome() {
     const double income = DataManager::instance ? DataManager::instance->income : 0.0;
-    if (UIMain && UIMain->txtIncome) UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
+    if (UIMain && UIMain->txtIncome)
+        UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
 }

@@ -25,12 +25,15 @@ void UIMain::TestMoney() {
 
 void UIMain::OnAnimationEndLoading(const std::any&) {
     switch (GameStateManager::CurrentState()) {
-        case GameState::SceneIdle: ShowAnimTarget({objMoney, objSetting, objRemoveAds}); break;
+        case GameState::SceneIdle:
+            ShowAnimTarget({objMoney, objSetting, objRemoveAds});
+            break;
         case GameState::SceneKegTossing:
             for (engine::GameObject* o : {objMoney, objSetting, objRemoveAds})
                 if (o) o->SetActive(false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

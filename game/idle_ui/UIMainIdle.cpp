@@ -44,10 +44,10 @@ void UIMainIdle::Awake() {
         if (auto* hold = b.button->GetComponent<CheckPressAndHold>())
             hold->eventHoldAndPress.AddListener([this, a = b.action] { (this->*a)(); });
     }
-    for (const Binding& b : {Binding{btnArm, &UIMainIdle::ButtonArm},
-                             Binding{btnLeg, &UIMainIdle::ButtonLeg},
-                             Binding{btnBody, &UIMainIdle::ButtonBody},
-                             Binding{btnHideSelectType, &UIMainIdle::ToggleSelectType}})
+    for (const Binding& b :
+         {Binding{btnArm, &UIMainIdle::ButtonArm}, Binding{btnLeg, &UIMainIdle::ButtonLeg},
+          Binding{btnBody, &UIMainIdle::ButtonBody},
+          Binding{btnHideSelectType, &UIMainIdle::ToggleSelectType}})
         if (b.button) b.button->onClick.AddListener([this, a = b.action] { (this->*a)(); });
 }
 
@@ -71,7 +71,9 @@ void UIMainIdle::OnDisable() {
         StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
 }
 
-void UIMainIdle::OnChangeMoney(const std::any&) { UpdateInfoUIUpgrade(); }
+void UIMainIdle::OnChangeMoney(const std::any&) {
+    UpdateInfoUIUpgrade();
+}
 
 // ---- rules -------------------------------------------------------------------
 
@@ -114,7 +116,9 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
     // 1.
-    const int cap = p == TypePart::Arm ? data->maxArm : p == TypePart::Leg ? data->maxLeg : data->maxBody;
+    const int cap = p == TypePart::Arm   ? data->maxArm
+                    : p == TypePart::Leg ? data->maxLeg
+                                         : data->maxBody;
     levelMax = cap - 1;
     const int lvStamina = PlayerPrefSave::GetLevelPart(p, TypeStats::Stamina);
     const int lvSpeed = PlayerPrefSave::GetLevelPart(p, TypeStats::Speed);
@@ -159,9 +163,13 @@ void UIMainIdle::SetSpriteButtonUpgrade(engine::Image* target, engine::Image* ta
     const bool atCap = level >= levelMax;
     const bool affordable = price <= PlayerPrefSave::GetMoney();
     if (target)
-        target->sprite = atCap ? sprUpgradeMax : affordable ? sprUpgradeDefault : sprUpgradeNotEnoughMoney;
+        target->sprite = atCap        ? sprUpgradeMax
+                         : affordable ? sprUpgradeDefault
+                                      : sprUpgradeNotEnoughMoney;
     if (targetBg)
-        targetBg->sprite = atCap ? sprBgIconMax : affordable ? sprBgIconDefault : sprBgIconNotEnoughMoney;
+        targetBg->sprite = atCap        ? sprBgIconMax
+                           : affordable ? sprBgIconDefault
+                                        : sprBgIconNotEnoughMoney;
     if (objDefault) objDefault->SetActive(!atCap);
     if (objMax) objMax->SetActive(atCap);
 }
@@ -211,14 +219,19 @@ void UIMainIdle::OnUpdateUiStamina(const std::any&) {
     const TypePart p = data->CurrentPart;
     const float r = PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina;
     engine::DoFillAmount(imgProgressStamina, r, 0.5f);
-    const glm::vec4 color = r > 0.7f ? colorStaminas[0] : r < 0.3f ? colorStaminas[2] : colorStaminas[1];
+    const glm::vec4 color = r > 0.7f   ? colorStaminas[0]
+                            : r < 0.3f ? colorStaminas[2]
+                                       : colorStaminas[1];
     engine::DoColor(imgProgressStamina, color, 0.5f);
 }
 
 void UIMainIdle::ApplySelector() {
     auto* move = parentButtonTypePart ? parentButtonTypePart->GetComponent<AnimUIMove>() : nullptr;
     if (move) {
-        if (isShowSelectType) move->Open(); else move->Close();
+        if (isShowSelectType)
+            move->Open();
+        else
+            move->Close();
     }
     if (btnHideSelectType && btnHideSelectType->transform()->childCount() > 0)
         btnHideSelectType->transform()->GetChild(0)->SetLocalEulerAngles(
@@ -246,7 +259,8 @@ void UIMainIdle::GameStateManager_OnStateChanged(GameState current, GameState, c
         return;
     }
     if (data) {
-        const DataTournament& row = data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
+        const DataTournament& row =
+            data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
         data->maxArm = row.ArmsCap;
         data->maxLeg = row.LegsCap;
         data->maxBody = row.BodysCap;

@@ -33,7 +33,8 @@ public:
     engine::Button* btnHideSelectType = nullptr;
     std::array<engine::Image*, 3> imgStarArm{}, imgStarLeg{}, imgStarBody{};
     engine::RectTransform* Arrow = nullptr;
-    engine::Image *imgBgIconStamina = nullptr, *imgBgIconSpeed = nullptr, *imgBgIconWeight = nullptr;
+    engine::Image *imgBgIconStamina = nullptr, *imgBgIconSpeed = nullptr,
+                  *imgBgIconWeight = nullptr;
     engine::Button *btnStamina = nullptr, *btnSpeed = nullptr, *btnWeight = nullptr;
     engine::Text *txtLevelStamina = nullptr, *txtLevelSpeed = nullptr, *txtLevelWeight = nullptr;
     engine::Text *txtMoneyStamina = nullptr, *txtMoneySpeed = nullptr, *txtMoneyWeight = nullptr;

@@ -1,0 +1,84 @@
+// The idle screen as a player sees it: the whole main and training scenes in
+// a real window (under Xvfb, or SDL's offscreen driver without a display).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "content/scenes/Scenes.h"
+#include "engine/core/World.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIDraw.h"
+#include "game/core/GameStateManager.h"
+#include "tests/prefs_test_dir.h"
+
+namespace {
+
+struct IdleScreen {
+    PrefsTestDir dir;
+    bool ok = false;
+    IdleScreen() {
+        engine::PlayerPrefs::Open(dir.path());
+        engine::World::Reset();
+        GameStateManager::OnStateChanged.clear();
+        engine::WindowOptions window;
+        window.vsync = false;  // measure the frame, not the display
+        if (!engine::Window::Open(window)) return;
+        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+        auto content =
+            std::make_shared<const GameContent>(LoadContent(DefaultContentDir()).content);
+        engine::World::SetBuildList(GameBuildList(content));
+        engine::EventSystem::Install();
+        engine::RenderPipeline::Install();
+        engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
+        engine::World::LoadScene(0);
+        for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);  // past the loading screen
+        ok = true;
+    }
+    ~IdleScreen() {
+        engine::World::Reset();
+        engine::SpriteLibrary::Clear();
+        engine::Window::Close();
+    }
+};
+
+void BM_IdleScreenFrame(benchmark::State& state) {
+    IdleScreen screen;
+    if (!screen.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::World::Step(1.0f / 60.0f);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_IdleScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The interface's share of a frame: layout and batch building on the CPU.
+void BM_IdleScreenUILayoutAndBatches(benchmark::State& state) {
+    IdleScreen screen;
+    if (!screen.ok) {
+        state.SkipWithError("no window");
+        return;
+    }
+    std::vector<engine::UIBatch> batches;
+    for (auto _ : state) {
+        batches.clear();
+        engine::BuildUIBatches(batches);
+        benchmark::DoNotOptimize(batches.data());
+    }
+    state.counters["batches"] = static_cast<double>(batches.size());
+}
+BENCHMARK(BM_IdleScreenUILayoutAndBatches)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
