@@ -1,0 +1,38 @@
+#include "game/core/SCR_Pool.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+engine::GameObject* SCR_Pool::GetFreeObject(const engine::TemplateRef& objectTemplate) {
+    // 1.
+    auto entry = std::find_if(entries.begin(), entries.end(), [&](const PoolEntry& e) {
+        return e.objectTemplate == objectTemplate;
+    });
+    if (entry == entries.end()) {
+        entries.push_back({objectTemplate, {}});
+        entry = std::prev(entries.end());
+    }
+    // Instances their scene destroyed when it unloaded read empty: they are
+    // dropped here instead of being walked into.
+    std::erase_if(entry->list, [](const engine::Ref<engine::GameObject>& o) { return !o; });
+    // 2.
+    for (const auto& instance : entry->list) {
+        if (!instance->activeSelf()) {
+            // 4.
+            instance->SetActive(true);
+            return instance.get();
+        }
+    }
+    // 3. A new instance at the root of the active scene.
+    engine::GameObject* created = engine::Instantiate(objectTemplate);
+    entry->list.emplace_back(created);
+    created->SetActive(true);
+    return created;
+}
+
+void SCR_Pool::Flush() { entries.clear(); }
+
+void OffPool::OnEnable() { Invoke(&OffPool::Delay, timeOff); }
+
+void OffPool::Delay() { gameObject()->SetActive(false); }
