@@ -19,8 +19,10 @@ protected:
         WorldTest::TearDown();
     }
     static engine::TemplateRef Effect(const std::string& name, float timeOff) {
-        return std::make_shared<engine::ObjectTemplate>(engine::ObjectTemplate{
-            name, [timeOff](engine::GameObject& root) { root.AddComponent<OffPool>()->timeOff = timeOff; }});
+        return std::make_shared<engine::ObjectTemplate>(
+            engine::ObjectTemplate{name, [timeOff](engine::GameObject& root) {
+                                       root.AddComponent<OffPool>()->timeOff = timeOff;
+                                   }});
     }
 };
 

@@ -13,32 +13,14 @@
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/NotiManager.h"
 #include "game/training/DataManager.h"
-#include "tests/prefs_test_dir.h"
-#include "tests/world_fixture.h"
+#include "tests/game_fixture.h"
 
 namespace {
 
-class UpgradePanelTest : public WorldTest {
+class UpgradePanelTest : public GameTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        auto loaded =
-            LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
-        ASSERT_TRUE(loaded.ok());
-        content = std::make_shared<const GameContent>(loaded.content);
-        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-    }
-
-    // A launch of the game up to the end of its first loading screen.
     void Launch() {
-        engine::World::Reset();
-        GameStateManager::OnStateChanged.clear();
-        engine::Log::ClearCapture();
-        engine::World::SetBuildList(GameBuildList(content));
-        engine::EventSystem::Install();
-        engine::World::LoadScene(0);
-        Frames(300);
+        GameTest::Launch();
         panel = UIController::instance->UIMainIdle;
         data = DataManager::instance.get();
     }
@@ -47,8 +29,6 @@ protected:
         return PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Stamina);
     }
 
-    PrefsTestDir dir;
-    std::shared_ptr<const GameContent> content;
     UIMainIdle* panel = nullptr;
     DataManager* data = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMain.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "game/idle_ui/UIMuscleUp.h"
+#include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
@@ -123,6 +125,78 @@ BaseUI* BuildSettings(Transform* canvas) {
     setting->btnQuit = ui::Button("btnQuit", panel->transform(), {0.5f, 0}, {0, 70}, {460, 140},
                                   "button_red", "QUIT");
     return base;
+}
+
+// The two buttons of a reward popup: five times after an ad, or plain.
+void RewardButtons(Transform* panel, engine::Button*& reward, engine::Button*& plain) {
+    reward =
+        ui::Button("btnReward", panel, {0.5f, 0}, {0, 190}, {520, 150}, "button_orange", "x5", 64);
+    ui::Image(ui::Rect("icon", reward->transform(), {0, 0.5f}, {40, 6}, {96, 96}), "icon_video");
+    plain = ui::Button("btnNotks", panel, {0.5f, 0}, {0, 60}, {380, 100}, "button_blue",
+                       "No, thanks", 44);
+}
+
+// A row of three star slots; returns the lit stars.
+std::array<GameObject*, 3> StarRow(const std::string& name, Transform* parent, glm::vec2 at) {
+    GameObject* row = ui::Rect(name, parent, kTop, at, {240, 72});
+    std::array<GameObject*, 3> lit{};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* slot = ui::Rect("slot" + std::to_string(i), row->transform(), {0, 0.5f},
+                                    {80.0f * static_cast<float>(i), 0}, {72, 72});
+        ui::Image(slot, "star_off");
+        lit[static_cast<std::size_t>(i)] = ui::Fill("star", slot->transform());
+        ui::Image(lit[static_cast<std::size_t>(i)], "star_on");
+    }
+    return lit;
+}
+
+void BuildMuscleUp(Transform* canvas) {
+    GameObject* popup = engine::CreateUIObject("UIMuscleUp", canvas);
+    BaseUI* base = nullptr;
+    GameObject* panel = PopupShell(popup, "MUSCLE UP!", {900, 1220}, base);
+    base->soundClose = false;  // the popup plays its own closing sound
+    auto* up = popup->AddComponent<UIMuscleUp>();
+    base->eventHide.AddListener([up] { up->Onclose(); });
+    Transform* t = panel->transform();
+    GameObject* icon = ui::Rect("imgIcon", t, kTop, {0, -150}, {230, 230});
+    up->imgIcon = {ui::Image(icon, "icon_arm")};
+    up->txtNamePart =
+        ui::Label(ui::Rect("txtNamePart", t, kTop, {0, -390}, {600, 80}), "Arm", 64, ui::kInk);
+    up->txtNamePart->outlineWidth = 0;
+    up->txtMuscleOld =
+        ui::Label(ui::Rect("txtMuscleOld", t, kTop, {-200, -500}, {240, 90}), "100", 72, ui::kInk);
+    ui::Label(ui::Rect("to", t, kTop, {0, -500}, {120, 90}), ">", 72, ui::kGold);
+    up->txtMuscleNew =
+        ui::Label(ui::Rect("txtMuscleNew", t, kTop, {200, -500}, {240, 90}), "110", 80, ui::kGold);
+    up->txtMuscleIncress = ui::Label(ui::Rect("txtMuscleIncress", t, kTop, {0, -600}, {300, 80}),
+                                     "+10", 60, {0.3f, 0.8f, 0.35f, 1});
+    up->starOld = StarRow("starOld", t, {-200, -700});
+    up->starNew = StarRow("starNew", t, {200, -700});
+    GameObject* money = ui::Rect("reward", t, kTop, {0, -800}, {500, 100});
+    ui::Image(ui::Rect("coin", money->transform(), {0, 0.5f}, {40, 0}, {96, 96}), "icon_coin");
+    up->txtMoney =
+        ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,
+                  ui::kWhite, engine::Text::HAlign::Left);
+    RewardButtons(t, up->btnReward, up->btnNotks);
+}
+
+void BuildUnlockDumbell(Transform* canvas) {
+    GameObject* popup = engine::CreateUIObject("UIUnlockDumbell", canvas);
+    BaseUI* base = nullptr;
+    GameObject* panel = PopupShell(popup, "NEW DUMBBELL!", {900, 1000}, base);
+    base->soundClose = false;
+    auto* unlock = popup->AddComponent<UIUnlockDumbell>();
+    base->eventHide.AddListener([unlock] { unlock->Onclose(); });
+    Transform* t = panel->transform();
+    ui::Image(ui::Rect("icon", t, kTop, {0, -150}, {260, 260}), "icon_weight");
+    unlock->txtWeight =
+        ui::Label(ui::Rect("txtWeight", t, kTop, {0, -430}, {600, 110}), "5 kg", 96, ui::kGold);
+    GameObject* money = ui::Rect("reward", t, kTop, {0, -570}, {500, 100});
+    ui::Image(ui::Rect("coin", money->transform(), {0, 0.5f}, {40, 0}, {96, 96}), "icon_coin");
+    unlock->txtMoney =
+        ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,
+                  ui::kWhite, engine::Text::HAlign::Left);
+    RewardButtons(t, unlock->btnReward, unlock->btnNotks);
 }
 
 // The store purchase does not exist in this build: say so honestly.
@@ -395,6 +469,8 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     GameObject* popups = ui::Canvas("PopupCanvas", 10);
     BaseUI* settings = BuildSettings(popups->transform());
     BaseUI* removeAds = BuildRemoveAds(popups->transform());
+    BuildMuscleUp(popups->transform());
+    BuildUnlockDumbell(popups->transform());
     UIMainIdle* panel = BuildUpgradePanel(canvas->transform());
     BuildHud(canvas->transform(), settings, removeAds, panel);
 

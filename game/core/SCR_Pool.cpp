@@ -31,8 +31,14 @@ engine::GameObject* SCR_Pool::GetFreeObject(const engine::TemplateRef& objectTem
     return created;
 }
 
-void SCR_Pool::Flush() { entries.clear(); }
+void SCR_Pool::Flush() {
+    entries.clear();
+}
 
-void OffPool::OnEnable() { Invoke(&OffPool::Delay, timeOff); }
+void OffPool::OnEnable() {
+    Invoke(&OffPool::Delay, timeOff);
+}
 
-void OffPool::Delay() { gameObject()->SetActive(false); }
+void OffPool::Delay() {
+    gameObject()->SetActive(false);
+}

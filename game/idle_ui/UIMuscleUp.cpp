@@ -1,0 +1,89 @@
+#include "game/idle_ui/UIMuscleUp.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UIDraw.h"
+#include "game/core/BaseUI.h"
+#include "game/core/CurrencyManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/idle_ui/UIController.h"
+#include "game/presentation/AudioManager.h"
+#include "game/training/DataManager.h"
+
+std::string FloatText(float value) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, end.ptr);
+}
+
+double UIMuscleUp::Reward(float basePrice, TypePart part, int level) {
+    const float factor = part == TypePart::Arm ? 4.0f : part == TypePart::Leg ? 5.0f : 6.0f;
+    return static_cast<double>(basePrice * factor * std::pow(1.2f, static_cast<float>(level)));
+}
+
+void UIMuscleUp::Start() {
+    popup = GetComponent<BaseUI>();
+    if (btnNotks) btnNotks->onClick.AddListener([this] { ButtonNotks(); });
+    if (btnReward) btnReward->onClick.AddListener([this] { ButtonReward(); });
+}
+
+void UIMuscleUp::OnEnable() {
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnShowUIMuscleUp,
+        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+}
+
+void UIMuscleUp::OnDisable() {
+    Observer::EventDispatcher::Instance()->RemoveListener(
+        EventID::OnShowUIMuscleUp,
+        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+}
+
+void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
+    DataManager* data = DataManager::instance.get();
+    if (!data) return;
+    const TypePart p = data->CurrentPart;
+    const int level = data->levelCurrent;
+    const DataUpgrade& newRow = data->dataGame.Upgrade.at(static_cast<std::size_t>(level));
+    const DataUpgrade& oldRow = data->dataGame.Upgrade.at(static_cast<std::size_t>(level - 1));
+    // 1-2.
+    const auto index = static_cast<std::size_t>(p);
+    if (index < data->spriteIconPart.size()) {
+        const engine::SpriteRef icon = engine::SpriteLibrary::Get(data->spriteIconPart[index]);
+        for (engine::Image* img : imgIcon)
+            if (img) img->sprite = icon;
+    }
+    if (txtNamePart) txtNamePart->text = std::string(NameOf(p));
+    // 3.
+    reward = Reward(data->baseStat.basePrice, p, level);
+    // 4-5.
+    if (txtMuscleOld) txtMuscleOld->text = FloatText(oldRow.Muscle);
+    if (txtMuscleNew) txtMuscleNew->text = FloatText(newRow.Muscle);
+    if (txtMuscleIncress)
+        txtMuscleIncress->text = FloatText(newRow.Muscle - oldRow.Muscle).insert(0, 1, '+');
+    // 6. An old row with Star 2 lights one old star: the old count is Star - 1.
+    for (int i = 0; i < 3; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        if (starNew[s]) starNew[s]->SetActive(newRow.Star > static_cast<float>(i));
+        if (starOld[s]) starOld[s]->SetActive(oldRow.Star - 1.0f > static_cast<float>(i));
+    }
+    // 7-8.
+    if (txtMoney) txtMoney->text = CurrencyManager::Convert(reward);
+    popup->ShowPopup(true);
+    if (AudioManager::instance) AudioManager::instance->PlaySound(11);
+}
+
+void UIMuscleUp::ButtonNotks() {
+    if (UIController::instance) UIController::instance->OnChangeMoney(reward);
+    popup->HidePopup(true);
+}
+
+// Pays five times after a completed rewarded ad, once the ad facade exists;
+// until then the press does nothing.
+void UIMuscleUp::ButtonReward() {}
+
+void UIMuscleUp::Onclose() {
+    if (AudioManager::instance) AudioManager::instance->PlaySound(13);
+}
