@@ -172,7 +172,8 @@ void BuildMuscleUp(Transform* canvas) {
                                      "+10", 60, {0.3f, 0.8f, 0.35f, 1});
     up->starOld = StarRow("starOld", t, {-200, -700});
     up->starNew = StarRow("starNew", t, {200, -700});
-    GameObject* money = ui::Rect("reward", t, kTop, {0, -800}, {500, 100});
+    GameObject* money = ui::Rect("reward", t, kTop, {0, -800}, {500, 110});
+    ui::Sliced(money, "pill_dark");
     ui::Image(ui::Rect("coin", money->transform(), {0, 0.5f}, {40, 0}, {96, 96}), "icon_coin");
     up->txtMoney =
         ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,
@@ -191,7 +192,8 @@ void BuildUnlockDumbell(Transform* canvas) {
     ui::Image(ui::Rect("icon", t, kTop, {0, -150}, {260, 260}), "icon_weight");
     unlock->txtWeight =
         ui::Label(ui::Rect("txtWeight", t, kTop, {0, -430}, {600, 110}), "5 kg", 96, ui::kGold);
-    GameObject* money = ui::Rect("reward", t, kTop, {0, -570}, {500, 100});
+    GameObject* money = ui::Rect("reward", t, kTop, {0, -570}, {500, 110});
+    ui::Sliced(money, "pill_dark");
     ui::Image(ui::Rect("coin", money->transform(), {0, 0.5f}, {40, 0}, {96, 96}), "icon_coin");
     unlock->txtMoney =
         ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,

@@ -86,11 +86,20 @@ private:
     std::vector<Part> parts_;
 };
 
-// Builds a mesh once for the base shape and once per target shape; the targets store the
-// differences. Every build must make the same topology.
-template <typename Shape>
-MeshData BuildWithTargets(const std::function<MeshData(const Shape&)>& build, const Shape& base,
+// How muscular each part is: -1 fully thin, 0 neutral, +1 fully strong.
+struct Shape {
+    float arm = 0.0f;
+    float leg = 0.0f;
+    float body = 0.0f;
+};
+
+// Builds a mesh once for the neutral shape and once per target shape; the targets store the
+// differences, so every build must make the same topology.
+MeshData BuildWithTargets(const std::function<MeshData(const Shape&)>& build,
                           const std::vector<std::pair<std::string, Shape>>& targets);
+
+// Stops the tool with a message; for faults in the modelling code itself.
+[[noreturn]] void Fail(const std::string& message);
 
 // Colours: sRGB hex as picked by eye, stored linear as glTF wants.
 glm::vec4 Hex(unsigned rgb, float alpha = 1.0f);
@@ -125,5 +134,3 @@ struct Frame {
 };
 
 }  // namespace characters
-
-#include "tools/characters/MeshTargets.inl"
