@@ -33,7 +33,7 @@ import sys
 # Design parameters
 
 STEPS = 40                  # tournament rows (8 rank blocks of 5)
-FIRST_CAP = 5               # caps of the first ladder step (stat levels 0..4)
+FIRST_CAP = 6               # caps of the first ladder step (stat levels 0..5)
 CAP_STEP = 4                # cap increase per ladder step
 PRICE_BASE = 40.0           # price of the first weight upgrade of the arm
 PRICE_GROWTH = 1.2          # price factor per stat level
