@@ -5,11 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
-#include "game/core/BaseUI.h"
-#include "game/core/CurrencyManager.h"
 #include "game/core/EventDispatcher.h"
-#include "game/idle_ui/UIController.h"
-#include "game/presentation/AudioManager.h"
 #include "game/training/DataManager.h"
 
 std::string FloatText(float value) {
@@ -21,12 +17,6 @@ std::string FloatText(float value) {
 double UIMuscleUp::Reward(float basePrice, TypePart part, int level) {
     const float factor = part == TypePart::Arm ? 4.0f : part == TypePart::Leg ? 5.0f : 6.0f;
     return static_cast<double>(basePrice * factor * std::pow(1.2f, static_cast<float>(level)));
-}
-
-void UIMuscleUp::Start() {
-    popup = GetComponent<BaseUI>();
-    if (btnNotks) btnNotks->onClick.AddListener([this] { ButtonNotks(); });
-    if (btnReward) btnReward->onClick.AddListener([this] { ButtonReward(); });
 }
 
 void UIMuscleUp::OnEnable() {
@@ -56,8 +46,6 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
             if (img) img->sprite = icon;
     }
     if (txtNamePart) txtNamePart->text = std::string(NameOf(p));
-    // 3.
-    reward = Reward(data->baseStat.basePrice, p, level);
     // 4-5.
     if (txtMuscleOld) txtMuscleOld->text = FloatText(oldRow.Muscle);
     if (txtMuscleNew) txtMuscleNew->text = FloatText(newRow.Muscle);
@@ -69,21 +57,6 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
         if (starNew[s]) starNew[s]->SetActive(newRow.Star > static_cast<float>(i));
         if (starOld[s]) starOld[s]->SetActive(oldRow.Star - 1.0f > static_cast<float>(i));
     }
-    // 7-8.
-    if (txtMoney) txtMoney->text = CurrencyManager::Convert(reward);
-    popup->ShowPopup(true);
-    if (AudioManager::instance) AudioManager::instance->PlaySound(11);
-}
-
-void UIMuscleUp::ButtonNotks() {
-    if (UIController::instance) UIController::instance->OnChangeMoney(reward);
-    popup->HidePopup(true);
-}
-
-// Pays five times after a completed rewarded ad, once the ad facade exists;
-// until then the press does nothing.
-void UIMuscleUp::ButtonReward() {}
-
-void UIMuscleUp::Onclose() {
-    if (AudioManager::instance) AudioManager::instance->PlaySound(13);
+    // 3, 7-8.
+    Open(Reward(data->baseStat.basePrice, p, level), 11);
 }
