@@ -1,5 +1,7 @@
 // The permanent main scene: managers, the HUD, the popups, the loading
 // screen and the notice line.
+#include "content/scenes/Characters.h"
+#include "content/scenes/Effects.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
@@ -17,6 +19,7 @@
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
 #include "game/presentation/UISetting.h"
 #include "game/training/DataManager.h"
@@ -44,6 +47,10 @@ void BuildAudio() {
 
 void BuildManagers(const GameContent& content) {
     BuildAudio();
+    const EffectTemplates effects = MakeEffectTemplates();
+    auto* fx = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    fx->fxIncomeMoney = effects.incomeMoney;
+    fx->listFx = effects.byId;
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("SceneController")->AddComponent<SceneController>();
 
@@ -55,6 +62,7 @@ void BuildManagers(const GameContent& content) {
     data->dataGame = content.dataGame;
     data->baseStat = content.baseStat;
     data->dataCostume = content.dataCostume;
+    characters::LoadCostumes(data->dataCostume);
     data->spriteRank = {"rank_0", "rank_1", "rank_2", "rank_3",
                         "rank_4", "rank_5", "rank_6", "rank_7"};
     data->spriteIconPart = {"icon_arm", "icon_leg", "icon_body"};

@@ -1,8 +1,16 @@
-// The training scene: the gym the character trains in.
+// The training scene: the gym and the trainee.
+#include "content/scenes/Characters.h"
 #include "content/scenes/Scenes.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Scene3D.h"
 #include "engine/ui/UIDraw.h"
+#include "game/character/ChangeEquipment.h"
+#include "game/character/ChangeAnimPlayerOnUI.h"
+#include "game/character/ControlBlendShape.h"
+#include "game/character/ControlSkin.h"
+#include "game/training/AnimTrainManager.h"
 
 namespace {
 
@@ -36,7 +44,7 @@ void BuildGym() {
          {0, 12, 0});
 
     // A mat under the trainee.
-    Prop("Mat", engine::Mesh::Box({2.6f, 0.06f, 1.8f}), {0.92f, 0.32f, 0.36f, 1}, {0, 0.03f, 0});
+    Prop("Mat", engine::Mesh::Box({2.2f, 0.05f, 2.2f}), {0.92f, 0.32f, 0.36f, 1}, {0, 0.025f, 0});
 
     // A weight rack on the left, a bench on the right.
     Prop("RackFrame", engine::Mesh::Box({0.12f, 1.6f, 0.12f}), {0.25f, 0.25f, 0.3f, 1},
@@ -62,17 +70,48 @@ void BuildGym() {
 
 }  // namespace
 
+// The trainee: dressed, shaped by the muscle values, training the selected
+// part with the dumbbell of its level, standing in a stamina ring that
+// dissolves as stamina runs out.
+void BuildTrainee() {
+    GameObject* trainee = characters::Instantiate("Player");
+    if (!trainee) return;
+    trainee->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the camera
+    trainee->AddComponent<BaseCharacter>();
+    auto* animator = trainee->AddComponent<engine::Animator>();
+    animator->controller = characters::Controller("trainee");
+    auto* equipment = trainee->AddComponent<ChangeEquipment>();
+    equipment->Avatar = trainee;
+    trainee->AddComponent<ControlSkin>()->isPlayer = true;
+    auto* shape = trainee->AddComponent<ControlBlendShape>();
+    shape->skinnedMesh = characters::BodyOf(trainee);
+
+    auto* train = trainee->AddComponent<AnimTrainManager>();
+    train->anim = animator;
+    const std::vector<engine::TemplateRef> dumbbells = characters::Dumbbells();
+    train->listExArm = {{"Curl", "ExArm0", dumbbells}};
+    train->listExLeg = {{"Squat", "ExLeg0", dumbbells}};
+    train->listExBody = {{"Press", "ExBody0", dumbbells}};
+
+    GameObject* ring = Prop("StaminaRing", engine::Mesh::Cylinder(0.75f, 0.03f), {1, 1, 1, 1}, {0, 0.06f, 0});
+    auto material = ring->GetComponent<engine::MeshRenderer>()->material;
+    material->shader = engine::MaterialShader::LitDissolve;
+    material->baseColor = {1.0f, 0.62f, 0.18f, 1.0f};
+    train->mat_lava = material;
+}
+
 void BuildTrainingScene(engine::Scene&) {
     GameObject* camera = GameObject::Create("MainCamera");
     auto* cam = camera->AddComponent<engine::Camera>();
     cam->fieldOfView = 50.0f;
     cam->clearColor = {0.45f, 0.62f, 0.90f, 1.0f};
-    camera->transform()->localPosition = {0.0f, 2.3f, -6.2f};
-    camera->transform()->LookAt({0.0f, 1.1f, 0.5f});
+    camera->transform()->localPosition = {0.0f, 2.1f, -5.4f};
+    camera->transform()->LookAt({0.0f, 1.05f, 0.4f});
 
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<engine::Light>();
     sun->transform()->SetLocalEulerAngles({50, -30, 0});
 
     BuildGym();
+    BuildTrainee();
 }

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -153,8 +154,16 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
+    const glm::vec3 to = glm::normalize(dir);
+    // Looking straight along `worldUp` leaves no side to keep up: turn the
+    // shortest way from the current forward instead of building a broken
+    // rotation from a zero-length right axis.
+    if (glm::length(glm::cross(worldUp, to)) < 1e-6f) {
+        SetRotation(glm::normalize(glm::rotation(forward(), to) * rotation()));
+        return;
+    }
     // quatLookAtLH points +Z at the target, the forward axis of our objects.
-    SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+    SetRotation(glm::quatLookAtLH(to, worldUp));
 }
 
 }  // namespace engine

@@ -27,6 +27,15 @@ struct MeshVertex {
 
 static_assert(sizeof(UIVertex) == 8 * sizeof(float), "UIVertex is uploaded as it is");
 
+// Per vertex of a skinned mesh, beside the common attributes.
+struct SkinVertex {
+    std::uint16_t joints[4];
+    float weights[4];
+};
+
+// Blend-shape offsets are laid out in rows of this many texels.
+constexpr int kShapeTextureWidth = 1024;
+
 // GL objects are freed only while their renderer (and so the context) lives;
 // after that the handles are dropped with the context.
 struct GLMesh : Mesh::GpuData {
@@ -36,12 +45,20 @@ struct GLMesh : Mesh::GpuData {
     GLuint ebo = 0;
     GLsizei count = 0;
     bool indexed = false;
+    // Skinned meshes: bone attributes and the blend-shape offset texture.
+    GLuint skinVbo = 0;
+    GLuint shapeTexture = 0;
+    std::uint64_t skinVersion = ~0ull;
+    int shapeCount = 0;  // shapes the texture holds
+    int vertexCount = 0;
 
     ~GLMesh() override {
         if (!*alive) return;
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
+        if (skinVbo) glDeleteBuffers(1, &skinVbo);
+        if (shapeTexture) glDeleteTextures(1, &shapeTexture);
     }
 };
 
@@ -93,7 +110,42 @@ const Material& DefaultMaterial() {
     return material;
 }
 
+// What a float property reads when the material does not set it.
+float PropertyDefault(const std::string& property) {
+    return property == Material::kDissolveValue ? 1.0f : 0.0f;
+}
+
+unsigned Features(const DrawItem& draw, const Material& material) {
+    unsigned features = 0;
+    if (draw.skin && draw.skin->mesh) features |= gl::kSkinned;
+    if (material.shader == MaterialShader::LitDissolve) features |= gl::kDissolve;
+    if (material.shader == MaterialShader::Unlit) features |= gl::kUnlit;
+    return features;
+}
+
+// A uniform location, or -1 when the program has no such uniform.
+GLint Uniform(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
 }  // namespace
+
+// One compiled variant of the lit or depth shader and where its inputs are.
+struct GLRenderer::Program {
+    GLuint id = 0;
+    bool tried = false;
+    std::uint64_t viewStamp = 0;  // the view whose uniforms it holds
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
+    GLint shadowMatrix = -1, shadowNormalOffset = -1, shadowStrength = -1;
+    GLint baseColor = -1, smoothness = -1, cameraPosition = -1;
+    GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
+    GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
+    GLint shapeVertexCount = -1;
+    // Material properties: float uniforms "_Name", and vec2 uniforms
+    // "_Tex_Offset" under their texture's name "_Tex".
+    std::vector<std::pair<std::string, GLint>> floatProperties;
+    std::vector<std::pair<std::string, GLint>> offsetProperties;
+};
 
 struct GLRenderer::State {
     std::uint64_t serial = 0;
@@ -108,16 +160,25 @@ struct GLRenderer::State {
     GLuint uiVbo = 0;
     std::vector<UIVertex> uiStaging;
 
-    GLuint litProgram = 0;
-    struct {
-        GLint model, normalMatrix, viewProjection, shadowMatrix, shadowNormalOffset, mainTexOffset;
-        GLint baseColor, lightDirection, lightColor, skyColor, groundColor, cameraPosition;
-        GLint smoothness, shadowStrength;
-    } lit{};
+    Program lit[gl::kShaderVariants];
+    Program depth[gl::kShaderVariants];
+    GLint maxTextureSize = 0;
 
-    GLuint depthProgram = 0;
-    GLint depthModel = -1;
-    GLint depthLightViewProjection = -1;
+    // The uniforms every program of the view being drawn shares.
+    struct View {
+        std::uint64_t stamp = 0;
+        glm::mat4 viewProjection{1.0f};
+        glm::mat4 shadowMatrix{1.0f};
+        glm::mat4 lightViewProjection{1.0f};
+        glm::vec3 cameraPosition{0.0f};
+        glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
+        glm::vec3 lightColor{0.0f};
+        glm::vec3 skyColor{1.0f};
+        glm::vec3 groundColor{1.0f};
+        float shadowStrength = 0.0f;
+        float shadowNormalOffset = 0.0f;
+    } view;
+    std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
     GLuint white = 0;
     GLuint uiSampler = 0;
@@ -139,36 +200,16 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     State& s = *renderer->state_;
     s.gles = gles;
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
-    s.litProgram = gl::BuildProgram(gl::kLitShader, gles, "lit");
-    s.depthProgram = gl::BuildProgram(gl::kDepthShader, gles, "depth");
-    if (!s.uiProgram || !s.litProgram || !s.depthProgram) return nullptr;
+    // The plain variants are built at once so a driver that rejects the
+    // shaders is found at start; the others on first use.
+    if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
+        return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
     glUseProgram(s.uiProgram);
     s.uiScreenSize = glGetUniformLocation(s.uiProgram, "uScreenSize");
     glUniform1i(glGetUniformLocation(s.uiProgram, "uTexture"), 0);
-
-    const GLuint lit = s.litProgram;
-    glUseProgram(lit);
-    s.lit = {glGetUniformLocation(lit, "uModel"),
-             glGetUniformLocation(lit, "uNormalMatrix"),
-             glGetUniformLocation(lit, "uViewProjection"),
-             glGetUniformLocation(lit, "uShadowMatrix"),
-             glGetUniformLocation(lit, "uShadowNormalOffset"),
-             glGetUniformLocation(lit, "uMainTexOffset"),
-             glGetUniformLocation(lit, "uBaseColor"),
-             glGetUniformLocation(lit, "uLightDirection"),
-             glGetUniformLocation(lit, "uLightColor"),
-             glGetUniformLocation(lit, "uSkyColor"),
-             glGetUniformLocation(lit, "uGroundColor"),
-             glGetUniformLocation(lit, "uCameraPosition"),
-             glGetUniformLocation(lit, "uSmoothness"),
-             glGetUniformLocation(lit, "uShadowStrength")};
-    glUniform1i(glGetUniformLocation(lit, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(lit, "uShadowMap"), 1);
-
-    s.depthModel = glGetUniformLocation(s.depthProgram, "uModel");
-    s.depthLightViewProjection = glGetUniformLocation(s.depthProgram, "uLightViewProjection");
     glUseProgram(0);
 
     glGenVertexArrays(1, &s.uiVao);
@@ -227,8 +268,10 @@ GLRenderer::GLRenderer(GLSurface surface)
 GLRenderer::~GLRenderer() {
     State& s = *state_;
     glDeleteProgram(s.uiProgram);
-    glDeleteProgram(s.litProgram);
-    glDeleteProgram(s.depthProgram);
+    for (unsigned v = 0; v < gl::kShaderVariants; ++v) {
+        if (s.lit[v].id) glDeleteProgram(s.lit[v].id);
+        if (s.depth[v].id) glDeleteProgram(s.depth[v].id);
+    }
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteBuffers(1, &s.uiVbo);
     glDeleteTextures(1, &s.white);
@@ -271,6 +314,10 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
         Log::Error("texture " + texture.name + " belongs to a closed window; it is not updated");
         return;
     }
+    if (texture.framebuffer) {
+        Log::Error("texture " + texture.name + " is drawn by a camera; it is not updated");
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, texture.id);
     if (width == texture.width && height == texture.height && width > 0 && height > 0) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -282,6 +329,59 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
     glBindTexture(GL_TEXTURE_2D, 0);
     texture.width = width;
     texture.height = height;
+}
+
+TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
+    State& s = *state_;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    GLuint color = 0;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // One level: the interface's mipmapping sampler then reads it as it is.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Nothing drawn yet shows as see-through, not as leftover memory.
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        Log::Error("render texture " + name + " cannot be drawn into on this driver");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+
+    std::shared_ptr<bool> alive = s.alive;
+    TextureRef texture(new Texture, [alive, color, depth, framebuffer](Texture* t) {
+        if (*alive) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &depth);
+            glDeleteTextures(1, &color);
+        }
+        delete t;
+    });
+    texture->id = color;
+    texture->width = width;
+    texture->height = height;
+    texture->name = name;
+    texture->owner = s.serial;
+    texture->framebuffer = complete ? framebuffer : 0;
+    return texture;
 }
 
 unsigned GLRenderer::TextureId(const TextureRef& texture) const {
@@ -328,7 +428,139 @@ bool GLRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
 
 // ---- 3D --------------------------------------------------------------------
 
-void GLRenderer::BindMesh(const Mesh& mesh, unsigned& indexCount, bool& indexed) {
+GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
+    State& s = *state_;
+    Program& p = depthPass ? s.depth[features] : s.lit[features];
+    if (p.id || p.tried) return p.id ? &p : nullptr;
+    p.tried = true;
+    std::string name = depthPass ? "depth" : "lit";
+    if (features & gl::kSkinned) name += " skinned";
+    if (features & gl::kDissolve) name += " dissolve";
+    if (features & gl::kUnlit) name += " unlit";
+    p.id = gl::BuildProgram(depthPass ? gl::kDepthShader : gl::kLitShader, s.gles, name, features);
+    if (!p.id) return nullptr;
+
+    const GLuint id = p.id;
+    glUseProgram(id);
+    p.model = Uniform(id, "uModel");
+    p.normalMatrix = Uniform(id, "uNormalMatrix");
+    p.viewProjection = Uniform(id, "uViewProjection");
+    p.lightViewProjection = Uniform(id, "uLightViewProjection");
+    p.shadowMatrix = Uniform(id, "uShadowMatrix");
+    p.shadowNormalOffset = Uniform(id, "uShadowNormalOffset");
+    p.shadowStrength = Uniform(id, "uShadowStrength");
+    p.baseColor = Uniform(id, "uBaseColor");
+    p.smoothness = Uniform(id, "uSmoothness");
+    p.cameraPosition = Uniform(id, "uCameraPosition");
+    p.lightDirection = Uniform(id, "uLightDirection");
+    p.lightColor = Uniform(id, "uLightColor");
+    p.skyColor = Uniform(id, "uSkyColor");
+    p.groundColor = Uniform(id, "uGroundColor");
+    p.bones = Uniform(id, "uBones");
+    p.boneCount = Uniform(id, "uBoneCount");
+    p.shapeCount = Uniform(id, "uShapeCount");
+    p.shapeIndex = Uniform(id, "uShapeIndex");
+    p.shapeWeight = Uniform(id, "uShapeWeight");
+    p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
+    glUniform1i(Uniform(id, "uTexture"), 0);
+    glUniform1i(Uniform(id, "uShadowMap"), 1);
+    glUniform1i(Uniform(id, "uShapeDeltas"), 2);
+
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char buffer[128];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(id, static_cast<GLuint>(i), sizeof buffer, &length, &size, &type,
+                           buffer);
+        const std::string uniform(buffer, static_cast<std::size_t>(length));
+        if (uniform.empty() || uniform[0] != '_') continue;
+        const GLint location = Uniform(id, uniform.c_str());
+        constexpr std::string_view kOffset = "_Offset";
+        if (type == GL_FLOAT) {
+            p.floatProperties.emplace_back(uniform, location);
+        } else if (type == GL_FLOAT_VEC2 && uniform.size() > kOffset.size() &&
+                   uniform.ends_with(kOffset)) {
+            p.offsetProperties.emplace_back(uniform.substr(0, uniform.size() - kOffset.size()),
+                                            location);
+        }
+    }
+    glUseProgram(0);
+    return &p;
+}
+
+void GLRenderer::UseViewUniforms(Program& p) {
+    const State::View& v = state_->view;
+    if (p.viewStamp == v.stamp) return;
+    p.viewStamp = v.stamp;
+    SetMatrix(p.viewProjection, v.viewProjection);
+    SetMatrix(p.lightViewProjection, v.lightViewProjection);
+    SetMatrix(p.shadowMatrix, v.shadowMatrix);
+    glUniform1f(p.shadowStrength, v.shadowStrength);
+    glUniform1f(p.shadowNormalOffset, v.shadowNormalOffset);
+    SetVec3(p.cameraPosition, v.cameraPosition);
+    SetVec3(p.lightDirection, v.lightDirection);
+    SetVec3(p.lightColor, v.lightColor);
+    SetVec3(p.skyColor, v.skyColor);
+    SetVec3(p.groundColor, v.groundColor);
+}
+
+void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
+    glUniform4fv(p.baseColor, 1, glm::value_ptr(material.baseColor));
+    glUniform1f(p.smoothness, material.smoothness);
+    for (const auto& [property, location] : p.floatProperties)
+        glUniform1f(location, material.GetFloat(property, PropertyDefault(property)));
+    for (const auto& [property, location] : p.offsetProperties) {
+        const glm::vec2 offset = material.GetTextureOffset(property);
+        glUniform2f(location, offset.x, offset.y);
+    }
+}
+
+void GLRenderer::UseDeformation(const Program& p, const SkinPose& pose, const void* gpuMesh) {
+    State& s = *state_;
+    const auto& gpu = *static_cast<const GLMesh*>(gpuMesh);
+    const std::size_t bones =
+        std::min(pose.skinMatrices.size(), static_cast<std::size_t>(gl::kBonePaletteSize));
+    s.bonePalette.resize(bones * 12);
+    for (std::size_t b = 0; b < bones; ++b) {
+        // The shader takes each bone as three rows (a mat3x4 whose columns
+        // are the rows of the affine matrix).
+        const glm::mat4& m = pose.skinMatrices[b];
+        float* out = &s.bonePalette[b * 12];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) out[row * 4 + column] = m[column][row];
+    }
+    if (bones) {
+        glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(bones), GL_FALSE, s.bonePalette.data());
+    }
+    glUniform1i(p.boneCount, static_cast<GLint>(bones));
+
+    glm::ivec4 index[gl::kMaxActiveBlendShapes / 4]{};
+    glm::vec4 weight[gl::kMaxActiveBlendShapes / 4]{};
+    int active = 0;
+    const std::size_t shapes =
+        std::min(pose.blendWeights.size(), static_cast<std::size_t>(gpu.shapeCount));
+    for (std::size_t shape = 0; shape < shapes && active < gl::kMaxActiveBlendShapes; ++shape) {
+        if (pose.blendWeights[shape] == 0.0f) continue;
+        index[active / 4][active % 4] = static_cast<int>(shape);
+        weight[active / 4][active % 4] = pose.blendWeights[shape];
+        ++active;
+    }
+    glUniform1i(p.shapeCount, active);
+    if (active) {
+        glUniform4iv(p.shapeIndex, gl::kMaxActiveBlendShapes / 4, glm::value_ptr(index[0]));
+        glUniform4fv(p.shapeWeight, gl::kMaxActiveBlendShapes / 4, glm::value_ptr(weight[0]));
+        glUniform1i(p.shapeVertexCount, gpu.vertexCount);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, gpu.shapeTexture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+const void* GLRenderer::BindMesh(const Mesh& mesh, const SkinnedMesh* skinned, unsigned& indexCount,
+                                 bool& indexed) {
     State& s = *state_;
     auto* gpu = static_cast<GLMesh*>(mesh.gpu.get());
     if (!mesh.gpu || mesh.gpu->owner != s.serial) {
@@ -390,9 +622,99 @@ void GLRenderer::BindMesh(const Mesh& mesh, unsigned& indexCount, bool& indexed)
             gpu->count = static_cast<GLsizei>(gpu->indexed ? mesh.indices.size() : n - n % 3);
         }
     }
+    if (skinned && gpu->skinVersion != mesh.version()) UploadSkin(*skinned, gpu);
     indexCount = static_cast<unsigned>(gpu->count);
     indexed = gpu->indexed;
+    return gpu;
 }
+
+void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
+    State& s = *state_;
+    auto& gpu = *static_cast<GLMesh*>(gpuMesh);
+    gpu.skinVersion = mesh.version();
+    const std::size_t n = mesh.positions.size();
+    std::vector<SkinVertex> vertices(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::u16vec4 joints = i < mesh.boneIndices.size()
+                                        ? mesh.boneIndices[i]
+                                        : glm::u16vec4(SkinnedMesh::kRootIndex);
+        const glm::vec4 weights =
+            i < mesh.boneWeights.size() ? mesh.boneWeights[i] : glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < 4; ++k) {
+            vertices[i].joints[k] = joints[k];
+            vertices[i].weights[k] = weights[k];
+        }
+    }
+    if (!gpu.skinVbo) glGenBuffers(1, &gpu.skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(SkinVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, stride,
+                           reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+
+    gpu.vertexCount = static_cast<int>(n);
+    gpu.shapeCount = 0;
+    const std::size_t shapes = mesh.blendShapes.size();
+    const std::size_t texels = 2 * n * shapes;
+    if (texels == 0) return;
+    const std::size_t width = std::min<std::size_t>(texels, kShapeTextureWidth);
+    const std::size_t height = (texels + width - 1) / width;
+    if (height > static_cast<std::size_t>(s.maxTextureSize) ||
+        texels > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Log::Error(
+            "mesh " + mesh.name +
+            " has more blend-shape offsets than one texture holds; its shapes are not drawn");
+        return;
+    }
+    std::vector<glm::vec4> deltas(width * height, glm::vec4(0.0f));
+    for (std::size_t shape = 0; shape < shapes; ++shape) {
+        const BlendShape& b = mesh.blendShapes[shape];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t texel = (shape * n + i) * 2;
+            if (i < b.deltaPositions.size()) deltas[texel] = glm::vec4(b.deltaPositions[i], 0.0f);
+            if (i < b.deltaNormals.size()) deltas[texel + 1] = glm::vec4(b.deltaNormals[i], 0.0f);
+        }
+    }
+    if (!gpu.shapeTexture) glGenTextures(1, &gpu.shapeTexture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, gpu.shapeTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_FLOAT, deltas.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glActiveTexture(GL_TEXTURE0);
+    gpu.shapeCount = static_cast<int>(shapes);
+}
+
+namespace {
+
+// Draws the item's run of the bound mesh.
+void DrawRange(const DrawItem& draw, unsigned count, bool indexed) {
+    if (draw.firstIndex >= count) return;
+    unsigned n = draw.indexCount ? std::min(draw.indexCount, count - draw.firstIndex)
+                                 : count - draw.firstIndex;
+    n -= n % 3;
+    if (!n) return;
+    if (indexed) {
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::uintptr_t{draw.firstIndex} * sizeof(std::uint32_t)));
+    } else {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw.firstIndex), static_cast<GLsizei>(n));
+    }
+}
+
+const Bounds& DrawBounds(const DrawItem& draw) {
+    return draw.skin ? draw.skin->bounds : draw.mesh->bounds();
+}
+
+}  // namespace
 
 bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewProjection,
                                  float& texelWorldSize) {
@@ -409,8 +731,8 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
     glm::vec3 sceneLo(kInf), sceneHi(-kInf), casterLo(kInf), casterHi(-kInf);
     for (const DrawItem& draw : view.draws) {
         const glm::mat4 m = lightView * draw.localToWorld;
-        ExpandByBounds(draw.mesh->bounds(), m, sceneLo, sceneHi);
-        if (draw.castShadows) ExpandByBounds(draw.mesh->bounds(), m, casterLo, casterHi);
+        ExpandByBounds(DrawBounds(draw), m, sceneLo, sceneHi);
+        if (draw.castShadows) ExpandByBounds(DrawBounds(draw), m, casterLo, casterHi);
     }
     if (casterLo.x > casterHi.x) return false;
 
@@ -451,48 +773,74 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
     glDisable(GL_CULL_FACE);  // thin props and open meshes cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(s.depthProgram);
-    SetMatrix(s.depthLightViewProjection, lightViewProjection);
+    s.view.lightViewProjection = lightViewProjection;
+    ++s.view.stamp;
+    const Program* current = nullptr;
     for (const DrawItem& draw : view.draws) {
         if (!draw.castShadows) continue;
+        const Material& material = draw.material ? *draw.material : DefaultMaterial();
+        if (material.blend != BlendMode::Opaque) continue;
+        const unsigned features = Features(draw, material);
+        Program* program = ProgramFor(true, features);
+        if (!program) continue;
         unsigned count = 0;
         bool indexed = false;
-        BindMesh(*draw.mesh, count, indexed);
+        const void* gpu = BindMesh(
+            *draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr, count, indexed);
         if (!count) continue;
-        SetMatrix(s.depthModel, draw.localToWorld);
-        if (indexed) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
-        } else {
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        if (program != current) {
+            glUseProgram(program->id);
+            current = program;
         }
+        UseViewUniforms(*program);
+        SetMatrix(program->model, draw.localToWorld);
+        if (features & gl::kDissolve) UseMaterialUniforms(*program, material);
+        if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, gpu);
+        DrawRange(draw, count, indexed);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     return true;
 }
 
 void GLRenderer::Draw3D(const Frame3D& frame) {
-    const glm::ivec2 size = state_->frameSize;
-    if (size.x <= 0 || size.y <= 0) return;
-    for (const CameraView& view : frame.views) DrawView(view, size);
+    State& s = *state_;
+    const glm::ivec2 size = s.frameSize;
+    for (const CameraView& view : frame.views) {
+        if (view.target) {
+            const Texture& target = *view.target;
+            // A texture from a closed window has no target in this one.
+            if (target.owner != s.serial || !target.framebuffer) continue;
+            DrawView(view, {target.width, target.height}, target.framebuffer, true);
+        } else if (size.x > 0 && size.y > 0) {
+            DrawView(view, size, static_cast<unsigned>(s.defaultFramebuffer), false);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    glViewport(0, 0, size.x, size.y);
     glBindVertexArray(0);
     glUseProgram(0);
 }
 
-void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size) {
+void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
+                          bool intoTexture) {
     State& s = *state_;
     const glm::ivec4 viewport(static_cast<int>(view.rect.x * static_cast<float>(size.x) + 0.5f),
                               static_cast<int>(view.rect.y * static_cast<float>(size.y) + 0.5f),
                               static_cast<int>(view.rect.z * static_cast<float>(size.x) + 0.5f),
                               static_cast<int>(view.rect.w * static_cast<float>(size.y) + 0.5f));
     if (viewport.z <= 0 || viewport.w <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (view.clear != CameraClear::Nothing) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
         glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (view.clear == CameraClear::SolidColor) {
-            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+            // A texture keeps the clear colour's alpha, so the interface can
+            // show what was drawn into it without a backdrop.
+            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b,
+                         intoTexture ? view.clearColor.a : 1.0f);
             bits |= GL_COLOR_BUFFER_BIT;
         }
         glClear(bits);
@@ -505,47 +853,77 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size) {
     const bool shadowed = view.light && view.light->shadows &&
                           RenderShadowMap(view, lightViewProjection, texelWorldSize);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glFrontFace(GL_CW);  // outward faces turn clockwise through the flipped camera
     glCullFace(GL_BACK);
 
-    glUseProgram(s.litProgram);
-    SetMatrix(s.lit.viewProjection, view.projection * view.view);
-    SetVec3(s.lit.cameraPosition, view.position);
+    // GL's textures start at the bottom row; images start at the top, so a
+    // texture's picture is drawn upside down, which turns faces around too.
+    const glm::mat4 flip =
+        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, intoTexture ? -1.0f : 1.0f, 1.0f));
+    State::View& v = s.view;
+    ++v.stamp;
+    v.viewProjection = flip * view.projection * view.view;
+    v.cameraPosition = view.position;
     if (view.light) {
-        SetVec3(s.lit.lightDirection, view.light->direction);
-        SetVec3(s.lit.lightColor, view.light->color);
-        SetVec3(s.lit.skyColor, view.light->skyColor);
-        SetVec3(s.lit.groundColor, view.light->groundColor);
+        v.lightDirection = view.light->direction;
+        v.lightColor = view.light->color;
+        v.skyColor = view.light->skyColor;
+        v.groundColor = view.light->groundColor;
     } else {
-        SetVec3(s.lit.lightDirection, glm::vec3(0, -1, 0));
-        SetVec3(s.lit.lightColor, glm::vec3(0.0f));
-        SetVec3(s.lit.skyColor, glm::vec3(1.0f));
-        SetVec3(s.lit.groundColor, glm::vec3(1.0f));
+        v.lightDirection = glm::vec3(0, -1, 0);
+        v.lightColor = glm::vec3(0.0f);
+        v.skyColor = glm::vec3(1.0f);
+        v.groundColor = glm::vec3(1.0f);
     }
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    SetMatrix(s.lit.shadowMatrix, toTexture * lightViewProjection);
-    glUniform1f(s.lit.shadowStrength, shadowed ? view.light->shadowStrength : 0.0f);
-    glUniform1f(s.lit.shadowNormalOffset, texelWorldSize * 1.5f);
+    v.shadowMatrix = toTexture * lightViewProjection;
+    v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
+    v.shadowNormalOffset = texelWorldSize * 1.5f;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, s.meshSampler);
 
-    int culling = -1;  // unknown
-    bool frontFaceMirrored = false;
-    for (const DrawItem& draw : view.draws) {
+    int culling = -1;    // unknown
+    int frontFace = -1;  // unknown
+    const Program* current = nullptr;
+    // Two rounds over the draws: the opaque ones, then the blended ones in
+    // the order they were collected, tested against the opaque depth but not
+    // writing it.
+    const std::size_t drawCount = view.draws.size();
+    for (std::size_t k = 0; k < 2 * drawCount; ++k) {
+        const bool blendedRound = k >= drawCount;
+        if (k == drawCount) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+        }
+        const DrawItem& draw = view.draws[k % drawCount];
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
+        if ((material.blend != BlendMode::Opaque) != blendedRound) continue;
+        if (blendedRound)
+            glBlendFuncSeparate(GL_SRC_ALPHA,
+                                material.blend == BlendMode::Additive ? GL_ONE
+                                                                      : GL_ONE_MINUS_SRC_ALPHA,
+                                GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const unsigned features = Features(draw, material);
+        Program* program = ProgramFor(false, features);
+        if (!program) continue;
         unsigned count = 0;
         bool indexed = false;
-        BindMesh(*draw.mesh, count, indexed);
+        const void* gpu = BindMesh(
+            *draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr, count, indexed);
         if (!count) continue;
+        if (program != current) {
+            glUseProgram(program->id);
+            current = program;
+        }
+        UseViewUniforms(*program);
         const int cull = material.doubleSided ? 0 : 1;
         if (cull != culling) {
             if (cull) {
@@ -555,27 +933,26 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size) {
             }
             culling = cull;
         }
-        // A mirrored object (a negative scale) turns its faces the other way.
+        // Outward faces turn clockwise through the flipped camera; a
+        // mirrored object (a negative scale) and a flipped picture each turn
+        // them the other way.
         const glm::mat3 linear(draw.localToWorld);
         const bool mirrored = glm::determinant(linear) < 0.0f;
-        if (mirrored != frontFaceMirrored) {
-            glFrontFace(mirrored ? GL_CCW : GL_CW);
-            frontFaceMirrored = mirrored;
+        const int face = mirrored != intoTexture ? GL_CCW : GL_CW;
+        if (face != frontFace) {
+            glFrontFace(static_cast<GLenum>(face));
+            frontFace = face;
         }
-        SetMatrix(s.lit.model, draw.localToWorld);
+        SetMatrix(program->model, draw.localToWorld);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-        glUniformMatrix3fv(s.lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(s.lit.baseColor, 1, glm::value_ptr(material.baseColor));
-        glUniform1f(s.lit.smoothness, material.smoothness);
-        const glm::vec2 offset = material.GetTextureOffset(Material::kMainTex);
-        glUniform2f(s.lit.mainTexOffset, offset.x, offset.y);
+        glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        UseMaterialUniforms(*program, material);
+        if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, gpu);
         glBindTexture(GL_TEXTURE_2D, TextureId(material.texture));
-        if (indexed) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
-        } else {
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-        }
+        DrawRange(draw, count, indexed);
     }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);

@@ -27,6 +27,7 @@ public:
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
                              const std::string& name) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
+    TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 
     void BeginFrame(const glm::vec4& clearColor) override;
     void Draw3D(const Frame3D& frame) override;
@@ -38,13 +39,27 @@ public:
 
 private:
     struct State;
+    struct Program;
     explicit GLRenderer(GLSurface surface);
 
-    void DrawView(const CameraView& view, glm::ivec2 size);
+    // Draws one camera into a framebuffer of the given size; a texture's
+    // picture is stored top row first, like a loaded image.
+    void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture);
     // Fills the shadow map for the view; false when nothing casts into it.
     bool RenderShadowMap(const CameraView& view, glm::mat4& lightViewProjection,
                          float& texelWorldSize);
-    void BindMesh(const Mesh& mesh, unsigned& indexCount, bool& indexed);
+    // The lit or depth program with these gl::ShaderFeature bits, built on
+    // first use; empty when the driver rejects it.
+    Program* ProgramFor(bool depthPass, unsigned features);
+    void UseViewUniforms(Program& program);
+    void UseMaterialUniforms(const Program& program, const Material& material);
+    void UseDeformation(const Program& program, const SkinPose& pose, const void* gpuMesh);
+    // Binds the mesh's vertex array, uploading what changed (with the bone
+    // attributes and blend-shape offsets when `skinned` is the same mesh);
+    // returns the backend's data for it.
+    const void* BindMesh(const Mesh& mesh, const SkinnedMesh* skinned, unsigned& indexCount,
+                         bool& indexed);
+    void UploadSkin(const SkinnedMesh& mesh, void* gpuMesh);
     unsigned TextureId(const TextureRef& texture) const;
 
     GLSurface surface_;

@@ -34,10 +34,11 @@ std::string InfoLog(GLuint object, bool program) {
     return std::string(text.data());
 }
 
-GLuint Compile(GLenum stage, const char* body, bool gles, const std::string& name) {
-    const char* parts[2] = {gles ? kESHeader : kDesktopHeader, body};
+GLuint Compile(GLenum stage, const std::vector<std::string>& parts, const std::string& name) {
+    std::vector<const char*> texts;
+    for (const std::string& part : parts) texts.push_back(part.c_str());
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 2, parts, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(texts.size()), texts.data(), nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -50,11 +51,91 @@ GLuint Compile(GLenum stage, const char* body, bool gles, const std::string& nam
     return shader;
 }
 
+// ---- deformation: blend shapes, then bones ---------------------------------
+//
+// Blend-shape offsets live in a float texture, two texels per vertex and
+// shape (position, normal), found by the vertex's number; the shapes of one
+// draw arrive as (index, weight) pairs packed four to a vector. Bones arrive
+// as the rows of their affine matrices.
+
+constexpr const char* kSkinningGLSL = R"(
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat3x4 uBones[BONE_PALETTE];
+uniform int uBoneCount;  // 0: no bones, blend shapes only
+uniform highp sampler2D uShapeDeltas;
+uniform int uShapeCount;
+uniform ivec4 uShapeIndex[MAX_SHAPES / 4];
+uniform vec4 uShapeWeight[MAX_SHAPES / 4];
+uniform int uShapeVertexCount;
+
+void ApplyBlendShapes(inout vec3 position, inout vec3 normal) {
+    int width = textureSize(uShapeDeltas, 0).x;
+    for (int k = 0; k < uShapeCount; ++k) {
+        int shape = uShapeIndex[k / 4][k % 4];
+        float weight = uShapeWeight[k / 4][k % 4];
+        int texel = (shape * uShapeVertexCount + gl_VertexID) * 2;
+        ivec2 at = ivec2(texel % width, texel / width);
+        position += texelFetch(uShapeDeltas, at, 0).xyz * weight;
+        normal += texelFetch(uShapeDeltas, at + ivec2(1, 0), 0).xyz * weight;
+    }
+}
+
+void ApplySkin(inout vec3 position, inout vec3 normal) {
+    if (uBoneCount <= 0) return;
+    mat3x4 skin = mat3x4(0.0);
+    for (int i = 0; i < 4; ++i) skin += uBones[min(int(aJoints[i]), uBoneCount - 1)] * aWeights[i];
+    position = vec4(position, 1.0) * skin;
+    normal = vec4(normal, 0.0) * skin;
+}
+)";
+
+// ---- dissolve: lattice value noise over the mesh's own surface -------------
+
+constexpr const char* kNoiseGLSL = R"(
+float Hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
+
+float ValueNoise(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    vec3 u = f * f * (3.0 - 2.0 * f);
+    float a = mix(Hash(i), Hash(i + vec3(1.0, 0.0, 0.0)), u.x);
+    float b = mix(Hash(i + vec3(0.0, 1.0, 0.0)), Hash(i + vec3(1.0, 1.0, 0.0)), u.x);
+    float c = mix(Hash(i + vec3(0.0, 0.0, 1.0)), Hash(i + vec3(1.0, 0.0, 1.0)), u.x);
+    float d = mix(Hash(i + vec3(0.0, 1.0, 1.0)), Hash(i + vec3(1.0, 1.0, 1.0)), u.x);
+    return mix(mix(a, b, u.y), mix(c, d, u.y), u.z);
+}
+
+// Strictly inside 0..1 and spread out, so a value of 0 cuts everything, 1
+// nothing, and the cut sweeps the surface evenly in between.
+float DissolveNoise(vec3 p) {
+    float n = 0.65 * ValueNoise(p * 7.0) + 0.35 * ValueNoise(p * 17.0 + 3.1);
+    return clamp(smoothstep(0.2, 0.8, n), 0.001, 0.999);
+}
+)";
+
+std::string Defines(unsigned features) {
+    std::string text = "#define BONE_PALETTE " + std::to_string(kBonePaletteSize) +
+                       "\n#define MAX_SHAPES " + std::to_string(kMaxActiveBlendShapes) + "\n";
+    if (features & kSkinned) text += "#define SKINNED\n";
+    if (features & kDissolve) text += "#define DISSOLVE\n";
+    if (features & kUnlit) text += "#define UNLIT\n";
+    return text;
+}
+
 }  // namespace
 
-unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& name) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, source.vertex, gles, name);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, source.fragment, gles, name);
+unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& name,
+                      unsigned features) {
+    const std::string header = std::string(gles ? kESHeader : kDesktopHeader) + Defines(features);
+    const std::string skinning = (features & kSkinned) ? kSkinningGLSL : "";
+    const std::string noise = (features & kDissolve) ? kNoiseGLSL : "";
+    GLuint vertex = Compile(GL_VERTEX_SHADER, {header, skinning, source.vertex}, name);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, {header, noise, source.fragment}, name);
     if (!vertex || !fragment) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
@@ -119,18 +200,33 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-uniform vec2 uMainTexOffset;
+uniform vec2 _MainTex_Offset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vShadowPosition;
+#ifdef DISSOLVE
+out vec3 vNoisePosition;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vec3 position = aPosition;
+    vec3 meshNormal = aNormal;
+#ifdef SKINNED
+    ApplyBlendShapes(position, meshNormal);
+#endif
+#ifdef DISSOLVE
+    // Taken before the bones move the vertex, so the cut sticks to the body.
+    vNoisePosition = position;
+#endif
+#ifdef SKINNED
+    ApplySkin(position, meshNormal);
+#endif
+    vec4 world = uModel * vec4(position, 1.0);
+    vec3 normal = normalize(uNormalMatrix * meshNormal);
     vWorldPosition = world.xyz;
     vNormal = normal;
-    vUV = aUV + uMainTexOffset;
+    vUV = aUV + _MainTex_Offset;
     vColor = aColor;
     // Looking the shadow up a little off the surface keeps flat faces from
     // shadowing themselves.
@@ -154,6 +250,10 @@ uniform vec3 uCameraPosition;
 uniform float uSmoothness;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+#ifdef DISSOLVE
+in vec3 vNoisePosition;
+uniform float _DissolveValue;
+#endif
 out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
@@ -172,8 +272,17 @@ float DirectLight() {
 }
 
 void main() {
-    vec3 albedo = ToLinear(uBaseColor.rgb) * ToLinear(vColor.rgb) *
-                  ToLinear(texture(uTexture, vUV).rgb);
+#ifdef DISSOLVE
+    float noise = DissolveNoise(vNoisePosition);
+    if (noise > _DissolveValue) discard;
+#endif
+    vec4 texel = texture(uTexture, vUV);
+    vec3 albedo = ToLinear(uBaseColor.rgb) * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
+#ifdef UNLIT
+    fragColor = vec4(pow(clamp(albedo, 0.0, 1.0), vec3(1.0 / 2.2)),
+                     uBaseColor.a * vColor.a * texel.a);
+    return;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDirection;
@@ -188,6 +297,13 @@ void main() {
 
     vec3 color = albedo * (ambient + uLightColor * diffuse * direct) +
                  uLightColor * specular * direct;
+#ifdef DISSOLVE
+    // A hot rim along the cut, fading in as the value leaves 1 so that a full
+    // surface shows no sparks.
+    float rim = (1.0 - smoothstep(0.0, 0.07, _DissolveValue - noise)) *
+                clamp((1.0 - _DissolveValue) * 14.0, 0.0, 1.0);
+    color = mix(color, vec3(1.0, 0.38, 0.04) * 1.5, rim);
+#endif
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
 }
 )"};
@@ -197,14 +313,37 @@ void main() {
 const ShaderSource kDepthShader = {
     R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
+#ifdef DISSOLVE
+out vec3 vNoisePosition;
+#endif
 void main() {
-    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    vec3 position = aPosition;
+#ifdef SKINNED
+    vec3 normal = aNormal;
+    ApplyBlendShapes(position, normal);
+#endif
+#ifdef DISSOLVE
+    vNoisePosition = position;
+#endif
+#ifdef SKINNED
+    ApplySkin(position, normal);
+#endif
+    gl_Position = uLightViewProjection * uModel * vec4(position, 1.0);
 }
 )",
     R"(
-void main() {}
+#ifdef DISSOLVE
+in vec3 vNoisePosition;
+uniform float _DissolveValue;
+#endif
+void main() {
+#ifdef DISSOLVE
+    if (DissolveNoise(vNoisePosition) > _DissolveValue) discard;
+#endif
+}
 )"};
 
 }  // namespace engine::gl

@@ -15,8 +15,22 @@ extern const ShaderSource kUIShader;
 extern const ShaderSource kLitShader;
 extern const ShaderSource kDepthShader;
 
+// Switches compiled into the 3D shaders (lit and depth), combined as bits.
+enum ShaderFeature : unsigned {
+    kSkinned = 1u,   // bones and blend shapes deform the mesh in the vertex stage
+    kDissolve = 2u,  // noise cut-away with a glowing edge ("_DissolveValue")
+    kUnlit = 4u,     // colour as painted, no light; its alpha goes out for blending
+};
+constexpr unsigned kShaderVariants = 8;
+
+// The bone palette size of the skinned shaders: the bones and the root slot.
+constexpr int kBonePaletteSize = 65;
+// Blend shapes applied in one draw (the ones with a weight that is not 0).
+constexpr int kMaxActiveBlendShapes = 16;
+
 // Compiles and links a program for the context's dialect; 0 with an error
 // line naming `name` when the driver rejects it.
-unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& name);
+unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& name,
+                      unsigned features = 0);
 
 }  // namespace engine::gl

@@ -25,4 +25,8 @@ void NullRenderer::UpdateTexture(Texture& texture, int width, int height, const 
     texture.height = height;
 }
 
+TextureRef NullRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
+    return CreateTexture(width, height, nullptr, name);
+}
+
 }  // namespace engine

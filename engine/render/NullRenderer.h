@@ -14,6 +14,7 @@ public:
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
                              const std::string& name) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
+    TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 
     void BeginFrame(const glm::vec4&) override {}
     void Draw3D(const Frame3D&) override {}

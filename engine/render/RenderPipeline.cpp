@@ -82,9 +82,14 @@ void RenderFrame() {
     const glm::ivec2 size = renderer.DrawableSize();
 
     s.frame.Collect(size);
+    // The screen starts in the colour of its first camera; cameras drawing
+    // into textures come before it and clear their own.
     glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
-    if (!s.frame.views.empty() && s.frame.views.front().clear == CameraClear::SolidColor)
-        clear = s.frame.views.front().clearColor;
+    for (const CameraView& view : s.frame.views) {
+        if (view.target) continue;
+        if (view.clear == CameraClear::SolidColor) clear = view.clearColor;
+        break;
+    }
 
     s.batches.clear();
     if (s.uiSource) s.uiSource(s.batches);

@@ -13,6 +13,8 @@ std::unique_ptr<Renderer>& Installed() {
     return renderer;
 }
 
+std::uint64_t installs = 0;
+
 }  // namespace
 
 Renderer& Renderer::Current() {
@@ -23,6 +25,11 @@ void Renderer::Install(std::unique_ptr<Renderer> renderer) {
     // The old backend goes first, while its context is still the current one.
     Installed().reset();
     Installed() = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+    ++installs;
+}
+
+std::uint64_t Renderer::generation() {
+    return installs;
 }
 
 TextureRef Renderer::LoadTexture(const std::filesystem::path& file) {

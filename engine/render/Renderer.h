@@ -20,6 +20,8 @@ struct Texture {
     // The renderer instance that made the handle (0: none). A handle from a
     // closed window means nothing to the next one, so it is never bound.
     std::uint64_t owner = 0;
+    // Render textures: the backend's drawing target for it (0 otherwise).
+    unsigned framebuffer = 0;
 };
 using TextureRef = std::shared_ptr<Texture>;
 
@@ -52,6 +54,9 @@ public:
     static Renderer& Current();
     // Replaces the renderer; an empty pointer puts the null renderer back.
     static void Install(std::unique_ptr<Renderer> renderer);
+    // Counts Install calls, so caches of textures made by an earlier
+    // renderer can tell that they are stale.
+    static std::uint64_t generation();
 
     // Drawable size in pixels.
     virtual glm::ivec2 DrawableSize() const = 0;
@@ -60,6 +65,8 @@ public:
                                      const std::string& name) = 0;
     virtual void UpdateTexture(Texture& texture, int width, int height,
                                const std::uint8_t* rgba) = 0;
+    // A texture that cameras can draw into (see RenderTexture).
+    virtual TextureRef CreateRenderTexture(int width, int height, const std::string& name) = 0;
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file);

@@ -58,6 +58,14 @@ Camera::Camera() {
 Camera::~Camera() {
     Leave(this);
 }
+
+namespace {
+const Camera* collectingCamera = nullptr;
+}  // namespace
+
+const Camera* Camera::current() {
+    return collectingCamera;
+}
 Light::Light() {
     Join(this);
 }
@@ -93,8 +101,14 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
     std::vector<Camera*> cameras;
     for (Camera* camera : Registry<Camera>())
         if (camera->gameObject() && camera->isActiveAndEnabled()) cameras.push_back(camera);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Render textures are drawn first so the screen's cameras and interface
+    // can show them in the same frame.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool aTarget = a->targetTexture != nullptr;
+        const bool bTarget = b->targetTexture != nullptr;
+        if (aTarget != bTarget) return aTarget;
+        return a->depth < b->depth;
+    });
 
     // Views keep their draw lists from the last frame, so steady scenes do
     // not allocate.
@@ -102,8 +116,12 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         const Camera& camera = *cameras[i];
         CameraView& view = views[i];
-        const float width = std::max(1.0f, camera.rect.z * static_cast<float>(drawableSize.x));
-        const float height = std::max(1.0f, camera.rect.w * static_cast<float>(drawableSize.y));
+        view.target = camera.targetTexture ? camera.targetTexture->texture() : nullptr;
+        const glm::vec2 targetSize = view.target
+                                         ? glm::vec2(view.target->width, view.target->height)
+                                         : glm::vec2(drawableSize);
+        const float width = std::max(1.0f, camera.rect.z * targetSize.x);
+        const float height = std::max(1.0f, camera.rect.w * targetSize.y);
         view.view = camera.worldToCameraMatrix();
         view.projection = camera.ProjectionMatrix(width / height);
         view.position = camera.transform()->position();
@@ -123,6 +141,7 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
         }
 
         view.draws.clear();
+        collectingCamera = &camera;
         for (const Renderable* renderable : Registry<Renderable>()) {
             const GameObject* object = renderable->gameObject();
             if (!object || !renderable->isActiveAndEnabled() ||
@@ -130,6 +149,7 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
                 continue;
             renderable->CollectDraws(view.draws);
         }
+        collectingCamera = nullptr;
     }
 }
 

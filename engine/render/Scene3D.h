@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace engine {
 
@@ -22,7 +24,10 @@ enum class CameraClear {
 
 // Looks along its object's forward (+Z) axis with +Y up. Cameras draw in
 // ascending depth; each draws the renderers whose object layer is in its
-// culling mask.
+// culling mask. A camera with a target texture draws into it instead of the
+// screen, before every screen camera, with its own clear colour (alpha
+// included, so a character can stand on a see-through background), mask and
+// viewport rect within the texture.
 class Camera : public Component {
 public:
     Camera();
@@ -36,9 +41,14 @@ public:
     std::uint32_t cullingMask = kAllLayers;  // bit n: layer n
     float depth = 0.0f;
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport x, y, w, h in 0..1, origin bottom left
+    RenderTextureRef targetTexture;          // empty: the screen
 
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+
+    // The camera whose view Frame3D::Collect is gathering, for renderers that
+    // turn to face it (billboards); none outside the collection.
+    static const Camera* current();
 };
 
 // A directional light (shining along its object's forward axis) with the
@@ -66,6 +76,13 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     bool castShadows = true;
+    // Set for a deformed mesh (its mesh is skin->mesh); lives until the
+    // next collection.
+    const SkinPose* skin = nullptr;
+    // A run of the index list (of the vertices, for a mesh without indices);
+    // a count of 0 draws the whole mesh.
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
 };
 
 // Anything the 3D pass draws. Subclasses say what they draw this frame.
@@ -114,13 +131,15 @@ struct CameraView {
     glm::vec4 clearColor{0.0f};  // sRGB
     CameraClear clear = CameraClear::SolidColor;
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
+    TextureRef target;  // a render texture, or empty for the screen
     // Without a light the scene is shown flat, in its own colours.
     std::optional<LightData> light;
     std::vector<DrawItem> draws;
 };
 
 struct Frame3D {
-    std::vector<CameraView> views;  // in drawing order
+    // In drawing order: the views into render textures, then the screen's.
+    std::vector<CameraView> views;
 
     // Gathers every live camera, its light and the live renderers it sees,
     // for a drawable of the given size.

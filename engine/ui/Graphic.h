@@ -23,6 +23,19 @@ struct Sprite {
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 
+// Where a graphic that draws itself (neither Image nor Text) puts its quads:
+// corners in framebuffer pixels (bottom-left, top-left, top-right,
+// bottom-right), uvs with (0, 0) at the image's top left, one colour. An
+// empty texture draws solid colour.
+class UIQuadSink {
+public:
+    virtual void Quad(const TextureRef& texture, const glm::vec2 corners[4],
+                      const glm::vec2 uvs[4], const glm::vec4& color) = 0;
+
+protected:
+    ~UIQuadSink() = default;
+};
+
 // Anything the interface draws. raycastTarget makes it catch the pointer.
 class Graphic : public Component {
 public:
@@ -30,6 +43,11 @@ public:
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const;
+
+    // Graphics other than Image and Text draw themselves here, in their place
+    // in the canvas. `tint` is `color` with button tints and canvas group
+    // alpha applied.
+    virtual void PopulateUI(UIQuadSink&, const glm::vec4& /*tint*/) const {}
 };
 
 class Image : public Graphic {

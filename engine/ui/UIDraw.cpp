@@ -145,13 +145,28 @@ std::filesystem::path Fonts::FileFor(bool bold) {
     return fontFolder / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
+TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {
+    if (text.empty()) return nullptr;
+    TTF_Font* font = FontAt(bold, pixels);
+    return font ? RenderText(font, text, 0, outlinePixels) : nullptr;
+}
+
 // ---- batching ---------------------------------------------------------------
 
 namespace {
 
-class BatchWriter {
+class BatchWriter final : public UIQuadSink {
 public:
     explicit BatchWriter(std::vector<UIBatch>& out) : out_(out) {}
+
+    // A quad already in framebuffer pixels (graphics that draw themselves).
+    void Quad(const TextureRef& tex, const glm::vec2 p[4], const glm::vec2 uv[4],
+              const glm::vec4& color) override {
+        UIBatch& b = BatchFor(tex);
+        const UIVertex a{p[0], uv[0], color}, bb{p[1], uv[1], color}, c{p[2], uv[2], color},
+            d{p[3], uv[3], color};
+        b.vertices.insert(b.vertices.end(), {a, bb, c, a, c, d});
+    }
 
     // A quad given by its four local corners (bl, tl, tr, br) and uvs.
     void Quad(const glm::mat4& m, const TextureRef& tex, const glm::vec2 p[4],
@@ -351,6 +366,8 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
             DrawImage(w, img, color);
         else if (const auto* text = dynamic_cast<const Text*>(g))
             DrawText(w, text, color);
+        else
+            g->PopulateUI(w, color);
     }
     for (const Transform* child : object->transform()->children())
         DrawTree(w, child->gameObject(), alpha);

@@ -12,6 +12,7 @@
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMain.h"
 #include "game/presentation/AnimHelpers.h"
+#include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
 #include "game/training/DataManager.h"
 
@@ -195,8 +196,14 @@ void UIMainIdle::BuyStat(TypeStats stat) {
         PlayerPrefSave::SetLevelPart(p, stat, level + 1);
         if (UIController::instance) UIController::instance->OnChangeMoney(-price);
         if (stat == TypeStats::Stamina) OnUpdateUiStamina({});
-        // The burst effects and the upgrade analytics event join with their
-        // managers.
+        if (EffectManager::instance) {
+            engine::Button* pressed = stat == TypeStats::Stamina ? btnStamina
+                                      : stat == TypeStats::Speed ? btnSpeed
+                                                                 : btnWeight;
+            EffectManager::instance->SpawnFx(0, pressed->transform(), transform());
+            EffectManager::instance->SpawnFx(2 + static_cast<int>(p), glm::vec3(0.0f), nullptr);
+        }
+        // The upgrade analytics event joins with the analytics service.
         return;
     }
     // 4.

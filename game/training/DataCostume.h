@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+
 // One costume of the catalogue: the asset it is made from (e.g.
-// "hair_short") and the name a person reads.
+// "hair_short"), the name a person reads, and the template bound onto a
+// character (filled by the scene from the asset; empty leaves the slot bare).
 struct ItemCostume {
     std::string id;
     std::string name;
+    engine::TemplateRef objPrefabs;
 };
 
 // The costume catalogue, indexed by BaseStat::idHair / idTrouser for the

@@ -88,6 +88,22 @@ Samples Banded(float a, float b, const std::vector<float>& edges, float perUnit)
     return s;
 }
 
+Samples Rings(std::vector<float> values, const std::vector<float>& edges) {
+    for (float e : edges) values.push_back(e);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    Samples s;
+    for (float v : values) {
+        if (std::find(edges.begin(), edges.end(), v) != edges.end()) {
+            s.push_back({v, v - kColorSide});
+            s.push_back({v, v + kColorSide});
+        } else {
+            s.push_back({v, v});
+        }
+    }
+    return s;
+}
+
 void MeshBuilder::Surface(const Grid& grid, const PointFn& point, const ColorFn& color,
                           const SkinFn& skin) {
     const std::size_t rings = grid.along.size();

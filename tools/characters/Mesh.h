@@ -58,6 +58,9 @@ Samples Around(int count);
 // each copy takes the colour of its own side. `perUnit` sets the density (samples per 1.0).
 Samples Banded(float a, float b, const std::vector<float>& edges, float perUnit);
 
+// One sample at each value, and two (one per colour side) at each edge; all sorted.
+Samples Rings(std::vector<float> values, const std::vector<float>& edges = {});
+
 struct Grid {
     Samples along;
     Samples around;

@@ -70,10 +70,10 @@ glm::quat Trunk(float fwd, float turn, float side) {
 }
 
 // Thigh or upper arm: the bind direction is first swung to hanging straight down, then turned,
-// raised forward and raised sideways.
+// raised sideways and then swung forward.
 glm::quat Swing(int joint, int child, float sign, float pitch, float abd, float twist) {
     const glm::quat hang = Between(BoneDirection(joint, child), {0, -1, 0});
-    return Axis(sign * abd, {0, 0, 1}) * Axis(-pitch, {1, 0, 0}) * Axis(sign * twist, {0, 1, 0}) *
+    return Axis(-pitch, {1, 0, 0}) * Axis(sign * abd, {0, 0, 1}) * Axis(sign * twist, {0, 1, 0}) *
            hang;
 }
 
@@ -98,8 +98,8 @@ glm::vec3 Medial(int side) {
 }
 
 glm::vec3 GripCentre(int side) {
-    return Joints()[Sided(kLeftHand, side)].bind + 0.085f * ArmDirection(side) +
-           0.022f * Medial(side);
+    return Joints()[Sided(kLeftHand, side)].bind +
+           kHandScale * (0.085f * ArmDirection(side) + 0.022f * Medial(side));
 }
 
 Pose::Pose() { Both(kArmAbd, kBindArmDegrees); }

@@ -58,6 +58,8 @@ inline int Sided(int leftJoint, int side) { return leftJoint + side * 4; }
 // Directions of the bind pose used by the modelling code.
 glm::vec3 ArmDirection(int side);  // shoulder to wrist
 glm::vec3 Medial(int side);        // across the hand, towards the body, square to the arm
+// Hands are drawn this much bigger than life, cartoon style.
+constexpr float kHandScale = 1.25f;
 // Where a fist holds a handle, and the handle's direction (the hand's grip axis).
 glm::vec3 GripCentre(int side);
 inline glm::vec3 GripAxis() { return {0.0f, 0.0f, 1.0f}; }
@@ -93,15 +95,15 @@ enum Channel : int {
 enum SideChannel : int {
     kShrug,
     kProtract,
-    kArmPitch,  // forward raise; 0 hangs straight down
-    kArmAbd,    // sideways raise; 42 is the bind pose
+    kArmAbd,    // sideways raise; 0 hangs straight down, 42 is the bind pose
+    kArmPitch,  // then a swing forward (about the model's x axis)
     kArmTwist,  // outward turn of the upper arm
     kElbow,     // bend, forearm towards the front
     kForearmTwist,
     kWristFlex,  // bend towards the palm
     kWristDev,   // bend towards the thumb
-    kLegPitch,   // forward raise of the thigh
-    kLegAbd,
+    kLegAbd,     // sideways raise of the thigh
+    kLegPitch,   // then a swing forward
     kLegTwist,
     kKnee,   // bend, shin towards the back
     kAnkle,  // toes up

@@ -1,0 +1,50 @@
+#include "content/scenes/Characters.h"
+
+#include "engine/anim/GltfAsset.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/core/GameObject.h"
+#include "game/training/ContentLoader.h"
+
+namespace characters {
+namespace {
+
+std::filesystem::path AssetDir() { return std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters"; }
+
+engine::TemplateRef TemplateOf(const std::string& file) {
+    const auto asset = engine::GltfAsset::Load(AssetDir() / file);
+    return asset ? asset->Template() : nullptr;
+}
+
+}  // namespace
+
+engine::GameObject* Instantiate(const std::string& name) {
+    const engine::TemplateRef model = TemplateOf("character.glb");
+    if (!model) return nullptr;
+    engine::GameObject* character = engine::Instantiate(model);
+    character->SetName(name);
+    return character;
+}
+
+std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name) {
+    return engine::AnimatorController::Load(DefaultContentDir() / "characters" / (name + ".controller.json"),
+                                            AssetDir());
+}
+
+engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
+    for (auto* mesh : character->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        if (mesh->gameObject()->name() == "Body") return mesh;
+    return nullptr;
+}
+
+std::vector<engine::TemplateRef> Dumbbells() {
+    std::vector<engine::TemplateRef> out;
+    for (int i = 1; i <= 10; ++i) out.push_back(TemplateOf("dumbbell_" + std::to_string(i) + ".glb"));
+    return out;
+}
+
+void LoadCostumes(DataCostume& costumes) {
+    for (auto* list : {&costumes.listHair, &costumes.listTrouser})
+        for (ItemCostume& item : *list) item.objPrefabs = TemplateOf(item.id + ".glb");
+}
+
+}  // namespace characters

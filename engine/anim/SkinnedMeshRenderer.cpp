@@ -1,0 +1,117 @@
+#include "engine/anim/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+// Folds the eight corners of a box through a matrix into `into`.
+void Expand(const Bounds& box, const glm::mat4& m, Bounds& into) {
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+                               (k & 4) ? box.max.z : box.min.z);
+        const glm::vec3 p(m * glm::vec4(corner, 1.0f));
+        into.min = glm::min(into.min, p);
+        into.max = glm::max(into.max, p);
+    }
+}
+
+}  // namespace
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float percent) {
+    if (index < 0 || index >= blendShapeCount()) {
+        Log::Error("blend shape " + std::to_string(index) + " of " + name() +
+                   " does not exist; the mesh has " + std::to_string(blendShapeCount()));
+        return;
+    }
+    if (weights_.size() <= static_cast<std::size_t>(index))
+        weights_.resize(static_cast<std::size_t>(index) + 1, 0.0f);
+    weights_[static_cast<std::size_t>(index)] = percent;
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return 0.0f;
+    return weights_[static_cast<std::size_t>(index)];
+}
+
+const SkinPose& SkinnedMeshRenderer::UpdatePose() const {
+    SkinPose& pose = pose_;
+    pose.mesh = sharedMesh.get();
+    pose.skinMatrices.clear();
+    pose.blendWeights.clear();
+    if (!sharedMesh) return pose;
+    const SkinnedMesh& mesh = *sharedMesh;
+
+    const std::size_t shapes = static_cast<std::size_t>(mesh.blendShapeCount());
+    pose.blendWeights.resize(shapes, 0.0f);
+    for (std::size_t s = 0; s < std::min(shapes, weights_.size()); ++s)
+        pose.blendWeights[s] = weights_[s] / 100.0f;
+    const Bounds blended = mesh.BlendedBounds(pose.blendWeights);
+    if (!mesh.skinned()) {
+        pose.bounds = blended;
+        return pose;
+    }
+
+    const glm::mat4 toObject = glm::inverse(transform()->localToWorldMatrix());
+    const std::size_t count =
+        std::min(mesh.bindposes.size(), static_cast<std::size_t>(SkinnedMesh::kMaxBones));
+    pose.skinMatrices.resize(count + 1);
+    int rootIndex = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Transform* bone = i < bones.size() ? bones[i] : nullptr;
+        if (!bone) continue;
+        if (bone == rootBone && rootIndex < 0) rootIndex = static_cast<int>(i);
+        pose.skinMatrices[i] = toObject * bone->localToWorldMatrix() * mesh.bindposes[i];
+    }
+    glm::mat4 root(1.0f);
+    if (rootIndex >= 0) {
+        root = pose.skinMatrices[static_cast<std::size_t>(rootIndex)];
+    } else if (rootBone) {
+        root = toObject * rootBone->localToWorldMatrix();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (i >= bones.size() || !bones[i]) pose.skinMatrices[i] = root;
+    pose.skinMatrices[count] = root;
+
+    // Each vertex is a blend of its bones' placements of a point inside the
+    // blended box, so the boxes those bones carry hold it.
+    constexpr float kInf = std::numeric_limits<float>::max();
+    pose.bounds = {glm::vec3(kInf), glm::vec3(-kInf)};
+    for (std::uint16_t bone : mesh.usedBones())
+        Expand(blended, pose.skinMatrices[std::min<std::size_t>(bone, count)], pose.bounds);
+    if (pose.bounds.min.x > pose.bounds.max.x) pose.bounds = blended;
+    return pose;
+}
+
+void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
+    if (!sharedMesh) return;
+    const SkinPose& pose = UpdatePose();
+    const bool deformed = !pose.skinMatrices.empty() ||
+                          std::any_of(pose.blendWeights.begin(), pose.blendWeights.end(),
+                                      [](float w) { return w != 0.0f; });
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    const std::vector<SubMesh>& runs = sharedMesh->subMeshes;
+    const std::size_t drawn = std::max<std::size_t>(runs.size(), 1);
+    for (std::size_t i = 0; i < drawn; ++i) {
+        DrawItem item;
+        item.localToWorld = world;
+        item.mesh = sharedMesh.get();
+        if (!materials.empty()) item.material = materials[std::min(i, materials.size() - 1)].get();
+        item.castShadows = castShadows;
+        item.skin = deformed ? &pose : nullptr;
+        if (!runs.empty()) {
+            item.firstIndex = runs[i].firstIndex;
+            item.indexCount = runs[i].indexCount;
+            if (item.indexCount == 0) continue;
+        }
+        out.push_back(item);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// A picture that a camera draws into (colour and depth) and that the
+// interface shows like any other texture, for instance through an Image's
+// sprite. Its rows run top first, like a loaded image. Made by the renderer
+// in use; the null renderer only keeps the size.
+class RenderTexture {
+public:
+    RenderTexture(int width, int height, const std::string& name = "RenderTexture");
+
+    int width() const { return texture_ ? texture_->width : 0; }
+    int height() const { return texture_ ? texture_->height : 0; }
+    const TextureRef& texture() const { return texture_; }
+
+private:
+    TextureRef texture_;
+};
+using RenderTextureRef = std::shared_ptr<RenderTexture>;
+
+}  // namespace engine

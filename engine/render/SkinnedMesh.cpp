@@ -1,0 +1,78 @@
+#include "engine/render/SkinnedMesh.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int SkinnedMesh::GetBlendShapeIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < blendShapes.size(); ++i)
+        if (blendShapes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+glm::vec3 SkinnedMesh::EvaluateVertex(std::size_t i, std::span<const glm::mat4> skinMatrices,
+                                      std::span<const float> weights) const {
+    if (i >= positions.size()) return glm::vec3(0.0f);
+    glm::vec3 p = positions[i];
+    const std::size_t shapes = std::min(weights.size(), blendShapes.size());
+    for (std::size_t s = 0; s < shapes; ++s) {
+        const auto& deltas = blendShapes[s].deltaPositions;
+        if (i < deltas.size()) p += deltas[i] * weights[s];
+    }
+    if (skinMatrices.empty()) return p;
+
+    const glm::u16vec4 joints = i < boneIndices.size() ? boneIndices[i] : glm::u16vec4(kRootIndex);
+    const glm::vec4 w = i < boneWeights.size() ? boneWeights[i] : glm::vec4(1, 0, 0, 0);
+    const std::size_t last = skinMatrices.size() - 1;
+    glm::mat4 skin(0.0f);
+    for (int k = 0; k < 4; ++k) skin += skinMatrices[std::min<std::size_t>(joints[k], last)] * w[k];
+    return glm::vec3(skin * glm::vec4(p, 1.0f));
+}
+
+const SkinnedMesh::Derived& SkinnedMesh::derived() const {
+    if (derived_.version == version()) return derived_;
+    derived_.version = version();
+
+    derived_.shapeDeltaBounds.clear();
+    for (const BlendShape& shape : blendShapes) {
+        Bounds b;  // the origin is inside: a zero offset is always possible
+        for (const glm::vec3& d : shape.deltaPositions) {
+            b.min = glm::min(b.min, d);
+            b.max = glm::max(b.max, d);
+        }
+        derived_.shapeDeltaBounds.push_back(b);
+    }
+
+    std::vector<bool> used(kRootIndex + 1, false);
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        const glm::u16vec4 joints =
+            v < boneIndices.size() ? boneIndices[v] : glm::u16vec4(kRootIndex);
+        const glm::vec4 w = v < boneWeights.size() ? boneWeights[v] : glm::vec4(1, 0, 0, 0);
+        for (int k = 0; k < 4; ++k)
+            if (w[k] != 0.0f) used[joints[k]] = true;
+    }
+    derived_.usedBones.clear();
+    for (std::size_t j = 0; j < used.size(); ++j)
+        if (used[j]) derived_.usedBones.push_back(static_cast<std::uint16_t>(j));
+    return derived_;
+}
+
+Bounds SkinnedMesh::BlendedBounds(std::span<const float> weights) const {
+    Bounds b = bounds();
+    const Derived& d = derived();
+    const std::size_t shapes = std::min(weights.size(), d.shapeDeltaBounds.size());
+    for (std::size_t s = 0; s < shapes; ++s) {
+        const float w = weights[s];
+        const Bounds& delta = d.shapeDeltaBounds[s];
+        // A negative weight pushes the other way, so the box's sides swap.
+        b.min += w >= 0.0f ? delta.min * w : delta.max * w;
+        b.max += w >= 0.0f ? delta.max * w : delta.min * w;
+    }
+    return b;
+}
+
+const std::vector<std::uint16_t>& SkinnedMesh::usedBones() const {
+    return derived().usedBones;
+}
+
+}  // namespace engine

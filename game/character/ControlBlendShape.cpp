@@ -1,0 +1,47 @@
+#include "game/character/ControlBlendShape.h"
+
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "game/core/EventDispatcher.h"
+#include "game/training/DataManager.h"
+
+std::pair<float, float> ControlBlendShape::Weights(float muscle) {
+    if (muscle <= 100.0f) return {100.0f - muscle, 0.0f};
+    return {0.0f, muscle - 100.0f};
+}
+
+void ControlBlendShape::Start() {
+    data = DataManager::instance.get();
+    ChangeMusclePlayer({});
+}
+
+void ControlBlendShape::OnEnable() {
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnChangeMusclePlayer,
+        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+}
+
+void ControlBlendShape::OnDisable() {
+    Observer::EventDispatcher::Instance()->RemoveListener(
+        EventID::OnChangeMusclePlayer,
+        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+}
+
+void ControlBlendShape::ChangeMusclePlayer(const std::any&) {
+    if (!data || !skinnedMesh) return;
+    const auto& rows = data->dataGame.Upgrade;
+    // 1.
+    muscleArm = rows.at(static_cast<std::size_t>(data->LevelArm)).Muscle;
+    muscleLeg = rows.at(static_cast<std::size_t>(data->LevelLeg)).Muscle;
+    muscleBody = rows.at(static_cast<std::size_t>(data->LevelBody)).Muscle;
+    // 2. Arm, leg, body.
+    struct Pair {
+        float muscle;
+        int thin, strong;
+    };
+    for (const Pair& p : {Pair{muscleArm, kArmThin, kArmStrong}, Pair{muscleLeg, kLegThin, kLegStrong},
+                          Pair{muscleBody, kBodyThin, kBodyStrong}}) {
+        const auto [thin, strong] = Weights(p.muscle);
+        skinnedMesh->SetBlendShapeWeight(p.thin, thin);
+        skinnedMesh->SetBlendShapeWeight(p.strong, strong);
+    }
+}

@@ -1,0 +1,69 @@
+#include "game/character/ControlSkin.h"
+
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/core/GameObject.h"
+#include "game/character/ChangeEquipment.h"
+#include "game/character/ControlBlendShape.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/training/DataManager.h"
+
+namespace {
+Observer::EventCallback Cb(ControlSkin* self, void (ControlSkin::*m)(const std::any&)) {
+    return Observer::EventCallback::Of(self, m);
+}
+}  // namespace
+
+void ControlSkin::Awake() { changeEquipment = GetComponent<ChangeEquipment>(); }
+
+void ControlSkin::Start() { dataManager = DataManager::instance.get(); }
+
+void ControlSkin::OnEnable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RegisterListener(EventID::OnAnimationEndLoading, Cb(this, &ControlSkin::OnAnimationEndLoading));
+    hub->RegisterListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
+}
+
+void ControlSkin::OnDisable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RemoveListener(EventID::OnAnimationEndLoading, Cb(this, &ControlSkin::OnAnimationEndLoading));
+    hub->RemoveListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
+}
+
+void ControlSkin::OnAnimationEndLoading(const std::any&) { SetCostume(); }
+
+void ControlSkin::SetCostume() {
+    DataManager* data = dataManager ? dataManager : DataManager::instance.get();
+    if (!data || !changeEquipment) return;
+    // 1.
+    changeEquipment->RemoveObject(objHair);
+    objHair = nullptr;
+    changeEquipment->RemoveObject(objTrousers);
+    objTrousers = nullptr;
+    // 2-3. The opponent wears the costume of the current tournament row.
+    const DataTournament& row = data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
+    const int hair = isPlayer ? data->baseStat.idHair : row.Hair;
+    const int trouser = isPlayer ? data->baseStat.idTrouser : row.Trouser;
+    const auto& hairs = data->dataCostume.listHair;
+    const auto& trousers = data->dataCostume.listTrouser;
+    objHair = changeEquipment->AssignNewObject(hairs.at(static_cast<std::size_t>(hair)).objPrefabs);
+    objTrousers =
+        changeEquipment->AssignNewObject(trousers.at(static_cast<std::size_t>(trouser)).objPrefabs);
+    // 4. The costume takes the character's layer, so cameras that draw only
+    //    that layer see it.
+    if (objTrousers && objTrousers->layer != gameObject()->layer) objTrousers->layer = gameObject()->layer;
+    if (objHair && objHair->layer != gameObject()->layer) objHair->layer = gameObject()->layer;
+    // 5.
+    ChangeMusclePlayer({});
+}
+
+void ControlSkin::ChangeMusclePlayer(const std::any&) {
+    DataManager* data = DataManager::instance.get();
+    if (!objTrousers || !data) return;
+    auto* mesh = objTrousers->GetComponent<engine::SkinnedMeshRenderer>();
+    if (!mesh) return;
+    const float muscle = data->dataGame.Upgrade.at(static_cast<std::size_t>(data->LevelLeg)).Muscle;
+    const auto [thin, strong] = ControlBlendShape::Weights(muscle);
+    mesh->SetBlendShapeWeight(0, thin);
+    mesh->SetBlendShapeWeight(1, strong);
+}

@@ -1,0 +1,108 @@
+#include "game/training/AnimTrainManager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
+#include "game/character/ChangeEquipment.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIController.h"
+#include "game/idle_ui/UIMain.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/EffectManager.h"
+#include "game/training/DataManager.h"
+
+namespace {
+Observer::EventCallback Cb(AnimTrainManager* self, void (AnimTrainManager::*m)(const std::any&)) {
+    return Observer::EventCallback::Of(self, m);
+}
+}  // namespace
+
+void AnimTrainManager::Awake() {
+    data = DataManager::instance.get();
+    changeEquipment = GetComponent<ChangeEquipment>();
+}
+
+void AnimTrainManager::OnEnable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RegisterListener(EventID::OnChangeAnimTraining, Cb(this, &AnimTrainManager::OnChangeAnimTraining));
+    hub->RegisterListener(EventID::OnShowCutSceneTransform,
+                          Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+}
+
+void AnimTrainManager::OnDisable() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    hub->RemoveListener(EventID::OnChangeAnimTraining, Cb(this, &AnimTrainManager::OnChangeAnimTraining));
+    hub->RemoveListener(EventID::OnShowCutSceneTransform,
+                        Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+}
+
+void AnimTrainManager::Start() {
+    OnChangeAnimTraining(static_cast<std::int32_t>(PlayerPrefSave::GetCurrentExWithPart()));
+}
+
+void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
+    if (!data) return;
+    // 1. The old dumbbell goes before the new one comes: never two at once.
+    if (changeEquipment) changeEquipment->RemoveObject(dumbbellCurrent);
+    dumbbellCurrent = nullptr;
+    // 2.
+    if (const auto* index = std::any_cast<std::int32_t>(&obj)) idExCurrent = *index;
+    // 3. The new part's own level: the training manager posts this event
+    //    before it updates levelCurrent, so reading that would give the
+    //    previous part's dumbbell.
+    const int level = data->PartLevel(data->CurrentPart);
+    const int weight = data->dataGame.Upgrade.at(static_cast<std::size_t>(level)).Weight;
+    // 4.
+    const std::vector<AnimTrain>& list = data->CurrentPart == TypePart::Arm   ? listExArm
+                                         : data->CurrentPart == TypePart::Leg ? listExLeg
+                                                                              : listExBody;
+    if (idExCurrent < 0 || static_cast<std::size_t>(idExCurrent) >= list.size()) return;
+    const AnimTrain& exercise = list[static_cast<std::size_t>(idExCurrent)];
+    // 5.
+    if (anim) anim->Play(exercise.nameAnim);
+    // 6.
+    const auto model = static_cast<std::size_t>(weight - 1);
+    if (changeEquipment && model < exercise.weightTrainingEx.size())
+        dumbbellCurrent = changeEquipment->AssignNewObject(exercise.weightTrainingEx[model]);
+}
+
+void AnimTrainManager::OnShowCutSceneTransform(const std::any&) { StartCoroutine(Transform()); }
+
+engine::Routine AnimTrainManager::Transform() {
+    co_await engine::Wait::Seconds(1.0);
+    EventDispatcherExtension::PostEvent(this, EventID::OnChangeMusclePlayer);
+}
+
+void AnimTrainManager::Update() {
+    if (!data) return;
+    const TypePart p = data->CurrentPart;
+    // 1. Fast while tapping pays, the upgraded speed otherwise.
+    if (anim) {
+        const int speedLevel = PlayerPrefSave::GetLevelPart(p, TypeStats::Speed);
+        anim->speed = data->UseStaminaFlag(p)
+                          ? speedAnimStamina
+                          : data->dataGame.Upgrade.at(static_cast<std::size_t>(speedLevel)).Speed;
+    }
+    if (!mat_lava) return;
+    // 2-3.
+    mat_lava->SetFloat("_DissolveValue", PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina);
+    baseOffset += engine::Time::deltaTime * 0.5f;
+    mat_lava->SetTextureOffset(engine::Material::kMainTex, {0.0f, baseOffset});
+}
+
+void AnimTrainManager::OnAnimationEvent(std::string_view function) {
+    if (function == "IncomeMoney") IncomeMoney();
+}
+
+void AnimTrainManager::IncomeMoney() {
+    // 1. Without the effect manager nothing is paid.
+    if (!EffectManager::instance || !UIController::instance || !UIController::instance->UIMain) return;
+    UIMain* hud = UIController::instance->UIMain;
+    // 2-3. Paid when the first coin arrives, at the rate of that moment.
+    EffectManager::instance->SpawnFxIncomeMoney(hud->iconMoney, hud->transform(), [] {
+        if (UIController::instance && DataManager::instance)
+            UIController::instance->OnChangeMoney(DataManager::instance->income);
+        if (AudioManager::instance) AudioManager::instance->PlayRandomSound({0, 1, 2, 3, 4, 5, 6});
+    });
+}
