@@ -1,0 +1,126 @@
+// Reward effects: the money stream's arrival, the shipped templates, the
+// homing emitter.
+#include <gtest/gtest.h>
+
+#include "content/scenes/Effects.h"
+#include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/ui/UIDraw.h"
+#include "game/core/SCR_Pool.h"
+#include "game/presentation/EffectManager.h"
+#include "game/presentation/ParticleLockAt.h"
+#include "game/presentation/ParticleMoveTarget.h"
+#include "tests/world_fixture.h"
+
+namespace {
+
+class EffectsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        SCR_Pool::Flush();
+        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+        engine::World::SetBuildList({{"Main", {}}});
+        engine::World::LoadScene(0);
+    }
+    void TearDown() override {
+        SCR_Pool::Flush();
+        WorldTest::TearDown();
+    }
+
+    // A stream of particles at the origin steered to a target at x = 5.
+    ParticleMoveTarget* Stream(int particles) {
+        engine::ComponentBatch batch;  // wakes once its fields are set
+        engine::GameObject* o = engine::GameObject::Create("stream");
+        auto* ps = o->AddComponent<engine::ParticleSystem>();
+        ps->main.loop = false;
+        ps->main.startLifetime = 2.0f;
+        ps->main.startSpeed = 0.0f;
+        ps->main.simulationSpace = engine::SimulationSpace::World;
+        ps->emission.rateOverTime = 0.0f;
+        ps->emission.bursts = {{0.0f, particles}};
+        ps->shape.shapeType = engine::ParticleSystem::ShapeType::Point;
+        auto* move = o->AddComponent<ParticleMoveTarget>();
+        move->m_ParticleSystem = ps;
+        move->m_DestinationRadius = 0.5f;
+        move->m_MaxSpeed = 0.2f;
+        target = engine::GameObject::Create("target")->transform();
+        target->localPosition = {5, 0, 0};
+        move->TargetMove = target;
+        return move;
+    }
+    engine::Transform* target = nullptr;
+};
+
+TEST_F(EffectsTest, ArrivalIsReportedOnceWhenTheFirstParticleComesWithinOne) {
+    ParticleMoveTarget* move = Stream(3);
+    int arrivals = 0;
+    move->actionMoveComplete = [&] { ++arrivals; };
+    for (int i = 0; i < 120 && arrivals == 0; ++i) Frames(1);
+    ASSERT_EQ(arrivals, 1);
+    Frames(60);
+    EXPECT_EQ(arrivals, 1);  // three particles, one report
+
+    // A reused stream is re-enabled by the pool and reports again.
+    move->gameObject()->SetActive(false);
+    move->gameObject()->SetActive(true);
+    EXPECT_FALSE(move->completeMove);
+}
+
+TEST_F(EffectsTest, MovementsStepTowardsTheAimByAtMostTheBudget) {
+    EXPECT_EQ(ParticleMoveTarget::MoveTowards({0, 0, 0}, {3, 4, 0}, 10.0f), glm::vec3(3, 4, 0));
+    const glm::vec3 step = ParticleMoveTarget::MoveTowards({0, 0, 0}, {3, 4, 0}, 1.0f);
+    EXPECT_NEAR(step.x, 0.6f, 1e-6);
+    EXPECT_NEAR(step.y, 0.8f, 1e-6);
+}
+
+TEST_F(EffectsTest, ShippedTemplatesPayAndRecycle) {
+    const EffectTemplates effects = MakeEffectTemplates();
+    ASSERT_EQ(effects.byId.size(), 5u);
+    engine::GameObject* stream = engine::Instantiate(effects.incomeMoney);
+    auto* move = stream->GetComponent<ParticleMoveTarget>();
+    ASSERT_NE(move, nullptr);
+    // Removal inside the arrival distance, or no coin would ever report.
+    EXPECT_LT(move->m_DestinationRadius, 1.0f);
+    auto* off = stream->GetComponent<OffPool>();
+    ASSERT_NE(off, nullptr);
+    // The stream lives longer than its coins fly.
+    EXPECT_GT(off->timeOff, move->m_ParticleSystem->main.startLifetime.max);
+
+    // Ticks one second apart reuse one stream instead of growing the pool.
+    for (int i = 0; i < 5; ++i) {
+        SCR_Pool::GetFreeObject(effects.incomeMoney);
+        Frames(120);
+    }
+    EXPECT_EQ(SCR_Pool::Entries()[0].list.size(), 1u);
+}
+
+TEST_F(EffectsTest, HomingParticlesReachTheTargetDieAndPopIt) {
+    engine::GameObject* o = engine::GameObject::Create("emitter");
+    auto* ps = o->AddComponent<engine::ParticleSystem>();
+    ps->main.startLifetime = 1.5f;
+    ps->main.startSpeed = 0.0f;
+    ps->main.simulationSpace = engine::SimulationSpace::World;
+    ps->emission.rateOverTime = 0.0f;
+    ps->shape.shapeType = engine::ParticleSystem::ShapeType::Point;
+    auto* lock = o->AddComponent<ParticleLockAt>();
+    engine::Transform* goal = engine::GameObject::Create("goal")->transform();
+    goal->localPosition = {2, 1, 0};
+    int done = 0;
+    lock->OnEmitDone.push_back([&](int) { ++done; });
+    lock->Emit(60, nullptr, goal);  // one a frame
+    Frames(2);
+    ps->Stop();
+    EXPECT_EQ(lock->NumParticlesAlive, 60);
+    EXPECT_GE(ps->particleCount(), 1);
+    Frames(100);
+    EXPECT_GE(done, 1);
+    // A finished particle is written back: it does not raise again.
+    const int after = done;
+    Frames(30);
+    EXPECT_EQ(done, after);
+    EXPECT_EQ(lock->NumParticlesAlive, 0);  // the system stopped
+    EXPECT_NEAR(goal->localScale.x, 1.0f, 1e-3);  // popped and back
+}
+
+}  // namespace
