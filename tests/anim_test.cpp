@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,57 @@ constexpr const char* kController = R"({
      "states": [{"name": "Blank"}, {"name": "ExArm0"}, {"name": "Blink"}]}
   ]
 })";
+
+struct SampleCase {
+    const char* name;
+    engine::Interpolation interpolation;
+    std::vector<float> values;  // one float per key (three for cubic)
+    float time;
+    float expected;
+};
+
+TEST(AnimationChannelTest, SamplesEachInterpolationAndHoldsTheEnds) {
+    using engine::Interpolation;
+    // Cubic keys: in-tangent, value, out-tangent; leaving 0 with slope 2.
+    const std::vector<float> cubic = {0, 0, 2, 0, 1, 0};
+    const std::vector<SampleCase> cases = {
+        {"step holds the earlier key", Interpolation::Step, {0, 1}, 0.99f, 0.0f},
+        {"step reaches the later key", Interpolation::Step, {0, 1}, 1.0f, 1.0f},
+        {"linear", Interpolation::Linear, {0, 1}, 0.25f, 0.25f},
+        {"before the first key", Interpolation::Linear, {3, 5}, -1.0f, 3.0f},
+        {"after the last key", Interpolation::Linear, {3, 5}, 9.0f, 5.0f},
+        {"cubic uses its tangents", Interpolation::CubicSpline, cubic, 0.5f, 0.75f},
+        {"cubic ends on its values", Interpolation::CubicSpline, cubic, 1.0f, 1.0f},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AnimationChannel channel;
+        channel.path = engine::AnimationPath::Weights;
+        channel.interpolation = c.interpolation;
+        channel.times = {0.0f, 1.0f};
+        channel.values = c.values;
+        channel.width = 1;
+        float out = -1.0f;
+        channel.Sample(c.time, &out);
+        EXPECT_NEAR(out, c.expected, 1e-5f);
+    }
+
+    // Rotations take the short way round and come out of unit length.
+    engine::AnimationChannel turn;
+    turn.path = engine::AnimationPath::Rotation;
+    turn.width = 4;
+    turn.times = {0.0f, 1.0f};
+    const glm::quat a = glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0));
+    const glm::quat b =
+        -glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));  // same turn, other sign
+    turn.values = {a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w};
+    float q[4];
+    turn.Sample(0.5f, q);
+    const glm::quat mid(q[3], q[0], q[1], q[2]);
+    EXPECT_NEAR(glm::length(mid), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(mid, glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)))),
+                1.0f, 1e-5f);
+}
 
 // Counts the events it is handed.
 class EventLog : public engine::Component, public engine::AnimationEventReceiver {

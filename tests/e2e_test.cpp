@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(EndToEndTest, ProgressSetInOneRunIsReadBackByTheNext) {
-    ASSERT_EQ(RunGame("--headless --seconds 3 " + Data()), 0);
+    // Short enough that no training income has arrived yet.
+    ASSERT_EQ(RunGame("--headless --seconds 0.2 " + Data()), 0);
     const auto content = LoadContent(DefaultContentDir());
     ASSERT_TRUE(content.ok());
     const float full = content.content.dataGame.Upgrade[0].Stamina;
@@ -48,7 +49,7 @@ TEST_F(EndToEndTest, ProgressSetInOneRunIsReadBackByTheNext) {
         for (TypePart p : kAllParts) EXPECT_EQ(PlayerPrefSave::GetStaminaCurrent(p), full);
         PlayerPrefSave::SetMoney(1234.5);  // as if the first run had earned it
     });
-    ASSERT_EQ(RunGame("--headless --seconds 3 " + Data()), 0);
+    ASSERT_EQ(RunGame("--headless --seconds 0.2 " + Data()), 0);
     ReadStore([&] {
         EXPECT_EQ(PlayerPrefSave::GetCountPlayGame(), 2);
         EXPECT_EQ(PlayerPrefSave::GetMoney(), 1234.5);

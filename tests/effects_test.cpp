@@ -119,7 +119,7 @@ TEST_F(EffectsTest, HomingParticlesReachTheTargetDieAndPopIt) {
     const int after = done;
     Frames(30);
     EXPECT_EQ(done, after);
-    EXPECT_EQ(lock->NumParticlesAlive, 0);  // the system stopped
+    EXPECT_EQ(lock->NumParticlesAlive, 0);        // the system stopped
     EXPECT_NEAR(goal->localScale.x, 1.0f, 1e-3);  // popped and back
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/scenes/Scenes.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
@@ -34,6 +35,13 @@ protected:
         engine::EventSystem::Install();
         engine::World::LoadScene(0);
         Frames(300);
+    }
+
+    // Stops the trainee's exercise, so no income arrives during a test of
+    // exact balances.
+    static void StopIncome() {
+        if (auto* animator = Find<engine::Animator>("Player")) animator->SetEnabled(false);
+        Frames(150);  // coins already flying land
     }
 
     template <class T>

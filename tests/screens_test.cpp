@@ -252,8 +252,7 @@ TEST_F(ScreensTest, ATravellingNoticeOnlyChangesItsTextAndANewOneStartsAfterIt) 
         engine::CreateUIObject("txtDes", canvas->transform())->AddComponent<engine::Text>();
     noti->posFrom = engine::CreateUIObject("from", canvas->transform())->transform();
     noti->posTo = engine::CreateUIObject("to", canvas->transform())->transform();
-    noti->posFrom->localPosition = {0, 0, 0};
-    noti->posTo->localPosition = {0, 300, 0};
+    engine::RectOf(noti->posTo->gameObject())->anchoredPosition = {0, 300};
     Frames(1);
     ASSERT_EQ(NotiManager::instance.get(), noti);
 

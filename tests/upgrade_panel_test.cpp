@@ -21,6 +21,7 @@ class UpgradePanelTest : public GameTest {
 protected:
     void Launch() {
         GameTest::Launch();
+        StopIncome();
         panel = UIController::instance->UIMainIdle;
         data = DataManager::instance.get();
     }
@@ -68,13 +69,14 @@ TEST_F(UpgradePanelTest, WithoutEnoughMoneyOnlyTheNoticeShows) {
 TEST_F(UpgradePanelTest, HoldingBuysLevelAfterLevelUntilCapOrMoneyStops) {
     PlayerPrefSave::SetIdEnemyCurrent(1);  // caps of 3: stat levels 0 to 2
     Launch();
+    const double start = Money();
     UIController::instance->OnChangeMoney(1000);
     auto* hold = panel->btnStamina->GetComponent<CheckPressAndHold>();
     hold->OnPointerEnter({});
     Frames(60);
     hold->OnPointerExit({});
     EXPECT_EQ(ArmStamina(), 2);  // stopped by the cap
-    EXPECT_EQ(Money(), 100 + 1000 - 9 - 11);
+    EXPECT_EQ(Money(), start + 1000 - 9 - 11);
 
     UIController::instance->OnChangeMoney(-Money() + 12);  // one speed level only
     hold = panel->btnSpeed->GetComponent<CheckPressAndHold>();

@@ -8,7 +8,9 @@
 namespace characters {
 namespace {
 
-std::filesystem::path AssetDir() { return std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters"; }
+std::filesystem::path AssetDir() {
+    return std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters";
+}
 
 engine::TemplateRef TemplateOf(const std::string& file) {
     const auto asset = engine::GltfAsset::Load(AssetDir() / file);
@@ -26,8 +28,8 @@ engine::GameObject* Instantiate(const std::string& name) {
 }
 
 std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name) {
-    return engine::AnimatorController::Load(DefaultContentDir() / "characters" / (name + ".controller.json"),
-                                            AssetDir());
+    return engine::AnimatorController::Load(
+        DefaultContentDir() / "characters" / (name + ".controller.json"), AssetDir());
 }
 
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
@@ -38,7 +40,8 @@ engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
 
 std::vector<engine::TemplateRef> Dumbbells() {
     std::vector<engine::TemplateRef> out;
-    for (int i = 1; i <= 10; ++i) out.push_back(TemplateOf("dumbbell_" + std::to_string(i) + ".glb"));
+    for (int i = 1; i <= 10; ++i)
+        out.push_back(TemplateOf("dumbbell_" + std::to_string(i) + ".glb"));
     return out;
 }
 

@@ -28,7 +28,8 @@ ParticleSystem* Particles(GameObject& root, const char* sprite, engine::BlendMod
 }
 
 engine::TemplateRef Template(std::string name, std::function<void(GameObject&)> build) {
-    return std::make_shared<engine::ObjectTemplate>(engine::ObjectTemplate{std::move(name), std::move(build)});
+    return std::make_shared<engine::ObjectTemplate>(
+        engine::ObjectTemplate{std::move(name), std::move(build)});
 }
 
 // Coins burst out of the middle of the screen, then are drawn in to the
@@ -144,5 +145,6 @@ engine::TemplateRef KegDust() {
 EffectTemplates MakeEffectTemplates() {
     return {IncomeMoney(),
             {UpgradeBurst(), KegDust(), PartBurst("fxArm", {1.0f, 0.45f, 0.35f, 1.0f}),
-             PartBurst("fxLeg", {0.35f, 0.65f, 1.0f, 1.0f}), PartBurst("fxBody", {0.45f, 0.95f, 0.45f, 1.0f})}};
+             PartBurst("fxLeg", {0.35f, 0.65f, 1.0f, 1.0f}),
+             PartBurst("fxBody", {0.45f, 0.95f, 0.45f, 1.0f})}};
 }

@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Scene3D.h"
 #include "engine/ui/UIDraw.h"
-#include "game/character/ChangeEquipment.h"
 #include "game/character/ChangeAnimPlayerOnUI.h"
+#include "game/character/ChangeEquipment.h"
 #include "game/character/ControlBlendShape.h"
 #include "game/character/ControlSkin.h"
 #include "game/training/AnimTrainManager.h"
@@ -93,7 +93,8 @@ void BuildTrainee() {
     train->listExLeg = {{"Squat", "ExLeg0", dumbbells}};
     train->listExBody = {{"Press", "ExBody0", dumbbells}};
 
-    GameObject* ring = Prop("StaminaRing", engine::Mesh::Cylinder(0.75f, 0.03f), {1, 1, 1, 1}, {0, 0.06f, 0});
+    GameObject* ring =
+        Prop("StaminaRing", engine::Mesh::Cylinder(0.75f, 0.03f), {1, 1, 1, 1}, {0, 0.06f, 0});
     auto material = ring->GetComponent<engine::MeshRenderer>()->material;
     material->shader = engine::MaterialShader::LitDissolve;
     material->baseColor = {1.0f, 0.62f, 0.18f, 1.0f};

@@ -183,12 +183,12 @@ void Animator::Advance(float seconds) {
 }
 
 void Animator::TakeTriggerTransition(std::size_t layer) {
-    const AnimatorLayer& spec = active_->layers[layer];
+    const AnimatorLayer& definition = active_->layers[layer];
     const LayerState& l = layers_[layer];
-    const double length = Length(spec.states[static_cast<std::size_t>(l.state)]);
+    const double length = Length(definition.states[static_cast<std::size_t>(l.state)]);
     for (int pass = 0; pass < 2; ++pass) {
         const int from = pass == 0 ? AnimatorTransition::kAnyState : l.state;
-        for (const AnimatorTransition& t : spec.transitions) {
+        for (const AnimatorTransition& t : definition.transitions) {
             if (t.from != from || t.trigger.empty() || !TriggerSet(t.trigger)) continue;
             if (t.exitTime && (length <= 0.0 || l.time / length < *t.exitTime)) continue;
             UseTrigger(t.trigger);
@@ -199,17 +199,17 @@ void Animator::TakeTriggerTransition(std::size_t layer) {
 }
 
 void Animator::AdvanceLayer(std::size_t layer, double dt) {
-    const AnimatorLayer& spec = active_->layers[layer];
+    const AnimatorLayer& definition = active_->layers[layer];
     LayerState& l = layers_[layer];
     if (l.state < 0) return;
     TakeTriggerTransition(layer);
 
     if (l.from >= 0) {
-        l.fromTime += dt * spec.states[static_cast<std::size_t>(l.from)].speed;
+        l.fromTime += dt * definition.states[static_cast<std::size_t>(l.from)].speed;
         l.fade += std::abs(dt);
         if (l.fade >= l.fadeLength) l.from = -1;
     }
-    const AnimatorState* state = &spec.states[static_cast<std::size_t>(l.state)];
+    const AnimatorState* state = &definition.states[static_cast<std::size_t>(l.state)];
     const double start = l.time;
     l.time += dt * state->speed;
     if (!FireEvents(*state, start, l.time)) return;
@@ -219,7 +219,7 @@ void Animator::AdvanceLayer(std::size_t layer, double dt) {
     for (int chain = 0; chain < 8; ++chain) {
         const double length = Length(*state);
         const AnimatorTransition* go = nullptr;
-        for (const AnimatorTransition& t : spec.transitions) {
+        for (const AnimatorTransition& t : definition.transitions) {
             if (t.from != l.state || !t.exitTime) continue;
             if (!t.trigger.empty() && !TriggerSet(t.trigger)) continue;
             if (length > 0.0 ? l.time / length >= *t.exitTime : true) {
@@ -232,7 +232,7 @@ void Animator::AdvanceLayer(std::size_t layer, double dt) {
         const double left = state->speed != 0.0f ? past / state->speed : 0.0;
         UseTrigger(go->trigger);
         Enter(layer, go->to, 0.0, go->duration);
-        state = &spec.states[static_cast<std::size_t>(l.state)];
+        state = &definition.states[static_cast<std::size_t>(l.state)];
         l.time = left * state->speed;
         if (!FireEvents(*state, 0.0, l.time)) return;
     }

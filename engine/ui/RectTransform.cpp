@@ -3,6 +3,10 @@
 namespace engine {
 
 void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize) {
+    // A move of the position since the last layout (a tween of the world
+    // position, SetPosition) is a move of the anchored position, as it is
+    // in the usual engines; otherwise the layout would undo it.
+    if (laidOut_) anchoredPosition += glm::vec2(localPosition) - laidOutPosition_;
     const glm::vec2 anchorMinPos = parentMin + parentSize * anchorMin;
     const glm::vec2 anchorMaxPos = parentMin + parentSize * anchorMax;
     size_ = (anchorMaxPos - anchorMinPos) + sizeDelta;
@@ -10,6 +14,8 @@ void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize) {
         anchorMinPos + (anchorMaxPos - anchorMinPos) * pivot + anchoredPosition;
     localPosition.x = pivotPos.x;
     localPosition.y = pivotPos.y;
+    laidOutPosition_ = pivotPos;
+    laidOut_ = true;
     LayoutChildren();
 }
 

@@ -42,6 +42,8 @@ public:
 private:
     void LayoutChildren();
     glm::vec2 size_{100.0f, 100.0f};
+    glm::vec2 laidOutPosition_{0.0f};
+    bool laidOut_ = false;
 };
 
 // Creates an interface object (with a RectTransform) under a parent.

@@ -196,7 +196,10 @@ void ClearHovered(const PointerEventData& e) {
     pointer.hovered.reset();
 }
 
+// Every frame: the layout follows the screen and the anchors even in runs
+// that draw nothing, since effects fly to interface positions.
 void HandlePointerEvents() {
+    EventSystem::LayoutAll();
     for (const Input::PointerEvent& event : Input::FrameEvents()) {
         const glm::vec2 pixel{event.position.x, Input::screenSize.y - event.position.y};
         const PointerEventData data{pixel};

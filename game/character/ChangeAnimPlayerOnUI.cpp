@@ -5,7 +5,9 @@
 #include "engine/anim/Animator.h"
 #include "game/core/EventDispatcher.h"
 
-void ChangeAnimPlayerOnUI::Start() { anim = GetComponent<engine::Animator>(); }
+void ChangeAnimPlayerOnUI::Start() {
+    anim = GetComponent<engine::Animator>();
+}
 
 void ChangeAnimPlayerOnUI::OnEnable() {
     Observer::EventDispatcher::Instance()->RegisterListener(
@@ -28,7 +30,11 @@ void ChangeAnimPlayerOnUI::OnChangeAnimCharUi(const std::any& obj) {
             anim->Play("Idle" + std::to_string(idIdle));
             idIdle = idIdle + 1 == 2 ? 0 : idIdle + 1;
             break;
-        case StatusAnimPlayerOnUi::Sad: anim->SetTrigger("Sad"); break;
-        case StatusAnimPlayerOnUi::Happy: anim->SetTrigger("Happy"); break;
+        case StatusAnimPlayerOnUi::Sad:
+            anim->SetTrigger("Sad");
+            break;
+        case StatusAnimPlayerOnUi::Happy:
+            anim->SetTrigger("Happy");
+            break;
     }
 }

@@ -13,5 +13,6 @@ public:
     // Destroys the given object if there is one.
     void RemoveObject(engine::GameObject* objAssign);
     // A copy of the template bound onto the avatar, or none for no template.
-    engine::GameObject* AssignNewObject(const engine::TemplateRef& objBorn, engine::GameObject* unused = nullptr);
+    engine::GameObject* AssignNewObject(const engine::TemplateRef& objBorn,
+                                        engine::GameObject* unused = nullptr);
 };

@@ -38,8 +38,9 @@ void ControlBlendShape::ChangeMusclePlayer(const std::any&) {
         float muscle;
         int thin, strong;
     };
-    for (const Pair& p : {Pair{muscleArm, kArmThin, kArmStrong}, Pair{muscleLeg, kLegThin, kLegStrong},
-                          Pair{muscleBody, kBodyThin, kBodyStrong}}) {
+    for (const Pair& p :
+         {Pair{muscleArm, kArmThin, kArmStrong}, Pair{muscleLeg, kLegThin, kLegStrong},
+          Pair{muscleBody, kBodyThin, kBodyStrong}}) {
         const auto [thin, strong] = Weights(p.muscle);
         skinnedMesh->SetBlendShapeWeight(p.thin, thin);
         skinnedMesh->SetBlendShapeWeight(p.strong, strong);

@@ -14,23 +14,32 @@ Observer::EventCallback Cb(ControlSkin* self, void (ControlSkin::*m)(const std::
 }
 }  // namespace
 
-void ControlSkin::Awake() { changeEquipment = GetComponent<ChangeEquipment>(); }
+void ControlSkin::Awake() {
+    changeEquipment = GetComponent<ChangeEquipment>();
+}
 
-void ControlSkin::Start() { dataManager = DataManager::instance.get(); }
+void ControlSkin::Start() {
+    dataManager = DataManager::instance.get();
+}
 
 void ControlSkin::OnEnable() {
     auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnAnimationEndLoading, Cb(this, &ControlSkin::OnAnimationEndLoading));
-    hub->RegisterListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
+    hub->RegisterListener(EventID::OnAnimationEndLoading,
+                          Cb(this, &ControlSkin::OnAnimationEndLoading));
+    hub->RegisterListener(EventID::OnChangeMusclePlayer,
+                          Cb(this, &ControlSkin::ChangeMusclePlayer));
 }
 
 void ControlSkin::OnDisable() {
     auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnAnimationEndLoading, Cb(this, &ControlSkin::OnAnimationEndLoading));
+    hub->RemoveListener(EventID::OnAnimationEndLoading,
+                        Cb(this, &ControlSkin::OnAnimationEndLoading));
     hub->RemoveListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
 }
 
-void ControlSkin::OnAnimationEndLoading(const std::any&) { SetCostume(); }
+void ControlSkin::OnAnimationEndLoading(const std::any&) {
+    SetCostume();
+}
 
 void ControlSkin::SetCostume() {
     DataManager* data = dataManager ? dataManager : DataManager::instance.get();
@@ -51,7 +60,8 @@ void ControlSkin::SetCostume() {
         changeEquipment->AssignNewObject(trousers.at(static_cast<std::size_t>(trouser)).objPrefabs);
     // 4. The costume takes the character's layer, so cameras that draw only
     //    that layer see it.
-    if (objTrousers && objTrousers->layer != gameObject()->layer) objTrousers->layer = gameObject()->layer;
+    if (objTrousers && objTrousers->layer != gameObject()->layer)
+        objTrousers->layer = gameObject()->layer;
     if (objHair && objHair->layer != gameObject()->layer) objHair->layer = gameObject()->layer;
     // 5.
     ChangeMusclePlayer({});

@@ -3,7 +3,9 @@
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 
-Stitcher::TransformCatalog::TransformCatalog(engine::Transform* root) { Catalog(root); }
+Stitcher::TransformCatalog::TransformCatalog(engine::Transform* root) {
+    Catalog(root);
+}
 
 void Stitcher::TransformCatalog::Catalog(engine::Transform* t) {
     const std::string& name = t->gameObject()->name();
@@ -50,6 +52,7 @@ std::vector<engine::Transform*> Stitcher::TranslateTransforms(
     std::vector<engine::Transform*> bones(sources.size(), nullptr);
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i])
-            bones[i] = DictionaryExtensions::Find(transformCatalog, sources[i]->gameObject()->name());
+            bones[i] =
+                DictionaryExtensions::Find(transformCatalog, sources[i]->gameObject()->name());
     return bones;
 }

@@ -26,7 +26,8 @@ public:
         void Catalog(engine::Transform* t);
     };
 
-    engine::GameObject* Stitch(engine::GameObject* sourceClothing, engine::GameObject* targetAvatar);
+    engine::GameObject* Stitch(engine::GameObject* sourceClothing,
+                               engine::GameObject* targetAvatar);
 
     static engine::GameObject* AddChild(engine::GameObject* source, engine::Transform* parent);
     static engine::SkinnedMeshRenderer* AddSkinnedMeshRenderer(

@@ -5,16 +5,23 @@
 #include "game/core/SCR_Pool.h"
 #include "game/presentation/ParticleMoveTarget.h"
 
-void EffectManager::Awake() { instance = this; }
+void EffectManager::Awake() {
+    instance = this;
+}
 
-void EffectManager::Start() { SCR_Pool::Flush(); }
+void EffectManager::Start() {
+    SCR_Pool::Flush();
+}
 
-engine::GameObject* EffectManager::SpawnFx(int idFx, engine::Transform* target, engine::Transform* parent) {
+engine::GameObject* EffectManager::SpawnFx(int idFx, engine::Transform* target,
+                                           engine::Transform* parent) {
     return target ? SpawnFx(idFx, target->position(), parent) : nullptr;
 }
 
-engine::GameObject* EffectManager::SpawnFx(int idFx, const glm::vec3& target, engine::Transform* parent) {
-    if (idFx < 0 || static_cast<std::size_t>(idFx) >= listFx.size() || !listFx[static_cast<std::size_t>(idFx)]) {
+engine::GameObject* EffectManager::SpawnFx(int idFx, const glm::vec3& target,
+                                           engine::Transform* parent) {
+    if (idFx < 0 || static_cast<std::size_t>(idFx) >= listFx.size() ||
+        !listFx[static_cast<std::size_t>(idFx)]) {
         engine::Log::Error("SpawnFx: no effect with id " + std::to_string(idFx));
         return nullptr;
     }
@@ -24,7 +31,8 @@ engine::GameObject* EffectManager::SpawnFx(int idFx, const glm::vec3& target, en
     return fx;
 }
 
-engine::GameObject* EffectManager::SpawnFxIncomeMoney(engine::Transform* target, engine::Transform* parrent,
+engine::GameObject* EffectManager::SpawnFxIncomeMoney(engine::Transform* target,
+                                                      engine::Transform* parrent,
                                                       std::function<void()> _actionCompelte) {
     if (!fxIncomeMoney) return nullptr;
     engine::GameObject* fx = SCR_Pool::GetFreeObject(fxIncomeMoney);

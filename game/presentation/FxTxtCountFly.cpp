@@ -21,7 +21,8 @@ void FxTxtCountFly::OnEnable() {
         .SetEase(engine::Ease::Linear)
         .OnComplete([this] { gameObject()->SetActive(false); });
     engine::Tweens::To<float>(
-        label, [label] { return label->color.a; }, [label](float a) { label->color.a = a; }, 0.0f, 0.5f)
+        label, [label] { return label->color.a; }, [label](float a) { label->color.a = a; }, 0.0f,
+        0.5f)
         .SetDelay(0.5f);
 }
 

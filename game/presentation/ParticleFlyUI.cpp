@@ -4,9 +4,13 @@
 #include "engine/time/Time.h"
 #include "game/presentation/AnimHelpers.h"
 
-void ParticleFlyUI::Awake() { m_system = GetComponent<engine::ParticleSystem>(); }
+void ParticleFlyUI::Awake() {
+    m_system = GetComponent<engine::ParticleSystem>();
+}
 
-void ParticleFlyUI::OnEnable() { isSpawn = false; }
+void ParticleFlyUI::OnEnable() {
+    isSpawn = false;
+}
 
 void ParticleFlyUI::LateUpdate() {
     if (!m_system || !m_system->isPlaying()) return;
@@ -21,7 +25,9 @@ void ParticleFlyUI::LateUpdate() {
     }
 }
 
-void ParticleFlyUI::Off() { gameObject()->SetActive(false); }
+void ParticleFlyUI::Off() {
+    gameObject()->SetActive(false);
+}
 
 void ItemFlyOnUI::Fly(engine::Transform* targetFly) {
     rectTransform = transform();

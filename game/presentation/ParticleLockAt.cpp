@@ -6,7 +6,9 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TransformTweens.h"
 
-void ParticleLockAt::OnEnable() { Init(); }
+void ParticleLockAt::OnEnable() {
+    Init();
+}
 
 void ParticleLockAt::Init() {
     if (!particle) particle = GetComponent<engine::ParticleSystem>();
@@ -27,7 +29,9 @@ void ParticleLockAt::SetTransfromParticle(engine::Transform* from) {
     transform()->SetPosition({p.x, p.y, transform()->position().z});
 }
 
-void ParticleLockAt::SetFromPosition(const glm::vec3& position) { transform()->SetPosition(position); }
+void ParticleLockAt::SetFromPosition(const glm::vec3& position) {
+    transform()->SetPosition(position);
+}
 
 void ParticleLockAt::SetTargetPosition(const glm::vec3& position) {
     if (target) target->SetPosition(position);
@@ -51,7 +55,9 @@ void ParticleLockAt::Emit(int count, engine::Transform* from, engine::Transform*
     StartEmitting(count);
 }
 
-void ParticleLockAt::Emit(int count) { StartEmitting(count); }
+void ParticleLockAt::Emit(int count) {
+    StartEmitting(count);
+}
 
 void ParticleLockAt::Emit(int count, const glm::vec3& fromPos) {
     SetFromPosition(fromPos);
@@ -59,7 +65,9 @@ void ParticleLockAt::Emit(int count, const glm::vec3& fromPos) {
 }
 
 void ParticleLockAt::Pop() {
-    engine::DoScale(target, 1.1f, 0.1f).OnComplete([t = target] { engine::DoScale(t, 1.0f, 0.1f); });
+    engine::DoScale(target, 1.1f, 0.1f).OnComplete([t = target] {
+        engine::DoScale(t, 1.0f, 0.1f);
+    });
 }
 
 void ParticleLockAt::LateUpdate() {

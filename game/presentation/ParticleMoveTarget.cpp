@@ -26,7 +26,9 @@ void ParticleMoveTarget::OnEnable() {
     }
 }
 
-void ParticleMoveTarget::OnDisable() { _uiParticle = nullptr; }
+void ParticleMoveTarget::OnDisable() {
+    _uiParticle = nullptr;
+}
 
 void ParticleMoveTarget::Update() {
     if (TargetMove) Attract();
@@ -39,11 +41,14 @@ glm::vec3 ParticleMoveTarget::MoveTowards(glm::vec3 c, glm::vec3 aim, float step
     return c + delta / distance * step;
 }
 
-glm::vec3 ParticleMoveTarget::Attracted(glm::vec3 c, glm::vec3 d, float duration, float time) const {
+glm::vec3 ParticleMoveTarget::Attracted(glm::vec3 c, glm::vec3 d, float duration,
+                                        float time) const {
     const float f = glm::clamp(time / duration, 0.0f, 1.0f);
     switch (m_Movement) {
-        case Movement::Linear: return MoveTowards(c, d, m_MaxSpeed / duration);
-        case Movement::Smooth: return MoveTowards(c, c + (d - c) * f, m_MaxSpeed);
+        case Movement::Linear:
+            return MoveTowards(c, d, m_MaxSpeed / duration);
+        case Movement::Smooth:
+            return MoveTowards(c, c + (d - c) * f, m_MaxSpeed);
         case Movement::Sphere: {
             // Direction by angle about the origin, length linearly.
             const float lc = glm::length(c), ld = glm::length(d);
@@ -53,7 +58,8 @@ glm::vec3 ParticleMoveTarget::Attracted(glm::vec3 c, glm::vec3 d, float duration
                 const float angle = std::acos(glm::clamp(glm::dot(a, b), -1.0f, 1.0f));
                 glm::vec3 dir = b;
                 if (angle > 1e-5f)
-                    dir = (std::sin((1 - f) * angle) * a + std::sin(f * angle) * b) / std::sin(angle);
+                    dir =
+                        (std::sin((1 - f) * angle) * a + std::sin(f * angle) * b) / std::sin(angle);
                 aim = dir * (lc + (ld - lc) * f);
             }
             return MoveTowards(c, aim, m_MaxSpeed);

@@ -25,14 +25,16 @@ void AnimTrainManager::Awake() {
 
 void AnimTrainManager::OnEnable() {
     auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeAnimTraining, Cb(this, &AnimTrainManager::OnChangeAnimTraining));
+    hub->RegisterListener(EventID::OnChangeAnimTraining,
+                          Cb(this, &AnimTrainManager::OnChangeAnimTraining));
     hub->RegisterListener(EventID::OnShowCutSceneTransform,
                           Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
 }
 
 void AnimTrainManager::OnDisable() {
     auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeAnimTraining, Cb(this, &AnimTrainManager::OnChangeAnimTraining));
+    hub->RemoveListener(EventID::OnChangeAnimTraining,
+                        Cb(this, &AnimTrainManager::OnChangeAnimTraining));
     hub->RemoveListener(EventID::OnShowCutSceneTransform,
                         Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
 }
@@ -67,7 +69,9 @@ void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
         dumbbellCurrent = changeEquipment->AssignNewObject(exercise.weightTrainingEx[model]);
 }
 
-void AnimTrainManager::OnShowCutSceneTransform(const std::any&) { StartCoroutine(Transform()); }
+void AnimTrainManager::OnShowCutSceneTransform(const std::any&) {
+    StartCoroutine(Transform());
+}
 
 engine::Routine AnimTrainManager::Transform() {
     co_await engine::Wait::Seconds(1.0);
@@ -86,7 +90,8 @@ void AnimTrainManager::Update() {
     }
     if (!mat_lava) return;
     // 2-3.
-    mat_lava->SetFloat("_DissolveValue", PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina);
+    mat_lava->SetFloat("_DissolveValue",
+                       PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina);
     baseOffset += engine::Time::deltaTime * 0.5f;
     mat_lava->SetTextureOffset(engine::Material::kMainTex, {0.0f, baseOffset});
 }
@@ -97,7 +102,8 @@ void AnimTrainManager::OnAnimationEvent(std::string_view function) {
 
 void AnimTrainManager::IncomeMoney() {
     // 1. Without the effect manager nothing is paid.
-    if (!EffectManager::instance || !UIController::instance || !UIController::instance->UIMain) return;
+    if (!EffectManager::instance || !UIController::instance || !UIController::instance->UIMain)
+        return;
     UIMain* hud = UIController::instance->UIMain;
     // 2-3. Paid when the first coin arrives, at the rate of that moment.
     EffectManager::instance->SpawnFxIncomeMoney(hud->iconMoney, hud->transform(), [] {

@@ -17,8 +17,12 @@ namespace {
 constexpr float kTau = 6.28318530718f;
 
 // sign(v) |v|^(2/e): the cosine/sine of a superellipse of exponent e.
-float Super(float v, float e) { return std::copysign(std::pow(std::abs(v), 2.0f / e), v); }
-float Pos(float v) { return v > 0.0f ? v : 0.0f; }
+float Super(float v, float e) {
+    return std::copysign(std::pow(std::abs(v), 2.0f / e), v);
+}
+float Pos(float v) {
+    return v > 0.0f ? v : 0.0f;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Torso
@@ -32,49 +36,130 @@ struct Tables {
 };
 
 const Tables& NeutralTorso() {
-    static const Tables t{
-        Curve{{0.785f, 0.0f}, {0.79f, 0.05f}, {0.80f, 0.085f}, {0.82f, 0.125f}, {0.85f, 0.155f},
-              {0.89f, 0.17f}, {0.93f, 0.172f}, {0.99f, 0.158f}, {1.06f, 0.152f}, {1.15f, 0.163f},
-              {1.25f, 0.177f}, {1.32f, 0.178f}, {1.37f, 0.165f}, {1.41f, 0.135f}, {1.44f, 0.10f},
-              {1.465f, 0.055f}, {1.475f, 0.0f}},
-        Curve{{0.785f, 0.0f}, {0.79f, 0.035f}, {0.80f, 0.055f}, {0.82f, 0.075f}, {0.86f, 0.095f},
-              {0.92f, 0.104f}, {1.0f, 0.11f}, {1.08f, 0.112f}, {1.17f, 0.118f}, {1.25f, 0.12f},
-              {1.32f, 0.108f}, {1.38f, 0.09f}, {1.42f, 0.07f}, {1.45f, 0.045f}, {1.475f, 0.0f}},
-        Curve{{0.785f, 0.0f}, {0.79f, 0.04f}, {0.80f, 0.065f}, {0.82f, 0.095f}, {0.86f, 0.12f},
-              {0.90f, 0.122f}, {0.96f, 0.105f}, {1.03f, 0.092f}, {1.12f, 0.095f}, {1.22f, 0.103f},
-              {1.30f, 0.104f}, {1.37f, 0.095f}, {1.42f, 0.072f}, {1.45f, 0.047f},
-              {1.475f, 0.0f}}};
+    static const Tables t{Curve{{0.785f, 0.0f},
+                                {0.79f, 0.05f},
+                                {0.80f, 0.085f},
+                                {0.82f, 0.125f},
+                                {0.85f, 0.155f},
+                                {0.89f, 0.17f},
+                                {0.93f, 0.172f},
+                                {0.99f, 0.158f},
+                                {1.06f, 0.152f},
+                                {1.15f, 0.163f},
+                                {1.25f, 0.177f},
+                                {1.32f, 0.178f},
+                                {1.37f, 0.165f},
+                                {1.41f, 0.135f},
+                                {1.44f, 0.10f},
+                                {1.465f, 0.055f},
+                                {1.475f, 0.0f}},
+                          Curve{{0.785f, 0.0f},
+                                {0.79f, 0.035f},
+                                {0.80f, 0.055f},
+                                {0.82f, 0.075f},
+                                {0.86f, 0.095f},
+                                {0.92f, 0.104f},
+                                {1.0f, 0.11f},
+                                {1.08f, 0.112f},
+                                {1.17f, 0.118f},
+                                {1.25f, 0.12f},
+                                {1.32f, 0.108f},
+                                {1.38f, 0.09f},
+                                {1.42f, 0.07f},
+                                {1.45f, 0.045f},
+                                {1.475f, 0.0f}},
+                          Curve{{0.785f, 0.0f},
+                                {0.79f, 0.04f},
+                                {0.80f, 0.065f},
+                                {0.82f, 0.095f},
+                                {0.86f, 0.12f},
+                                {0.90f, 0.122f},
+                                {0.96f, 0.105f},
+                                {1.03f, 0.092f},
+                                {1.12f, 0.095f},
+                                {1.22f, 0.103f},
+                                {1.30f, 0.104f},
+                                {1.37f, 0.095f},
+                                {1.42f, 0.072f},
+                                {1.45f, 0.047f},
+                                {1.475f, 0.0f}}};
     return t;
 }
 
 const Tables& StrongTorso() {
-    static const Tables t{
-        Curve{{0.99f, 0.155f}, {1.06f, 0.153f}, {1.15f, 0.185f}, {1.24f, 0.222f}, {1.31f, 0.232f},
-              {1.37f, 0.215f}, {1.42f, 0.175f}, {1.455f, 0.12f}, {1.48f, 0.06f}, {1.495f, 0.0f}},
-        Curve{{0.99f, 0.108f}, {1.08f, 0.115f}, {1.17f, 0.13f}, {1.25f, 0.135f}, {1.32f, 0.125f},
-              {1.38f, 0.105f}, {1.43f, 0.08f}, {1.47f, 0.045f}, {1.495f, 0.0f}},
-        Curve{{0.99f, 0.095f}, {1.08f, 0.10f}, {1.18f, 0.118f}, {1.28f, 0.128f}, {1.36f, 0.12f},
-              {1.42f, 0.095f}, {1.465f, 0.055f}, {1.495f, 0.0f}}};
+    static const Tables t{Curve{{0.99f, 0.155f},
+                                {1.06f, 0.153f},
+                                {1.15f, 0.185f},
+                                {1.24f, 0.222f},
+                                {1.31f, 0.232f},
+                                {1.37f, 0.215f},
+                                {1.42f, 0.175f},
+                                {1.455f, 0.12f},
+                                {1.48f, 0.06f},
+                                {1.495f, 0.0f}},
+                          Curve{{0.99f, 0.108f},
+                                {1.08f, 0.115f},
+                                {1.17f, 0.13f},
+                                {1.25f, 0.135f},
+                                {1.32f, 0.125f},
+                                {1.38f, 0.105f},
+                                {1.43f, 0.08f},
+                                {1.47f, 0.045f},
+                                {1.495f, 0.0f}},
+                          Curve{{0.99f, 0.095f},
+                                {1.08f, 0.10f},
+                                {1.18f, 0.118f},
+                                {1.28f, 0.128f},
+                                {1.36f, 0.12f},
+                                {1.42f, 0.095f},
+                                {1.465f, 0.055f},
+                                {1.495f, 0.0f}}};
     return t;
 }
 
 const Tables& ThinTorso() {
-    static const Tables t{
-        Curve{{0.99f, 0.125f}, {1.06f, 0.118f}, {1.15f, 0.125f}, {1.25f, 0.138f}, {1.32f, 0.14f},
-              {1.37f, 0.13f}, {1.41f, 0.105f}, {1.44f, 0.075f}, {1.46f, 0.04f}, {1.47f, 0.0f}},
-        Curve{{0.99f, 0.088f}, {1.08f, 0.088f}, {1.17f, 0.092f}, {1.25f, 0.094f}, {1.32f, 0.088f},
-              {1.38f, 0.072f}, {1.42f, 0.055f}, {1.45f, 0.035f}, {1.47f, 0.0f}},
-        Curve{{0.99f, 0.08f}, {1.08f, 0.078f}, {1.18f, 0.082f}, {1.28f, 0.085f}, {1.36f, 0.078f},
-              {1.42f, 0.058f}, {1.45f, 0.036f}, {1.47f, 0.0f}}};
+    static const Tables t{Curve{{0.99f, 0.125f},
+                                {1.06f, 0.118f},
+                                {1.15f, 0.125f},
+                                {1.25f, 0.138f},
+                                {1.32f, 0.14f},
+                                {1.37f, 0.13f},
+                                {1.41f, 0.105f},
+                                {1.44f, 0.075f},
+                                {1.46f, 0.04f},
+                                {1.47f, 0.0f}},
+                          Curve{{0.99f, 0.088f},
+                                {1.08f, 0.088f},
+                                {1.17f, 0.092f},
+                                {1.25f, 0.094f},
+                                {1.32f, 0.088f},
+                                {1.38f, 0.072f},
+                                {1.42f, 0.055f},
+                                {1.45f, 0.035f},
+                                {1.47f, 0.0f}},
+                          Curve{{0.99f, 0.08f},
+                                {1.08f, 0.078f},
+                                {1.18f, 0.082f},
+                                {1.28f, 0.085f},
+                                {1.36f, 0.078f},
+                                {1.42f, 0.058f},
+                                {1.45f, 0.036f},
+                                {1.47f, 0.0f}}};
     return t;
 }
 
 // How much of a ring the body and leg shapes move: the body shapes work above the waist, the
 // leg shapes shape the hips below it (so trousers only need the leg shapes).
-float BodyShare(float y) { return Smooth(1.0f, 1.07f, y); }
-float HipShare(float y) { return 1.0f - Smooth(0.97f, 1.04f, y); }
+float BodyShare(float y) {
+    return Smooth(1.0f, 1.07f, y);
+}
+float HipShare(float y) {
+    return 1.0f - Smooth(0.97f, 1.04f, y);
+}
 
-float TopOfTorso(const Shape& shape) { return Muscle(1.47f, 1.475f, 1.495f, shape.body); }
+float TopOfTorso(const Shape& shape) {
+    return Muscle(1.47f, 1.475f, 1.495f, shape.body);
+}
 
 float HeightAt(float t, const Shape& shape) {
     if (t <= kCapT) return kCrotch + (kShoulderLine - kCrotch) * (t / kCapT);
@@ -101,27 +186,32 @@ float Abs(float x, float y) {
 
 constexpr float kArmEnd = 0.575f;
 
-float ArmCap(float m) { return Muscle(0.045f, 0.062f, 0.095f, m); }
+float ArmCap(float m) {
+    return Muscle(0.045f, 0.062f, 0.095f, m);
+}
 
-float ArmS(float v, float m) { return v < 0.0f ? v * ArmCap(m) : v; }
+float ArmS(float v, float m) {
+    return v < 0.0f ? v * ArmCap(m) : v;
+}
 
 float ArmRadius(float s, float front, float medial, float m) {
-    static const Curve thin{{0.0f, 0.042f}, {0.05f, 0.038f}, {0.12f, 0.033f}, {0.20f, 0.031f},
-                            {0.27f, 0.029f}, {0.33f, 0.031f}, {0.42f, 0.028f}, {0.51f, 0.024f},
-                            {0.575f, 0.022f}};
-    static const Curve neutral{{0.0f, 0.060f}, {0.05f, 0.056f}, {0.12f, 0.050f}, {0.20f, 0.046f},
-                               {0.27f, 0.040f}, {0.33f, 0.043f}, {0.42f, 0.038f}, {0.51f, 0.030f},
-                               {0.575f, 0.027f}};
-    static const Curve strong{{0.0f, 0.092f}, {0.05f, 0.085f}, {0.12f, 0.072f}, {0.20f, 0.066f},
-                              {0.27f, 0.052f}, {0.33f, 0.062f}, {0.42f, 0.055f}, {0.51f, 0.043f},
-                              {0.575f, 0.037f}};
+    static const Curve thin{{0.0f, 0.042f},  {0.05f, 0.038f}, {0.12f, 0.033f},
+                            {0.20f, 0.031f}, {0.27f, 0.029f}, {0.33f, 0.031f},
+                            {0.42f, 0.028f}, {0.51f, 0.024f}, {0.575f, 0.022f}};
+    static const Curve neutral{{0.0f, 0.060f},  {0.05f, 0.056f}, {0.12f, 0.050f},
+                               {0.20f, 0.046f}, {0.27f, 0.040f}, {0.33f, 0.043f},
+                               {0.42f, 0.038f}, {0.51f, 0.030f}, {0.575f, 0.027f}};
+    static const Curve strong{{0.0f, 0.092f},  {0.05f, 0.085f}, {0.12f, 0.072f},
+                              {0.20f, 0.066f}, {0.27f, 0.052f}, {0.33f, 0.062f},
+                              {0.42f, 0.055f}, {0.51f, 0.043f}, {0.575f, 0.037f}};
     const float sc = std::max(s, 0.0f);
     float r = Muscle(thin(sc), neutral(sc), strong(sc), m);
     r += Muscle(0.0f, 0.008f, 0.038f, m) * Bump(sc, 0.15f, 0.11f) * Pos(front) * Pos(front);
     r += Muscle(0.0f, 0.005f, 0.020f, m) * Bump(sc, 0.10f, 0.10f) * Pos(-front) * Pos(-front);
     r += Muscle(0.0f, 0.007f, 0.022f, m) * Bump(sc, 0.01f, 0.08f) * Pos(-medial) * Pos(-medial);
     const float outerFront = 0.7f * front - 0.7f * medial;
-    r += Muscle(0.0f, 0.006f, 0.020f, m) * Bump(sc, 0.33f, 0.08f) * Pos(outerFront) * Pos(outerFront);
+    r += Muscle(0.0f, 0.006f, 0.020f, m) * Bump(sc, 0.33f, 0.08f) * Pos(outerFront) *
+         Pos(outerFront);
     // A sweatband round the wrist.
     r += 0.0045f * Smooth(0.452f, 0.458f, sc) * Smooth(0.502f, 0.496f, sc);
     if (s < 0.0f) r *= std::sqrt(std::max(0.0f, 1.0f - (s / ArmCap(m)) * (s / ArmCap(m))));
@@ -153,19 +243,25 @@ Skin ArmSkin(int side, float s) {
 
 constexpr float kLegEnd = 0.83f;
 
-glm::vec3 Hip(int side) { return Joints()[Sided(kLeftUpperLeg, side)].bind; }
-glm::vec3 Ankle(int side) { return Joints()[Sided(kLeftFoot, side)].bind; }
+glm::vec3 Hip(int side) {
+    return Joints()[Sided(kLeftUpperLeg, side)].bind;
+}
+glm::vec3 Ankle(int side) {
+    return Joints()[Sided(kLeftFoot, side)].bind;
+}
 
-float LegS(float v, const Shape& shape) { return v < 0.0f ? v * LegTopS(shape) : v; }
+float LegS(float v, const Shape& shape) {
+    return v < 0.0f ? v * LegTopS(shape) : v;
+}
 
 float LegBase(float s, float m) {
-    static const Curve thin{{0.0f, 0.062f}, {0.08f, 0.060f}, {0.20f, 0.053f}, {0.32f, 0.045f},
+    static const Curve thin{{0.0f, 0.062f},  {0.08f, 0.060f}, {0.20f, 0.053f}, {0.32f, 0.045f},
                             {0.39f, 0.041f}, {0.45f, 0.041f}, {0.53f, 0.040f}, {0.63f, 0.034f},
                             {0.72f, 0.029f}, {0.77f, 0.028f}};
-    static const Curve neutral{{0.0f, 0.088f}, {0.08f, 0.090f}, {0.20f, 0.079f}, {0.32f, 0.062f},
+    static const Curve neutral{{0.0f, 0.088f},  {0.08f, 0.090f}, {0.20f, 0.079f}, {0.32f, 0.062f},
                                {0.39f, 0.053f}, {0.45f, 0.056f}, {0.53f, 0.055f}, {0.63f, 0.045f},
                                {0.72f, 0.037f}, {0.77f, 0.036f}};
-    static const Curve strong{{0.0f, 0.118f}, {0.08f, 0.125f}, {0.20f, 0.110f}, {0.32f, 0.082f},
+    static const Curve strong{{0.0f, 0.118f},  {0.08f, 0.125f}, {0.20f, 0.110f}, {0.32f, 0.082f},
                               {0.39f, 0.065f}, {0.45f, 0.072f}, {0.53f, 0.070f}, {0.63f, 0.055f},
                               {0.72f, 0.044f}, {0.77f, 0.042f}};
     const float sc = std::clamp(s, 0.0f, 0.77f);
@@ -177,7 +273,8 @@ float LegRadiusAt(float s, float front, float medial, float m) {
     float r = LegBase(s, m);
     r += Muscle(0.0f, 0.006f, 0.022f, m) * Bump(sc, 0.20f, 0.13f) * Pos(front) * Pos(front);
     const float innerFront = 0.7f * front + 0.7f * medial;
-    r += Muscle(0.0f, 0.003f, 0.020f, m) * Bump(sc, 0.31f, 0.06f) * Pos(innerFront) * Pos(innerFront);
+    r += Muscle(0.0f, 0.003f, 0.020f, m) * Bump(sc, 0.31f, 0.06f) * Pos(innerFront) *
+         Pos(innerFront);
     r += Muscle(0.0f, 0.004f, 0.014f, m) * Bump(sc, 0.16f, 0.12f) * Pos(-front) * Pos(-front);
     const float calf = 0.8f * -front + 0.6f * medial;
     r += Muscle(0.002f, 0.012f, 0.032f, m) * Bump(sc, 0.49f, 0.10f) * Pos(calf) * Pos(calf);
@@ -219,15 +316,16 @@ void AddHand(MeshBuilder& mb, int side) {
     // Palm: a soft box from the wrist to the knuckles.
     const Frame palm(d, z);
     const glm::vec3 palmCentre = wrist + k * (0.05f * d + 0.003f * m);
-    mb.Surface({Even(10), Around(14)},
-               [=](float t, float u) {
-                   return SuperEllipsoid(palm, palmCentre, k * glm::vec3(0.047f, 0.028f, 0.058f),
-                                         2.8f, 2.4f, t, u);
-               },
-               colour,
-               [=](float t, float, const glm::vec3&) {
-                   return Skin::Two(hand, lower, 0.35f * Smooth(0.3f, 0.0f, t));
-               });
+    mb.Surface(
+        {Even(10), Around(14)},
+        [=](float t, float u) {
+            return SuperEllipsoid(palm, palmCentre, k * glm::vec3(0.047f, 0.028f, 0.058f), 2.8f,
+                                  2.4f, t, u);
+        },
+        colour,
+        [=](float t, float, const glm::vec3&) {
+            return Skin::Two(hand, lower, 0.35f * Smooth(0.3f, 0.0f, t));
+        });
 
     // Fingers: one mitten block curled round the grip.
     const glm::vec3 grip = GripCentre(side);
@@ -236,36 +334,40 @@ void AddHand(MeshBuilder& mb, int side) {
         const float a = from + (to - from) * t;
         return grip + radius * (std::cos(a) * d + std::sin(a) * m);
     };
-    mb.Surface({Even(12), Around(14)},
-               [=](float t, float u) {
-                   const float a = from + (to - from) * t;
-                   const glm::vec3 tangent = -std::sin(a) * d + std::cos(a) * m;
-                   const glm::vec3 radial = std::cos(a) * d + std::sin(a) * m;
-                   const Frame f(tangent, radial);
-                   const float q = std::max(0.0f, std::max((0.12f - t) / 0.12f, (t - 0.86f) / 0.14f));
-                   const float round = std::sqrt(std::max(0.0f, 1.0f - q * q));
-                   const float ang = u * kTau;
-                   return arcPoint(t) + f.n * (k * 0.0165f * round * Super(std::cos(ang), 3.0f)) +
-                          f.b * (k * 0.044f * std::max(round, 0.35f * (1.0f - q)) *
-                                 Super(std::sin(ang), 3.0f));
-               },
-               colour, [=](float, float, const glm::vec3&) { return Skin::One(hand); });
+    mb.Surface(
+        {Even(12), Around(14)},
+        [=](float t, float u) {
+            const float a = from + (to - from) * t;
+            const glm::vec3 tangent = -std::sin(a) * d + std::cos(a) * m;
+            const glm::vec3 radial = std::cos(a) * d + std::sin(a) * m;
+            const Frame f(tangent, radial);
+            const float q = std::max(0.0f, std::max((0.12f - t) / 0.12f, (t - 0.86f) / 0.14f));
+            const float round = std::sqrt(std::max(0.0f, 1.0f - q * q));
+            const float ang = u * kTau;
+            return arcPoint(t) + f.n * (k * 0.0165f * round * Super(std::cos(ang), 3.0f)) +
+                   f.b * (k * 0.044f * std::max(round, 0.35f * (1.0f - q)) *
+                          Super(std::sin(ang), 3.0f));
+        },
+        colour, [=](float, float, const glm::vec3&) { return Skin::One(hand); });
 
     // Thumb, lying along the front of the fingers.
     const glm::vec3 b0 = wrist + k * (0.03f * d + 0.03f * z);
     const glm::vec3 b1 = wrist + k * (0.078f * d + 0.064f * z - 0.004f * m);
     const glm::vec3 b2 = grip + k * (0.05f * z + 0.016f * m - 0.006f * d);
-    auto bezier = [=](float t) { return (1 - t) * (1 - t) * b0 + 2 * (1 - t) * t * b1 + t * t * b2; };
-    mb.Surface({Even(8), Around(10)},
-               [=](float t, float u) {
-                   const glm::vec3 tangent = bezier(std::min(t + 0.01f, 1.0f)) -
-                                             bezier(std::max(t - 0.01f, 0.0f));
-                   const Frame f(tangent, m);
-                   const float q = std::max(0.0f, std::max((0.15f - t) / 0.15f, (t - 0.8f) / 0.2f));
-                   const float r = k * (0.0175f - 0.003f * t) * std::sqrt(std::max(0.0f, 1.0f - q * q));
-                   return bezier(t) + f.Ring(u, r, r);
-               },
-               colour, [=](float, float, const glm::vec3&) { return Skin::One(hand); });
+    auto bezier = [=](float t) {
+        return (1 - t) * (1 - t) * b0 + 2 * (1 - t) * t * b1 + t * t * b2;
+    };
+    mb.Surface(
+        {Even(8), Around(10)},
+        [=](float t, float u) {
+            const glm::vec3 tangent =
+                bezier(std::min(t + 0.01f, 1.0f)) - bezier(std::max(t - 0.01f, 0.0f));
+            const Frame f(tangent, m);
+            const float q = std::max(0.0f, std::max((0.15f - t) / 0.15f, (t - 0.8f) / 0.2f));
+            const float r = k * (0.0175f - 0.003f * t) * std::sqrt(std::max(0.0f, 1.0f - q * q));
+            return bezier(t) + f.Ring(u, r, r);
+        },
+        colour, [=](float, float, const glm::vec3&) { return Skin::One(hand); });
 }
 
 glm::vec4 ShoeColour(float z, float y, float sideness, float top) {
@@ -287,54 +389,59 @@ void AddShoe(MeshBuilder& mb, int side) {
     const float sx = SideSign(side);
     const float heel = -0.095f, tip = 0.245f;
     static const Curve width{{-0.095f, 0.050f}, {-0.05f, 0.056f}, {0.02f, 0.060f},
-                             {0.10f, 0.066f},  {0.17f, 0.068f}, {0.245f, 0.060f}};
+                             {0.10f, 0.066f},   {0.17f, 0.068f},  {0.245f, 0.060f}};
     static const Curve top{{-0.095f, 0.085f}, {-0.06f, 0.125f}, {-0.02f, 0.145f}, {0.03f, 0.14f},
                            {0.08f, 0.11f},    {0.14f, 0.092f},  {0.20f, 0.085f},  {0.245f, 0.075f}};
     const Frame f({0, 0, 1}, {0, 1, 0});
-    auto centreX = [=](float z) { return Joints()[foot].bind.x + sx * 0.012f * Smooth(0.0f, 0.2f, z); };
+    auto centreX = [=](float z) {
+        return Joints()[foot].bind.x + sx * 0.012f * Smooth(0.0f, 0.2f, z);
+    };
     auto rounding = [=](float z, float heelLen, float toeLen) {
-        const float q = std::max(0.0f, std::max((heel + heelLen - z) / heelLen, (z - (tip - toeLen)) / toeLen));
+        const float q =
+            std::max(0.0f, std::max((heel + heelLen - z) / heelLen, (z - (tip - toeLen)) / toeLen));
         return std::sqrt(std::max(0.0f, 1.0f - q * q));
     };
     auto skin = [=](float, float, const glm::vec3& p) {
         return Skin::Two(foot, toe, Smooth(0.09f, 0.15f, p.z));
     };
     const Samples along = Rings({-0.095f, -0.094f, -0.09f, -0.083f, -0.072f, -0.055f, -0.035f,
-                                 -0.01f, 0.02f, 0.05f, 0.08f, 0.11f, 0.14f, 0.17f, 0.195f, 0.215f,
-                                 0.23f, 0.24f, 0.2445f, 0.245f});
+                                 -0.01f,  0.02f,   0.05f,  0.08f,   0.11f,   0.14f,   0.17f,
+                                 0.195f,  0.215f,  0.23f,  0.24f,   0.2445f, 0.245f});
     // Upper.
-    mb.Surface({along, Around(16)},
-               [=](float z, float u) {
-                   const float k = rounding(z, 0.035f, 0.07f);
-                   const float bottom = 0.022f, hh = (top(z) - bottom) * 0.5f * k;
-                   const float a = u * kTau;
-                   return glm::vec3(centreX(z), bottom + (top(z) - bottom) * 0.5f, z) +
-                          f.n * (hh * Super(std::cos(a), 2.6f)) +
-                          f.b * (width(z) * k * Super(std::sin(a), 2.6f));
-               },
-               [=](float z, float u, const glm::vec3& p) {
-                   return ShoeColour(z, p.y, std::sin(u * kTau), top(z));
-               },
-               skin);
+    mb.Surface(
+        {along, Around(16)},
+        [=](float z, float u) {
+            const float k = rounding(z, 0.035f, 0.07f);
+            const float bottom = 0.022f, hh = (top(z) - bottom) * 0.5f * k;
+            const float a = u * kTau;
+            return glm::vec3(centreX(z), bottom + (top(z) - bottom) * 0.5f, z) +
+                   f.n * (hh * Super(std::cos(a), 2.6f)) +
+                   f.b * (width(z) * k * Super(std::sin(a), 2.6f));
+        },
+        [=](float z, float u, const glm::vec3& p) {
+            return ShoeColour(z, p.y, std::sin(u * kTau), top(z));
+        },
+        skin);
     // Sole: flat underneath, a little wider than the upper.
-    const Samples soleAlong = Rings({-0.1f, -0.099f, -0.095f, -0.088f, -0.075f, -0.05f, 0.0f,
-                                     0.06f, 0.12f, 0.18f, 0.22f, 0.24f, 0.249f, 0.2535f, 0.254f});
-    mb.Surface({soleAlong, Around(14)},
-               [=](float z, float u) {
-                   const float k = std::sqrt(std::max(
-                       0.0f, 1.0f - std::pow(std::max(0.0f, std::max((-0.1f + 0.03f - z) / 0.03f,
-                                                                        (z - 0.254f + 0.05f) / 0.05f)),
-                                            2.0f)));
-                   const float a = u * kTau;
-                   return glm::vec3(centreX(z), 0.016f, z) +
-                          f.n * (0.016f * k * Super(std::cos(a), 4.0f)) +
-                          f.b * ((width(std::clamp(z, heel, tip)) + 0.008f) * k *
-                                 Super(std::sin(a), 4.0f));
-               },
-               [](float, float, const glm::vec3& p) {
-                   return p.y < 0.007f ? palette::kSoleTread : palette::kShoeWhite;
-               },
-               skin);
+    const Samples soleAlong = Rings({-0.1f, -0.099f, -0.095f, -0.088f, -0.075f, -0.05f, 0.0f, 0.06f,
+                                     0.12f, 0.18f, 0.22f, 0.24f, 0.249f, 0.2535f, 0.254f});
+    mb.Surface(
+        {soleAlong, Around(14)},
+        [=](float z, float u) {
+            const float k = std::sqrt(std::max(
+                0.0f, 1.0f - std::pow(std::max(0.0f, std::max((-0.1f + 0.03f - z) / 0.03f,
+                                                              (z - 0.254f + 0.05f) / 0.05f)),
+                                      2.0f)));
+            const float a = u * kTau;
+            return glm::vec3(centreX(z), 0.016f, z) +
+                   f.n * (0.016f * k * Super(std::cos(a), 4.0f)) +
+                   f.b *
+                       ((width(std::clamp(z, heel, tip)) + 0.008f) * k * Super(std::sin(a), 4.0f));
+        },
+        [](float, float, const glm::vec3& p) {
+            return p.y < 0.007f ? palette::kSoleTread : palette::kShoeWhite;
+        },
+        skin);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,72 +452,72 @@ MeshData BuildBodyShape(const Shape& shape) {
 
     // Torso, with briefs under whatever trousers are worn.
     std::vector<float> heights;
-    for (float y : {0.785f, 0.787f, 0.792f, 0.80f, 0.812f, 0.828f, 0.848f, 0.87f, 0.895f, 0.925f,
-                    0.955f, 0.985f, 1.01f, 1.035f, 1.065f, 1.095f, 1.125f, 1.155f, 1.185f, 1.215f,
-                    1.24f, 1.265f, 1.29f, 1.315f, 1.34f, 1.37f})
+    for (float y : {0.785f, 0.787f, 0.792f, 0.80f,  0.812f, 0.828f, 0.848f, 0.87f,  0.895f,
+                    0.925f, 0.955f, 0.985f, 1.01f,  1.035f, 1.065f, 1.095f, 1.125f, 1.155f,
+                    1.185f, 1.215f, 1.24f,  1.265f, 1.29f,  1.315f, 1.34f,  1.37f})
         heights.push_back(TorsoT(y));
     for (float c : {0.0f, 0.3f, 0.55f, 0.75f, 0.88f, 0.96f, 1.0f})
         heights.push_back(kCapT + (1.0f - kCapT) * c);
-    mb.Surface({Rings(heights, {TorsoT(0.955f)}), Around(36)},
-               [&](float t, float u) { return TorsoPoint(t, u, shape, 0.0f); },
-               [=](float t, float, const glm::vec3&) {
-                   return TorsoHeight(t) < 0.955f ? palette::kBriefs : skinColour;
-               },
-               [](float t, float u, const glm::vec3&) {
-                   return TorsoSkin(TorsoPoint(t, u, Shape{}, 0.0f));
-               });
+    mb.Surface(
+        {Rings(heights, {TorsoT(0.955f)}), Around(36)},
+        [&](float t, float u) { return TorsoPoint(t, u, shape, 0.0f); },
+        [=](float t, float, const glm::vec3&) {
+            return TorsoHeight(t) < 0.955f ? palette::kBriefs : skinColour;
+        },
+        [](float t, float u, const glm::vec3&) {
+            return TorsoSkin(TorsoPoint(t, u, Shape{}, 0.0f));
+        });
 
     // Neck.
     const glm::vec3 neckLow(0.0f, 1.37f, -0.025f), neckHigh(0.0f, 1.575f, 0.0f);
     const Frame neck(neckHigh - neckLow, {0, 0, 1});
-    mb.Surface({Even(8), Around(14)},
-               [&](float t, float u) {
-                   const float q = std::max(0.0f, std::max((0.1f - t) / 0.1f, (t - 0.9f) / 0.1f));
-                   const float r = Muscle(0.046f, 0.056f, 0.076f, shape.body) *
-                                   (1.0f + 0.28f * Smooth(0.35f, 0.0f, t)) *
-                                   std::sqrt(std::max(0.0f, 1.0f - q * q));
-                   return glm::mix(neckLow, neckHigh, t) + neck.Ring(u, r, r);
-               },
-               [=](float, float, const glm::vec3&) { return skinColour; },
-               [](float, float, const glm::vec3& p) {
-                   Skin k = Skin::Two(kChest, kNeck, Smooth(1.40f, 1.46f, p.y));
-                   return Skin::Mix(k, Skin::One(kHead), Smooth(1.50f, 1.56f, p.y));
-               });
+    mb.Surface(
+        {Even(8), Around(14)},
+        [&](float t, float u) {
+            const float q = std::max(0.0f, std::max((0.1f - t) / 0.1f, (t - 0.9f) / 0.1f));
+            const float r = Muscle(0.046f, 0.056f, 0.076f, shape.body) *
+                            (1.0f + 0.28f * Smooth(0.35f, 0.0f, t)) *
+                            std::sqrt(std::max(0.0f, 1.0f - q * q));
+            return glm::mix(neckLow, neckHigh, t) + neck.Ring(u, r, r);
+        },
+        [=](float, float, const glm::vec3&) { return skinColour; },
+        [](float, float, const glm::vec3& p) {
+            Skin k = Skin::Two(kChest, kNeck, Smooth(1.40f, 1.46f, p.y));
+            return Skin::Mix(k, Skin::One(kHead), Smooth(1.50f, 1.56f, p.y));
+        });
 
     for (int side = 0; side < 2; ++side) {
         // Arm from the shoulder cap to inside the hand.
         std::vector<float> along{-1.0f, -0.97f, -0.88f, -0.72f, -0.5f, -0.25f};
-        for (float s : {0.0f, 0.03f, 0.06f, 0.09f, 0.12f, 0.15f, 0.18f, 0.21f, 0.24f, 0.265f,
-                        0.29f, 0.315f, 0.34f, 0.37f, 0.40f, 0.43f, 0.476f, 0.51f, 0.535f, 0.552f,
-                        0.565f, 0.572f, 0.575f})
+        for (float s : {0.0f,   0.03f,  0.06f,  0.09f,  0.12f,  0.15f,  0.18f, 0.21f,
+                        0.24f,  0.265f, 0.29f,  0.315f, 0.34f,  0.37f,  0.40f, 0.43f,
+                        0.476f, 0.51f,  0.535f, 0.552f, 0.565f, 0.572f, 0.575f})
             along.push_back(s);
-        mb.Surface({Rings(along, {0.455f, 0.499f}), Around(16)},
-                   [&, side](float v, float u) { return ArmPoint(side, v, u, shape); },
-                   [=](float v, float, const glm::vec3&) {
-                       return (v > 0.455f && v < 0.499f) ? palette::kWristband : skinColour;
-                   },
-                   [side](float v, float, const glm::vec3&) {
-                       return ArmSkin(side, ArmS(v, 0.0f));
-                   });
+        mb.Surface(
+            {Rings(along, {0.455f, 0.499f}), Around(16)},
+            [&, side](float v, float u) { return ArmPoint(side, v, u, shape); },
+            [=](float v, float, const glm::vec3&) {
+                return (v > 0.455f && v < 0.499f) ? palette::kWristband : skinColour;
+            },
+            [side](float v, float, const glm::vec3&) { return ArmSkin(side, ArmS(v, 0.0f)); });
         AddHand(mb, side);
 
         // Leg from inside the hips to inside the shoe, with ankle socks.
         std::vector<float> legAlong{-1.0f, -0.96f, -0.85f, -0.65f, -0.4f};
-        for (float s : {0.0f, 0.04f, 0.08f, 0.12f, 0.16f, 0.20f, 0.24f, 0.28f, 0.31f, 0.34f, 0.365f,
-                        0.385f, 0.405f, 0.43f, 0.46f, 0.49f, 0.52f, 0.56f, 0.60f, 0.64f, 0.68f,
-                        0.72f, 0.75f, 0.78f, 0.80f, 0.815f, 0.825f, 0.83f})
+        for (float s : {0.0f,   0.04f,  0.08f,  0.12f, 0.16f, 0.20f,  0.24f,  0.28f, 0.31f, 0.34f,
+                        0.365f, 0.385f, 0.405f, 0.43f, 0.46f, 0.49f,  0.52f,  0.56f, 0.60f, 0.64f,
+                        0.68f,  0.72f,  0.75f,  0.78f, 0.80f, 0.815f, 0.825f, 0.83f})
             legAlong.push_back(s);
         const std::vector<float> sockEdges{0.665f, 0.677f, 0.689f, 0.699f, 0.711f};
-        mb.Surface({Rings(legAlong, sockEdges), Around(16)},
-                   [&, side](float v, float u) { return LegPoint(side, v, u, shape, 0.0f); },
-                   [=](float v, float, const glm::vec3&) {
-                       if (v < 0.665f) return skinColour;
-                       const bool stripe = (v > 0.677f && v < 0.689f) || (v > 0.699f && v < 0.711f);
-                       return stripe ? palette::kSockStripe : palette::kSock;
-                   },
-                   [side](float v, float, const glm::vec3&) {
-                       return LegSkin(side, LegS(v, Shape{}));
-                   });
+        mb.Surface(
+            {Rings(legAlong, sockEdges), Around(16)},
+            [&, side](float v, float u) { return LegPoint(side, v, u, shape, 0.0f); },
+            [=](float v, float, const glm::vec3&) {
+                if (v < 0.665f) return skinColour;
+                const bool stripe = (v > 0.677f && v < 0.689f) || (v > 0.699f && v < 0.711f);
+                return stripe ? palette::kSockStripe : palette::kSock;
+            },
+            [side](float v, float, const glm::vec3&) { return LegSkin(side, LegS(v, Shape{})); });
         AddShoe(mb, side);
     }
     return mb.Build();
@@ -451,7 +558,9 @@ TorsoSection TorsoAt(float y, const Shape& shape) {
     return out;
 }
 
-float TorsoHeight(float t, const Shape& shape) { return HeightAt(t, shape); }
+float TorsoHeight(float t, const Shape& shape) {
+    return HeightAt(t, shape);
+}
 
 float TorsoT(float height, const Shape& shape) {
     if (height <= kShoulderLine) return kCapT * (height - kCrotch) / (kShoulderLine - kCrotch);
@@ -488,11 +597,17 @@ Skin TorsoSkin(const glm::vec3& p) {
                      0.5f * Smooth(0.87f, 0.80f, y) * Smooth(0.02f, 0.10f, ax));
 }
 
-float LegLength() { return glm::length(Ankle(0) - Hip(0)); }
+float LegLength() {
+    return glm::length(Ankle(0) - Hip(0));
+}
 
-float LegTopS(const Shape& shape) { return Muscle(0.06f, 0.08f, 0.11f, shape.leg); }
+float LegTopS(const Shape& shape) {
+    return Muscle(0.06f, 0.08f, 0.11f, shape.leg);
+}
 
-float LegOuterU(int side) { return side == 0 ? 0.75f : 0.25f; }
+float LegOuterU(int side) {
+    return side == 0 ? 0.75f : 0.25f;
+}
 
 glm::vec3 LegPoint(int side, float v, float u, const Shape& shape, float lift) {
     const float s = LegS(v, shape);
@@ -503,7 +618,8 @@ glm::vec3 LegPoint(int side, float v, float u, const Shape& shape, float lift) {
 }
 
 float LegRadius(float s, const Shape& shape) {
-    return LegBase(s, shape.leg) + 0.5f * Muscle(0.0f, 0.006f, 0.022f, shape.leg) * Bump(s, 0.2f, 0.13f) +
+    return LegBase(s, shape.leg) +
+           0.5f * Muscle(0.0f, 0.006f, 0.022f, shape.leg) * Bump(s, 0.2f, 0.13f) +
            0.5f * Muscle(0.002f, 0.012f, 0.032f, shape.leg) * Bump(s, 0.49f, 0.1f);
 }
 

@@ -25,7 +25,8 @@ Pose PoseAt(const Clip& clip, float time) {
     // Key i at time T(i); for a loop the keys repeat every `duration`.
     auto keyTime = [&](int i) {
         if (!clip.loop) return k[std::clamp(i, 0, n - 1)].time;
-        const int wraps = static_cast<int>(std::floor(static_cast<float>(i) / static_cast<float>(n)));
+        const int wraps =
+            static_cast<int>(std::floor(static_cast<float>(i) / static_cast<float>(n)));
         return k[i - wraps * n].time + static_cast<float>(wraps) * clip.duration;
     };
     auto keyIndex = [&](int i) { return clip.loop ? ((i % n) + n) % n : std::clamp(i, 0, n - 1); };
@@ -53,7 +54,8 @@ Pose PoseAt(const Clip& clip, float time) {
     Pose out;
     const Pose &a = k[keyIndex(i)].pose, &b = k[keyIndex(i + 1)].pose;
     for (int c = 0; c < kChannelCount; ++c)
-        out.v[c] = h00 * a.v[c] + h10 * h * tangent(i, c) + h01 * b.v[c] + h11 * h * tangent(i + 1, c);
+        out.v[c] =
+            h00 * a.v[c] + h10 * h * tangent(i, c) + h01 * b.v[c] + h11 * h * tangent(i + 1, c);
     return out;
 }
 

@@ -19,14 +19,16 @@ glm::vec3 Position(const std::array<glm::mat4, kJointCount>& world, int joint) {
     return glm::vec3(world[joint][3]);
 }
 
-std::array<glm::mat4, kJointCount> World(const Pose& p) { return WorldMatrices(Solve(p)); }
+std::array<glm::mat4, kJointCount> World(const Pose& p) {
+    return WorldMatrices(Solve(p));
+}
 
 float BoneLength(int joint, int child) {
     return glm::distance(Joints()[joint].bind, Joints()[child].bind);
 }
 
-// Bends the legs so that each ankle lands on its bind position raised by `lift`, with the foot
-// flat (or tipped by `toes`, degrees of heel raise). Solves in the side view, then corrects for
+// Bends the legs so that each ankle lands on its bind position raised by `lift…`, with the foot
+// flat, or rolled onto the toes by `heel…` degrees. Solves in the side view, then corrects for
 // what that leaves out.
 void PlantFeet(Pose& p, float liftLeft = 0.0f, float liftRight = 0.0f, float heelLeft = 0.0f,
                float heelRight = 0.0f) {
@@ -34,16 +36,20 @@ void PlantFeet(Pose& p, float liftLeft = 0.0f, float liftRight = 0.0f, float hee
         const int thigh = Sided(kLeftUpperLeg, side), shin = Sided(kLeftLowerLeg, side);
         const int foot = Sided(kLeftFoot, side), toe = Sided(kLeftToe, side);
         const float l1 = BoneLength(thigh, shin), l2 = BoneLength(shin, foot);
-        const glm::vec3 goal = Joints()[foot].bind + glm::vec3(0.0f, side == 0 ? liftLeft : liftRight, 0.0f);
+        const glm::vec3 goal =
+            Joints()[foot].bind + glm::vec3(0.0f, side == 0 ? liftLeft : liftRight, 0.0f);
         glm::vec3 aim = goal;
         for (int pass = 0; pass < 6; ++pass) {
             const auto world = World(p);
             const glm::vec3 hip = Position(world, thigh);
             const float vy = aim.y - hip.y, vz = aim.z - hip.z;
             const float d = std::clamp(std::sqrt(vy * vy + vz * vz), 0.05f, l1 + l2 - 1e-4f);
-            const float knee = 3.14159265f - std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2 * l1 * l2), -1.0f, 1.0f));
+            const float knee =
+                3.14159265f -
+                std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2 * l1 * l2), -1.0f, 1.0f));
             const float lean = std::atan2(vz, -vy);
-            const float open = std::acos(std::clamp((l1 * l1 + d * d - l2 * l2) / (2 * l1 * d), -1.0f, 1.0f));
+            const float open =
+                std::acos(std::clamp((l1 * l1 + d * d - l2 * l2) / (2 * l1 * d), -1.0f, 1.0f));
             p.S(side, kLegPitch) = (lean + open) * kDeg + p[kHipsFwd];
             p.S(side, kKnee) = knee * kDeg;
             aim += goal - Position(World(p), foot);
@@ -55,7 +61,8 @@ void PlantFeet(Pose& p, float liftLeft = 0.0f, float liftRight = 0.0f, float hee
             const auto world = World(p);
             const glm::vec3 d = Position(world, toe) - Position(world, foot);
             const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
-            p.S(side, kAnkle) += (restPitch - pitch) * kDeg - (side == 0 ? heelLeft : heelRight) / 3.0f;
+            p.S(side, kAnkle) +=
+                (restPitch - pitch) * kDeg - (side == 0 ? heelLeft : heelRight) / 3.0f;
         }
         p.S(side, kToe) = side == 0 ? heelLeft : heelRight;
     }
@@ -71,8 +78,10 @@ void ReachWrist(Pose& p, int side, const glm::vec3& target, const glm::vec3& pol
     const glm::vec3 v = target - s;
     const float d = std::clamp(glm::length(v), std::abs(l1 - l2) + 1e-3f, l1 + l2 - 1e-4f);
     const glm::vec3 u = glm::normalize(v);
-    const float flex = 3.14159265f - std::acos(std::clamp((l1 * l1 + l2 * l2 - d * d) / (2 * l1 * l2), -1.0f, 1.0f));
-    const float open = std::acos(std::clamp((l1 * l1 + d * d - l2 * l2) / (2 * l1 * d), -1.0f, 1.0f));
+    const float flex = 3.14159265f - std::acos(std::clamp(
+                                         (l1 * l1 + l2 * l2 - d * d) / (2 * l1 * l2), -1.0f, 1.0f));
+    const float open =
+        std::acos(std::clamp((l1 * l1 + d * d - l2 * l2) / (2 * l1 * d), -1.0f, 1.0f));
     glm::vec3 side2 = pole - glm::dot(pole, u) * u;
     side2 = glm::length(side2) > 1e-5f ? glm::normalize(side2) : glm::vec3(0, -1, 0);
     const glm::vec3 d1 = std::cos(open) * u + std::sin(open) * side2;
@@ -167,7 +176,9 @@ Clip Idle1() {
         PlantFeet(p);
         return p;
     };
-    return {"Idle1", 2.4f, true,
+    return {"Idle1",
+            2.4f,
+            true,
             {{0.0f, shifted(0.0f, 1.0f), true},
              {0.7f, shifted(24.0f, 1.0f), true},
              {1.3f, Breathe(shifted(-18.0f, 0.6f), 1.0f), true},
@@ -191,7 +202,9 @@ Clip Sad() {
     sigh.Both(kShrug, 8.0f);
     sigh[kChestFwd] = -4.0f;
     sigh[kHeadFwd] = -6.0f;
-    return {"Sad", 1.8f, false,
+    return {"Sad",
+            1.8f,
+            false,
             {{0.0f, Stand(), true},
              {0.35f, sigh, true},
              {0.8f, slump(1.0f, 10.0f)},
@@ -228,7 +241,9 @@ Clip Happy() {
         PlantFeet(p);
         return p;
     };
-    return {"Happy", 1.6f, false,
+    return {"Happy",
+            1.6f,
+            false,
             {{0.0f, Stand(), true},
              {0.2f, crouch, true},
              {0.46f, air},
@@ -244,9 +259,9 @@ Clip ExArm0() {
     auto curl = [](float lift) {
         Pose p = Stand(0.015f);
         HandOnHip(p, kL);
-        p.S(kR, kArmAbd) = 12.0f;
-        p.S(kR, kArmPitch) = 4.0f + 20.0f * lift;
-        p.S(kR, kArmTwist) = -10.0f;
+        p.S(kR, kArmAbd) = 14.0f + 6.0f * lift;
+        p.S(kR, kArmPitch) = 4.0f + 16.0f * lift;
+        p.S(kR, kArmTwist) = -10.0f - 16.0f * lift;
         p.S(kR, kElbow) = 8.0f + 122.0f * lift;
         p.S(kR, kWristFlex) = 6.0f * lift;
         p[kChestFwd] = -4.0f * lift;
@@ -257,7 +272,9 @@ Clip ExArm0() {
         p.S(kR, kShrug) = 3.0f * lift;
         return p;
     };
-    return {"ExArm0", 1.4f, true,
+    return {"ExArm0",
+            1.4f,
+            true,
             {{0.0f, curl(0.0f), true}, {0.55f, curl(1.0f), true}, {0.72f, curl(0.97f), true}}};
 }
 
@@ -282,8 +299,14 @@ Clip ExLeg0() {
         p.S(kL, kElbow) = 15.0f;
         return p;
     };
-    return {"ExLeg0", 1.6f, true,
-            {{0.0f, squat(0.0f), true}, {0.65f, squat(1.0f), true}, {0.8f, squat(0.98f), true}}};
+    // Down, a beat at the bottom, up to standing at 1.25 s (the income moment), a breath.
+    return {"ExLeg0",
+            1.6f,
+            true,
+            {{0.0f, squat(0.0f), true},
+             {0.6f, squat(1.0f), true},
+             {0.72f, squat(0.98f), true},
+             {1.25f, squat(0.0f), true}}};
 }
 
 // One-arm overhead press with a little dip in the knees.
@@ -303,7 +326,9 @@ Clip ExBody0() {
         p[kHeadTurn] = -10.0f * up;
         return p;
     };
-    return {"ExBody0", 1.4f, true,
+    return {"ExBody0",
+            1.4f,
+            true,
             {{0.0f, press(0.0f, 0.0f), true},
              {0.18f, press(0.05f, 1.0f)},
              {0.62f, press(1.0f, 0.0f), true},
@@ -323,7 +348,10 @@ Pose KegHold(float bob = 0.0f) {
 }
 
 Clip KegIdle() {
-    return {"KegIdle", 1.6f, true, {{0.0f, KegHold(0.0f), true}, {0.8f, Breathe(KegHold(1.0f), 0.6f), true}}};
+    return {"KegIdle",
+            1.6f,
+            true,
+            {{0.0f, KegHold(0.0f), true}, {0.8f, Breathe(KegHold(1.0f), 0.6f), true}}};
 }
 
 // Keg pose for the throw: the keg hangs from the right fist (that is where the game attaches
@@ -372,7 +400,9 @@ Clip KegThrow() {
     ReachGrip(settle, kR, {-0.3f, 1.02f, 0.16f}, {-1, -0.3f, -0.4f});
     ReachGrip(settle, kL, {0.3f, 1.02f, 0.16f}, {1, -0.3f, -0.4f});
     settle[kHeadFwd] = -8.0f;
-    return {"KegThrow", 1.3f, false,
+    return {"KegThrow",
+            1.3f,
+            false,
             {{0.0f, KegHold(0.0f), true},
              {0.3f, dip, true},
              {0.5f, drive},
@@ -383,15 +413,20 @@ Clip KegThrow() {
 
 Clip KegWin() {
     auto cheer = [](float up, float bounce) {
-        Pose p = Arms(Stand(0.01f + 0.05f * bounce), 140.0f + 20.0f * up, 12.0f, 30.0f - 20.0f * up);
+        Pose p =
+            Arms(Stand(0.01f + 0.05f * bounce), 140.0f + 20.0f * up, 12.0f, 30.0f - 20.0f * up);
         p[kChestFwd] = -6.0f - 4.0f * up;
         p[kHeadFwd] = -14.0f * up;
         PlantFeet(p);
         return p;
     };
-    return {"KegWin", 1.2f, true,
-            {{0.0f, cheer(1.0f, 0.0f), true}, {0.3f, cheer(0.0f, 1.0f), true},
-             {0.6f, cheer(1.0f, 0.0f), true}, {0.9f, cheer(0.2f, 0.8f), true}}};
+    return {"KegWin",
+            1.2f,
+            true,
+            {{0.0f, cheer(1.0f, 0.0f), true},
+             {0.3f, cheer(0.0f, 1.0f), true},
+             {0.6f, cheer(1.0f, 0.0f), true},
+             {0.9f, cheer(0.2f, 0.8f), true}}};
 }
 
 Clip KegLose() {
@@ -408,8 +443,12 @@ Clip KegLose() {
         PlantFeet(p);
         return p;
     };
-    return {"KegLose", 1.6f, true,
-            {{0.0f, slump(0.0f, 0.0f)}, {0.4f, slump(14.0f, 1.0f)}, {0.8f, slump(0.0f, 0.3f)},
+    return {"KegLose",
+            1.6f,
+            true,
+            {{0.0f, slump(0.0f, 0.0f)},
+             {0.4f, slump(14.0f, 1.0f)},
+             {0.8f, slump(0.0f, 0.3f)},
              {1.2f, slump(-14.0f, 1.0f)}}};
 }
 
@@ -426,8 +465,12 @@ Clip Cheer() {
         PlantFeet(p);
         return p;
     };
-    return {"Cheer", 1.0f, true,
-            {{0.0f, wave(1.0f, 0.0f)}, {0.25f, wave(0.0f, 1.0f)}, {0.5f, wave(-1.0f, 0.0f)},
+    return {"Cheer",
+            1.0f,
+            true,
+            {{0.0f, wave(1.0f, 0.0f)},
+             {0.25f, wave(0.0f, 1.0f)},
+             {0.5f, wave(-1.0f, 0.0f)},
              {0.75f, wave(0.0f, 1.0f)}}};
 }
 
@@ -440,8 +483,12 @@ Clip Clap() {
         ReachGrip(p, kR, centre - glm::vec3(0.05f + 0.14f * apart, 0.0f, 0.0f), {-1, -0.5f, -0.3f});
         return p;
     };
-    return {"Clap", 0.8f, true,
-            {{0.0f, clap(1.0f, 0.0f)}, {0.2f, clap(0.0f, 1.0f), true}, {0.4f, clap(1.0f, 0.0f)},
+    return {"Clap",
+            0.8f,
+            true,
+            {{0.0f, clap(1.0f, 0.0f)},
+             {0.2f, clap(0.0f, 1.0f), true},
+             {0.4f, clap(1.0f, 0.0f)},
              {0.6f, clap(0.0f, 1.0f), true}}};
 }
 
@@ -458,13 +505,16 @@ Clip Rally() {
         p[kHeadTurn] = 8.0f * up;
         return p;
     };
-    return {"Rally", 1.2f, true, {{0.0f, pump(0.0f), true}, {0.35f, pump(1.0f), true}, {0.6f, pump(0.9f)}}};
+    return {"Rally",
+            1.2f,
+            true,
+            {{0.0f, pump(0.0f), true}, {0.35f, pump(1.0f), true}, {0.6f, pump(0.9f)}}};
 }
 
 }  // namespace
 
 std::vector<Clip> BuildClips() {
-    return {Idle0(),   Idle1(),    Sad(),    Happy(),  ExArm0(), ExLeg0(), ExBody0(),
+    return {Idle0(),   Idle1(),    Sad(),    Happy(),   ExArm0(), ExLeg0(), ExBody0(),
             KegIdle(), KegThrow(), KegWin(), KegLose(), Cheer(),  Clap(),   Rally()};
 }
 

@@ -39,14 +39,15 @@ bool WriteCharacter(const std::string& path, const MeshData& body, const MeshDat
     const std::vector<int> joints = AddSkeleton(file, root);
     const int skin = AddSkeletonSkin(file, joints);
     const int material = file.AddMaterial("Skin", 0.0f, kRoughness);
-    for (const auto& [name, mesh] : {std::pair<const char*, const MeshData*>{"Body", &body},
-                                     {"Face", &face}}) {
+    for (const auto& [name, mesh] :
+         {std::pair<const char*, const MeshData*>{"Body", &body}, {"Face", &face}}) {
         const int node = file.AddNode(name);
         file.SetNodeMesh(node, file.AddMesh(name, *mesh, material), skin);
         file.AddChild(root, node);
     }
     const KegSocket socket = KegSocketPlacement();
-    file.AddChild(joints[kRightHand], file.AddNode("KegSocket", socket.translation, socket.rotation));
+    file.AddChild(joints[kRightHand],
+                  file.AddNode("KegSocket", socket.translation, socket.rotation));
 
     for (const Clip& clip : clips) {
         const SampledClip sampled = SampleClip(clip);
@@ -71,7 +72,8 @@ bool WriteSkinnedPart(const std::string& path, const std::string& name, const Me
     const std::vector<int> joints = AddSkeleton(file, root);
     const int skin = AddSkeletonSkin(file, joints);
     const int node = file.AddNode(name + "_mesh");
-    file.SetNodeMesh(node, file.AddMesh(name, mesh, file.AddMaterial(name, 0.0f, kRoughness)), skin);
+    file.SetNodeMesh(node, file.AddMesh(name, mesh, file.AddMaterial(name, 0.0f, kRoughness)),
+                     skin);
     file.AddChild(root, node);
     return file.Save(path);
 }

@@ -42,9 +42,13 @@ int GltfFile::AddNode(const std::string& name, const glm::vec3& translation,
     return static_cast<int>(doc_["nodes"].size() - 1);
 }
 
-void GltfFile::AddChild(int parent, int child) { doc_["nodes"][parent]["children"].push_back(child); }
+void GltfFile::AddChild(int parent, int child) {
+    doc_["nodes"][parent]["children"].push_back(child);
+}
 
-void GltfFile::AddRoot(int node) { doc_["scenes"][0]["nodes"].push_back(node); }
+void GltfFile::AddRoot(int node) {
+    doc_["scenes"][0]["nodes"].push_back(node);
+}
 
 int GltfFile::AddMaterial(const std::string& name, float metallic, float roughness) {
     doc_["materials"].push_back({{"name", name},
@@ -65,10 +69,10 @@ int GltfFile::View(const void* data, std::size_t bytes, int target) {
     return static_cast<int>(doc_["bufferViews"].size() - 1);
 }
 
-int GltfFile::Accessor(int view, int componentType, std::size_t count, const char* type,
-                       json min, json max) {
-    json a = {{"bufferView", view}, {"componentType", componentType}, {"count", count},
-              {"type", type}};
+int GltfFile::Accessor(int view, int componentType, std::size_t count, const char* type, json min,
+                       json max) {
+    json a = {
+        {"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}};
     if (!min.is_null()) a["min"] = min;
     if (!max.is_null()) a["max"] = max;
     doc_["accessors"].push_back(a);
@@ -111,8 +115,8 @@ int GltfFile::AddMesh(const std::string& name, const MeshData& mesh, int materia
             View(index.data(), index.size() * sizeof(std::uint16_t), kElementArrayBuffer);
         primitive["indices"] = Accessor(view, kUnsignedShort, index.size(), "SCALAR");
     } else {
-        const int view = View(mesh.index.data(), mesh.index.size() * sizeof(std::uint32_t),
-                              kElementArrayBuffer);
+        const int view =
+            View(mesh.index.data(), mesh.index.size() * sizeof(std::uint32_t), kElementArrayBuffer);
         primitive["indices"] = Accessor(view, kUnsignedInt, mesh.index.size(), "SCALAR");
     }
     json m = {{"name", name}};
@@ -151,13 +155,13 @@ int GltfFile::AddSkin(const std::string& name, const std::vector<int>& jointNode
 void GltfFile::AddAnimation(const std::string& name, const std::vector<float>& times,
                             const std::vector<Channel>& channels) {
     const int timeView = View(times.data(), times.size() * sizeof(float), 0);
-    const int input = Accessor(timeView, kFloat, times.size(), "SCALAR", {times.front()},
-                               {times.back()});
+    const int input =
+        Accessor(timeView, kFloat, times.size(), "SCALAR", {times.front()}, {times.back()});
     json samplers = json::array(), targets = json::array();
     auto sampler = [&](int output, int node, const char* path) {
         samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
-        targets.push_back({{"sampler", samplers.size() - 1},
-                           {"target", {{"node", node}, {"path", path}}}});
+        targets.push_back(
+            {{"sampler", samplers.size() - 1}, {"target", {{"node", node}, {"path", path}}}});
     };
     for (const Channel& c : channels) {
         if (!c.rotation.empty()) {
@@ -166,8 +170,7 @@ void GltfFile::AddAnimation(const std::string& name, const std::vector<float>& t
             const int view = View(xyzw.data(), xyzw.size() * sizeof(float), 0);
             sampler(Accessor(view, kFloat, c.rotation.size(), "VEC4"), c.node, "rotation");
         }
-        if (!c.translation.empty())
-            sampler(Vec3(c.translation, false, 0), c.node, "translation");
+        if (!c.translation.empty()) sampler(Vec3(c.translation, false, 0), c.node, "translation");
     }
     doc_["animations"].push_back({{"name", name}, {"samplers", samplers}, {"channels", targets}});
 }
@@ -195,7 +198,8 @@ bool GltfFile::Save(const std::string& path) const {
     file.insert(file.end(), bin.begin(), bin.end());
 
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
 }
 

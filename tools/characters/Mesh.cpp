@@ -126,7 +126,8 @@ void MeshBuilder::Surface(const Grid& grid, const PointFn& point, const ColorFn&
             id[i].assign(around, add(grid.along[i], grid.around[0]));
             continue;
         }
-        for (std::size_t j = 0; j < around; ++j) id[i].push_back(add(grid.along[i], grid.around[j]));
+        for (std::size_t j = 0; j < around; ++j)
+            id[i].push_back(add(grid.along[i], grid.around[j]));
     }
     // Rings or columns repeated at the same place make no triangles between them.
     for (std::size_t i = 0; i + 1 < rings; ++i) {

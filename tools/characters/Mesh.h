@@ -109,7 +109,7 @@ glm::vec4 Hex(unsigned rgb, float alpha = 1.0f);
 glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float f);
 
 // Small shaping helpers.
-float Smooth(float edge0, float edge1, float x);  // smoothstep, edges in either order
+float Smooth(float edge0, float edge1, float x);     // smoothstep, edges in either order
 float Bump(float x, float centre, float halfWidth);  // 1 at the centre, 0 past halfWidth
 
 // A smooth curve through (x, y) points, monotone between them (no overshoot); flat outside.

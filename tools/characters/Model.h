@@ -52,7 +52,7 @@ struct Costume {
     std::string id;
     MeshData mesh;
 };
-std::vector<Costume> BuildHair();      // hair_short, hair_mohawk, hair_ponytail, hair_buzz, hair_braids
+std::vector<Costume> BuildHair();  // hair_short, hair_mohawk, hair_ponytail, hair_buzz, hair_braids
 std::vector<Costume> BuildTrousers();  // trouser_shorts, _sweatpants, _kilt, _tights, _overalls
 
 constexpr int kDumbbellSteps = 10;
@@ -63,7 +63,7 @@ MeshData BuildKeg(int index);      // 0 .. kKegCount - 1, centred on the origin,
 // Everything the tool writes.
 struct Models {
     MeshData body, face;
-    std::vector<Costume> costumes;   // hair first, then trousers
+    std::vector<Costume> costumes;    // hair first, then trousers
     std::vector<MeshData> dumbbells;  // step 1 first
     std::vector<MeshData> kegs;
     std::vector<Clip> clips;

@@ -35,13 +35,13 @@ void Sheet::Draw(int column, int row, const std::vector<Drawable>& items, const 
     const int width = columns_ * tileW_;
     const int x0 = column * tileW_, y0 = row * tileH_;
     const float yaw = glm::radians(view.yawDegrees), pitch = glm::radians(view.pitchDegrees);
-    const glm::vec3 eye = view.target + view.distance * glm::vec3(std::sin(yaw) * std::cos(pitch),
-                                                                  std::sin(pitch),
-                                                                  std::cos(yaw) * std::cos(pitch));
+    const glm::vec3 eye =
+        view.target + view.distance * glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                                                std::cos(yaw) * std::cos(pitch));
     const glm::mat4 viewMatrix = glm::lookAt(eye, view.target, {0, 1, 0});
-    const glm::mat4 proj = glm::perspective(glm::radians(view.fovDegrees),
-                                            static_cast<float>(tileW_) / static_cast<float>(tileH_),
-                                            0.1f, 50.0f);
+    const glm::mat4 proj =
+        glm::perspective(glm::radians(view.fovDegrees),
+                         static_cast<float>(tileW_) / static_cast<float>(tileH_), 0.1f, 50.0f);
     const glm::mat4 viewProj = proj * viewMatrix;
     const auto skinMatrices = SkinMatrices(pose);
     const glm::vec3 key = glm::normalize(glm::vec3(0.55f, 0.75f, 0.65f));
@@ -82,15 +82,21 @@ void Sheet::Draw(int column, int row, const std::vector<Drawable>& items, const 
             if (behind) continue;
             // Counter-clockwise triangles face the viewer; in image space (y down) their area is
             // negative.
-            const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+            const float area =
+                (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
             if (area >= 0.0f) continue;
-            const int minX = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
-            const int maxX = std::min(tileW_ - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
-            const int minY = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
-            const int maxY = std::min(tileH_ - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+            const int minX =
+                std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
+            const int maxX = std::min(
+                tileW_ - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+            const int minY =
+                std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
+            const int maxY = std::min(
+                tileH_ - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
             for (int y = minY; y <= maxY; ++y) {
                 for (int x = minX; x <= maxX; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                    const float px = static_cast<float>(x) + 0.5f,
+                                py = static_cast<float>(y) + 0.5f;
                     float w0 = (s[1].x - px) * (s[2].y - py) - (s[2].x - px) * (s[1].y - py);
                     float w1 = (s[2].x - px) * (s[0].y - py) - (s[0].x - px) * (s[2].y - py);
                     float w2 = (s[0].x - px) * (s[1].y - py) - (s[1].x - px) * (s[0].y - py);
@@ -138,7 +144,8 @@ void Sheet::Label(int column, int row, const std::string& text) {
     for (int q = 0; q < quads; ++q) {
         const Vertex* a = v + q * 4;
         for (int y = static_cast<int>(a[0].y) * scale; y < static_cast<int>(a[2].y) * scale; ++y)
-            for (int x = static_cast<int>(a[0].x) * scale; x < static_cast<int>(a[2].x) * scale; ++x) {
+            for (int x = static_cast<int>(a[0].x) * scale; x < static_cast<int>(a[2].x) * scale;
+                 ++x) {
                 const int px = column * tileW_ + 6 + x, py = row * tileH_ + 6 + y;
                 if (px < 0 || py < 0 || px >= width || py >= rows_ * tileH_) continue;
                 rgb_[static_cast<std::size_t>(py) * width + px] = glm::vec3(1.0f);
@@ -152,7 +159,8 @@ bool Sheet::Save(const std::string& path) const {
     for (std::size_t i = 0; i < rgb_.size(); ++i) {
         for (int c = 0; c < 3; ++c) {
             const float lin = std::clamp(rgb_[i][c], 0.0f, 1.0f);
-            const float srgb = lin <= 0.0031308f ? lin * 12.92f : 1.055f * std::pow(lin, 1.0f / 2.4f) - 0.055f;
+            const float srgb =
+                lin <= 0.0031308f ? lin * 12.92f : 1.055f * std::pow(lin, 1.0f / 2.4f) - 0.055f;
             bytes[i * 3 + c] = static_cast<unsigned char>(std::lround(srgb * 255.0f));
         }
     }

@@ -15,7 +15,7 @@ struct Drawable {
     const MeshData* mesh;
     std::vector<float> weights;  // blend-shape weights, 0..1
     bool skinned = true;
-    glm::mat4 placement{1.0f};   // for meshes that are not skinned
+    glm::mat4 placement{1.0f};  // for meshes that are not skinned
 };
 
 struct View {

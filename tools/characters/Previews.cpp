@@ -1,7 +1,7 @@
 #include "tools/characters/Previews.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -79,7 +79,8 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
             View v;
             v.yawDegrees = hair ? 35.0f : 25.0f;
             costumes.Draw(static_cast<int>(i), r,
-                          {{&m.body, w}, {&m.face, {}}, {&top.mesh, {}}, {&bottom.mesh, legs}}, idle, v);
+                          {{&m.body, w}, {&m.face, {}}, {&top.mesh, {}}, {&bottom.mesh, legs}},
+                          idle, v);
         }
         costumes.Label(static_cast<int>(i), 0, m.costumes[i].id);
     }
@@ -122,7 +123,8 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
         v.target = GripCentre(1);
         v.distance = 1.1f;
         v.yawDegrees = -35.0f;
-        props.Draw(step - 1, 0, {{&m.body, {}}, {&m.dumbbells[step - 1], {}}}, LocalPose{Solve(Pose{})}, v);
+        props.Draw(step - 1, 0, {{&m.body, {}}, {&m.dumbbells[step - 1], {}}},
+                   LocalPose{Solve(Pose{})}, v);
         props.Label(step - 1, 0, std::to_string(step));
     }
     for (int k = 0; k < kKegCount; ++k) {
@@ -150,12 +152,15 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
                                    (clip.loop ? 6.0f : 5.0f);
                 const LocalPose pose = Solve(PoseAt(clip, col == 6 ? clip.duration * 0.45f : time));
                 const std::vector<float> w = Weights(shape);
-                std::vector<Drawable> items{{&m.body, w}, {&m.face, {}}, {&m.costumes[0].mesh, {}},
+                std::vector<Drawable> items{{&m.body, w},
+                                            {&m.face, {}},
+                                            {&m.costumes[0].mesh, {}},
                                             {&m.costumes[5].mesh, {w[2], w[5]}}};
                 if (exercise) items.push_back({&m.dumbbells[dumbbell - 1], {}});
                 const bool held = clip.name != "KegThrow" || time < 0.62f || col == 6;
                 if (keg && held && clip.name != "KegWin" && clip.name != "KegLose")
-                    items.push_back({&m.kegs[2], {}, false, WorldMatrices(pose)[kRightHand] * socketLocal});
+                    items.push_back(
+                        {&m.kegs[2], {}, false, WorldMatrices(pose)[kRightHand] * socketLocal});
                 View v;
                 v.yawDegrees = col == 6 ? 90.0f : 12.0f;
                 v.distance = 5.4f;
@@ -175,7 +180,9 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
     for (int col = 0; col < 8; ++col) {
         const float time = 0.1f * static_cast<float>(col) + 0.1f;
         const LocalPose pose = Solve(PoseAt(toss, time));
-        std::vector<Drawable> items{{&m.body, {}}, {&m.face, {}}, {&m.costumes[0].mesh, {}},
+        std::vector<Drawable> items{{&m.body, {}},
+                                    {&m.face, {}},
+                                    {&m.costumes[0].mesh, {}},
                                     {&m.costumes[5].mesh, {0.0f, 0.0f}}};
         if (time <= 0.62f)
             items.push_back({&m.kegs[4], {}, false, WorldMatrices(pose)[kRightHand] * socketLocal});
@@ -189,8 +196,7 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
         throwSheet.Label(col, 0, std::to_string(time).substr(0, 4));
     }
     if (!Save(throwSheet, out / "throw.png")) return false;
-    return
-           strip({"KegIdle", "KegThrow", "KegWin", "KegLose", "Cheer", "Clap", "Rally"},
+    return strip({"KegIdle", "KegThrow", "KegWin", "KegLose", "Cheer", "Clap", "Rally"},
                  "clips_match.png");
 }
 

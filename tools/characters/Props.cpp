@@ -21,8 +21,10 @@ public:
         points_.push_back({radius, along});
         colours_.push_back(colour);
         tinted_.push_back(tinted);
-        length_.push_back(points_.size() == 1 ? 0.0f
-                                              : length_.back() + glm::distance(points_[points_.size() - 2], points_.back()));
+        length_.push_back(points_.size() == 1
+                              ? 0.0f
+                              : length_.back() +
+                                    glm::distance(points_[points_.size() - 2], points_.back()));
     }
 
     Samples Along() const {
@@ -60,16 +62,17 @@ private:
 
 void AddLathe(MeshBuilder& mb, const Profile& profile, const Frame& f, const glm::vec3& centre,
               const Samples& around, const ColorFn& tint, const SkinFn& skin) {
-    mb.Surface({profile.Along(), around},
-               [=](float s, float u) {
-                   const glm::vec2 p = profile.At(s);
-                   return centre + f.axis * p.y + f.Ring(u, p.x, p.x);
-               },
-               [=](float s, float u, const glm::vec3& p) {
-                   const glm::vec4 c = profile.ColourAt(s);
-                   return tint && profile.TintedAt(s) ? tint(s, u, p) * c : c;
-               },
-               skin);
+    mb.Surface(
+        {profile.Along(), around},
+        [=](float s, float u) {
+            const glm::vec2 p = profile.At(s);
+            return centre + f.axis * p.y + f.Ring(u, p.x, p.x);
+        },
+        [=](float s, float u, const glm::vec3& p) {
+            const glm::vec4 c = profile.ColourAt(s);
+            return tint && profile.TintedAt(s) ? tint(s, u, p) * c : c;
+        },
+        skin);
 }
 
 glm::vec4 PlateColour(int step) {
@@ -81,7 +84,8 @@ glm::vec4 PlateColour(int step) {
     const float s = static_cast<float>(step);
     for (int i = 0; i + 1 < 4; ++i)
         if (s <= stops[i + 1].at)
-            return Mix(Hex(stops[i].rgb), Hex(stops[i + 1].rgb), (s - stops[i].at) / (stops[i + 1].at - stops[i].at));
+            return Mix(Hex(stops[i].rgb), Hex(stops[i + 1].rgb),
+                       (s - stops[i].at) / (stops[i + 1].at - stops[i].at));
     return Hex(stops[3].rgb);
 }
 
@@ -100,8 +104,11 @@ MeshData BuildDumbbell(int step) {
         float r, z;
         glm::vec4 c;
     };
-    std::vector<Point> half{{0.0125f, 0.0f, knurl}, {0.0125f, 0.045f, knurl}, {0.0125f, 0.062f, chrome},
-                            {0.022f, 0.064f, chrome}, {0.022f, 0.074f, chrome}};
+    std::vector<Point> half{{0.0125f, 0.0f, knurl},
+                            {0.0125f, 0.045f, knurl},
+                            {0.0125f, 0.062f, chrome},
+                            {0.022f, 0.064f, chrome},
+                            {0.022f, 0.074f, chrome}};
     float z = 0.076f;
     for (int p = 0; p < plates; ++p) {
         const float r = radius * std::pow(0.86f, static_cast<float>(p));
@@ -154,7 +161,8 @@ MeshData BuildKeg(int index) {
     profile.Add(end, -h + 0.002f, glm::vec4(1.0f), true);
     const int steps = 24;
     for (int k = 0; k <= steps; ++k) {
-        const float y = -h + 0.006f + (height - 0.012f) * static_cast<float>(k) / static_cast<float>(steps);
+        const float y =
+            -h + 0.006f + (height - 0.012f) * static_cast<float>(k) / static_cast<float>(steps);
         const float q = y / h;
         float r = end + (belly - end) * (1.0f - q * q);
         const bool band = hoopAt(y);
@@ -176,12 +184,13 @@ MeshData BuildKeg(int index) {
         values.push_back(a + 0.5f / static_cast<float>(staves));
     }
     MeshBuilder mb;
-    AddLathe(mb, profile, Frame({0, 1, 0}, {0, 0, 1}), glm::vec3(0.0f), Rings(values, edges),
-             [staves](float, float u, const glm::vec3&) {
-                 const int stave = static_cast<int>(std::floor(std::fmod(u + 1.0f, 1.0f) * staves));
-                 return stave % 2 == 0 ? palette::kStaveLight : palette::kStaveDark;
-             },
-             nullptr);
+    AddLathe(
+        mb, profile, Frame({0, 1, 0}, {0, 0, 1}), glm::vec3(0.0f), Rings(values, edges),
+        [staves](float, float u, const glm::vec3&) {
+            const int stave = static_cast<int>(std::floor(std::fmod(u + 1.0f, 1.0f) * staves));
+            return stave % 2 == 0 ? palette::kStaveLight : palette::kStaveDark;
+        },
+        nullptr);
     return mb.Build();
 }
 

@@ -39,12 +39,12 @@ std::array<JointDef, kJointCount> MakeJoints() {
         j[Sided(kLeftHand, side)] = {armNames[side][3], Sided(kLeftLowerArm, side),
                                      ArmPoint(side, 0.51f)};
         j[Sided(kLeftUpperLeg, side)] = {legNames[side][0], kHips, {0.095f * s, 0.87f, 0.0f}};
-        j[Sided(kLeftLowerLeg, side)] = {legNames[side][1], Sided(kLeftUpperLeg, side),
-                                         {0.105f * s, 0.48f, 0.012f}};
-        j[Sided(kLeftFoot, side)] = {legNames[side][2], Sided(kLeftLowerLeg, side),
-                                     {0.115f * s, 0.10f, -0.005f}};
-        j[Sided(kLeftToe, side)] = {legNames[side][3], Sided(kLeftFoot, side),
-                                    {0.12f * s, 0.03f, 0.15f}};
+        j[Sided(kLeftLowerLeg, side)] = {
+            legNames[side][1], Sided(kLeftUpperLeg, side), {0.105f * s, 0.48f, 0.012f}};
+        j[Sided(kLeftFoot, side)] = {
+            legNames[side][2], Sided(kLeftLowerLeg, side), {0.115f * s, 0.10f, -0.005f}};
+        j[Sided(kLeftToe, side)] = {
+            legNames[side][3], Sided(kLeftFoot, side), {0.12f * s, 0.03f, 0.15f}};
     }
     return j;
 }
@@ -89,7 +89,9 @@ const std::array<JointDef, kJointCount>& Joints() {
     return joints;
 }
 
-glm::vec3 ArmDirection(int side) { return BoneDirection(Sided(kLeftUpperArm, side), Sided(kLeftLowerArm, side)); }
+glm::vec3 ArmDirection(int side) {
+    return BoneDirection(Sided(kLeftUpperArm, side), Sided(kLeftLowerArm, side));
+}
 
 glm::vec3 Medial(int side) {
     const glm::vec3 d = ArmDirection(side);
@@ -102,7 +104,9 @@ glm::vec3 GripCentre(int side) {
            kHandScale * (0.085f * ArmDirection(side) + 0.022f * Medial(side));
 }
 
-Pose::Pose() { Both(kArmAbd, kBindArmDegrees); }
+Pose::Pose() {
+    Both(kArmAbd, kBindArmDegrees);
+}
 
 LocalPose Solve(const Pose& p) {
     LocalPose out;
@@ -121,8 +125,8 @@ LocalPose Solve(const Pose& p) {
         const int lower = Sided(kLeftLowerArm, side), hand = Sided(kLeftHand, side);
         out.rotation[shoulder] =
             Axis(s * p.S(side, kShrug), {0, 0, 1}) * Axis(-s * p.S(side, kProtract), {0, 1, 0});
-        out.rotation[upper] = Swing(upper, lower, s, p.S(side, kArmPitch), p.S(side, kArmAbd),
-                                    p.S(side, kArmTwist));
+        out.rotation[upper] =
+            Swing(upper, lower, s, p.S(side, kArmPitch), p.S(side, kArmAbd), p.S(side, kArmTwist));
         out.rotation[lower] = Bend(lower, hand, p.S(side, kElbow), front) *
                               Axis(s * p.S(side, kForearmTwist), ArmDirection(side));
         out.rotation[hand] = Bend(lower, hand, p.S(side, kWristFlex), Medial(side)) *
@@ -130,8 +134,8 @@ LocalPose Solve(const Pose& p) {
 
         const int thigh = Sided(kLeftUpperLeg, side), shin = Sided(kLeftLowerLeg, side);
         const int foot = Sided(kLeftFoot, side), toe = Sided(kLeftToe, side);
-        out.rotation[thigh] = Swing(thigh, shin, s, p.S(side, kLegPitch), p.S(side, kLegAbd),
-                                    p.S(side, kLegTwist));
+        out.rotation[thigh] =
+            Swing(thigh, shin, s, p.S(side, kLegPitch), p.S(side, kLegAbd), p.S(side, kLegTwist));
         out.rotation[shin] = Bend(shin, foot, p.S(side, kKnee), -front);
         out.rotation[foot] = Bend(foot, toe, p.S(side, kAnkle), up);
         out.rotation[toe] = Axis(p.S(side, kToe), {-1, 0, 0});
@@ -145,7 +149,8 @@ std::array<glm::mat4, kJointCount> WorldMatrices(const LocalPose& pose) {
         const JointDef& def = Joints()[j];
         const glm::vec3 offset =
             def.parent < 0 ? pose.hipsTranslation : def.bind - Joints()[def.parent].bind;
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(pose.rotation[j]);
+        const glm::mat4 local =
+            glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(pose.rotation[j]);
         world[j] = def.parent < 0 ? local : world[def.parent] * local;
     }
     return world;

@@ -44,16 +44,20 @@ enum Joint : int {
 
 struct JointDef {
     const char* name;
-    int parent;        // -1 for the root joint
-    glm::vec3 bind;    // model-space position in the bind pose
+    int parent;      // -1 for the root joint
+    glm::vec3 bind;  // model-space position in the bind pose
 };
 
 const std::array<JointDef, kJointCount>& Joints();
 
 // Left is side 0, right is side 1; mirrored values use Side(side) = +1 / -1.
-inline float SideSign(int side) { return side == 0 ? 1.0f : -1.0f; }
+inline float SideSign(int side) {
+    return side == 0 ? 1.0f : -1.0f;
+}
 // The same joint on the given side: Sided(kLeftHand, 1) is kRightHand (arms and legs alike).
-inline int Sided(int leftJoint, int side) { return leftJoint + side * 4; }
+inline int Sided(int leftJoint, int side) {
+    return leftJoint + side * 4;
+}
 
 // Directions of the bind pose used by the modelling code.
 glm::vec3 ArmDirection(int side);  // shoulder to wrist
@@ -62,7 +66,9 @@ glm::vec3 Medial(int side);        // across the hand, towards the body, square 
 constexpr float kHandScale = 1.25f;
 // Where a fist holds a handle, and the handle's direction (the hand's grip axis).
 glm::vec3 GripCentre(int side);
-inline glm::vec3 GripAxis() { return {0.0f, 0.0f, 1.0f}; }
+inline glm::vec3 GripAxis() {
+    return {0.0f, 0.0f, 1.0f};
+}
 
 // A pose: named angles in degrees (and a hips offset in metres). Values that are mirrored per
 // side mean the same thing on both sides: a positive arm abduction lifts either arm away from

@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     }
 
     Models models = BuildModels();
-    bool ok = Write(WriteCharacter((out / "character.glb").string(), models.body, models.face,
-                                   models.clips),
-                    out / "character.glb");
+    bool ok = Write(
+        WriteCharacter((out / "character.glb").string(), models.body, models.face, models.clips),
+        out / "character.glb");
     for (const Costume& c : models.costumes)
         ok = ok && Write(WriteSkinnedPart((out / (c.id + ".glb")).string(), c.id, c.mesh),
                          out / (c.id + ".glb"));
