@@ -6,6 +6,7 @@
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/BaseUI.h"
@@ -136,12 +137,24 @@ BaseUI* BuildSettings(Transform* canvas) {
 }
 
 // The two buttons of a reward popup: five times after an ad, or plain.
-void RewardButtons(Transform* panel, engine::Button*& reward, engine::Button*& plain) {
-    reward =
-        ui::Button("btnReward", panel, {0.5f, 0}, {0, 190}, {520, 150}, "button_orange", "x5", 64);
+// The two buttons of a reward popup, direct children of the popup so a
+// script names them "UIMuscleUp/btnNotks": five times after an ad, or plain.
+// They sit on the panel's lower edge and pop in a moment after it.
+void RewardButtons(GameObject* popup, float panelHeight, BaseUI* base, engine::Button*& reward,
+                   engine::Button*& plain) {
+    const float bottom = -panelHeight / 2.0f;
+    reward = ui::Button("btnReward", popup->transform(), kCentre, {0, bottom + 265}, {520, 150},
+                        "button_orange", "x5", 64);
     ui::Image(ui::Rect("icon", reward->transform(), {0, 0.5f}, {40, 6}, {96, 96}), "icon_video");
-    plain = ui::Button("btnNotks", panel, {0.5f, 0}, {0, 60}, {380, 100}, "button_blue",
-                       "No, thanks", 44);
+    plain = ui::Button("btnNotks", popup->transform(), kCentre, {0, bottom + 110}, {380, 100},
+                       "button_blue", "No, thanks", 44);
+    for (engine::Button* button : {reward, plain}) {
+        Transform* t = button->transform();
+        base->eventShow.AddListener([t] {
+            t->localScale = glm::vec3(0.0f);
+            engine::DoScale(t, 1.0f, 0.4f).SetDelay(0.2f).SetEase(engine::Ease::OutBack);
+        });
+    }
 }
 
 // A row of three star slots; returns the lit stars.
@@ -186,7 +199,7 @@ void BuildMuscleUp(Transform* canvas) {
     up->txtMoney =
         ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,
                   ui::kWhite, engine::Text::HAlign::Left);
-    RewardButtons(t, up->btnReward, up->btnNotks);
+    RewardButtons(popup, 1220, base, up->btnReward, up->btnNotks);
 }
 
 void BuildUnlockDumbell(Transform* canvas) {
@@ -206,7 +219,7 @@ void BuildUnlockDumbell(Transform* canvas) {
     unlock->txtMoney =
         ui::Label(ui::Rect("txtMoney", money->transform(), {0, 0.5f}, {150, 0}, {320, 96}), "0", 72,
                   ui::kWhite, engine::Text::HAlign::Left);
-    RewardButtons(t, unlock->btnReward, unlock->btnNotks);
+    RewardButtons(popup, 1000, base, unlock->btnReward, unlock->btnNotks);
 }
 
 // The store purchase does not exist in this build: say so honestly.
