@@ -1,0 +1,88 @@
+// Dressing: bone mapping by name, placement of a stitched costume, and the
+// popup character's poses.
+#include <gtest/gtest.h>
+
+#include "content/scenes/Characters.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/core/World.h"
+#include "game/character/ChangeAnimPlayerOnUI.h"
+#include "game/character/Stitcher.h"
+#include "game/core/EventDispatcher.h"
+#include "tests/world_fixture.h"
+
+using engine::GameObject;
+
+namespace {
+
+class CharacterTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::World::SetBuildList({{"Main", {}}});
+        engine::World::LoadScene(0);
+    }
+    static GameObject* Node(const std::string& name, GameObject* parent) {
+        return GameObject::Create(name, parent ? parent->transform() : nullptr);
+    }
+};
+
+TEST_F(CharacterTest, BonesMapByNameTheLastVisitedWinsAndMissingOnesStayEmpty) {
+    // Avatar: Root > Hips > Spine, and a second "Spine" under Root after Hips.
+    GameObject* avatar = Node("Root", nullptr);
+    GameObject* hips = Node("Hips", avatar);
+    Node("Spine", hips);
+    GameObject* lateSpine = Node("Spine", avatar);
+
+    // A costume on its own copy of the skeleton, with a bone the avatar lacks.
+    GameObject* costume = Node("hair_test", nullptr);
+    costume->transform()->localPosition = {0, 1.5f, 0.1f};
+    costume->transform()->SetLocalEulerAngles({0, 30, 0});
+    costume->transform()->localScale = glm::vec3(1.2f);
+    GameObject* cHips = Node("Hips", costume);
+    GameObject* cSpine = Node("Spine", cHips);
+    GameObject* cTail = Node("Tail", cHips);
+    auto* source = Node("mesh", costume)->AddComponent<engine::SkinnedMeshRenderer>();
+    source->bones = {cHips->transform(), cSpine->transform(), cTail->transform()};
+
+    avatar->transform()->localPosition = {5, 0, 0};  // the avatar stands elsewhere
+    Stitcher stitcher;
+    GameObject* stitched = stitcher.Stitch(costume, avatar);
+    ASSERT_EQ(stitched->transform()->parent(), avatar->transform());
+    EXPECT_EQ(stitched->name(), "hair_test");
+    // The template's local placement is kept relative to the avatar.
+    EXPECT_EQ(stitched->transform()->localPosition, glm::vec3(0, 1.5f, 0.1f));
+    EXPECT_EQ(stitched->transform()->localScale, glm::vec3(1.2f));
+    EXPECT_NEAR(stitched->transform()->localEulerAngles().y, 30.0f, 1e-3);
+
+    auto* copy = stitched->GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->bones.size(), 3u);
+    EXPECT_EQ(copy->bones[0], hips->transform());
+    EXPECT_EQ(copy->bones[1], lateSpine->transform());  // visited last
+    EXPECT_EQ(copy->bones[2], nullptr);                 // the avatar has no Tail
+}
+
+TEST_F(CharacterTest, IdleRequestsAlternateTheTwoVariantsAndReactionsFireTriggers) {
+    GameObject* character = characters::Instantiate("PlayerOnUI");
+    ASSERT_NE(character, nullptr);
+    auto* animator = character->AddComponent<engine::Animator>();
+    animator->controller = characters::Controller("popup");
+    ASSERT_NE(animator->controller, nullptr);
+    character->AddComponent<ChangeAnimPlayerOnUI>();
+    Frames(1);
+    auto post = [](StatusAnimPlayerOnUi status) {
+        Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimCharUi, status);
+    };
+    std::vector<std::string> played;
+    for (int i = 0; i < 3; ++i) {
+        post(StatusAnimPlayerOnUi::Idle);
+        played.push_back(animator->GetCurrentStateName());
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"Idle0", "Idle1", "Idle0"}));
+    post(StatusAnimPlayerOnUi::Happy);
+    Frames(2);
+    EXPECT_EQ(animator->GetCurrentStateName(), "Happy");
+}
+
+}  // namespace
