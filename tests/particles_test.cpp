@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDraw.h"
+#include "tests/picture.h"
 #include "tests/world_fixture.h"
 
 using namespace engine;
@@ -616,37 +616,11 @@ protected:
         ParticlesTest::TearDown();
     }
 
-    struct Picture {
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> rgba;
-        glm::ivec3 At(int x, int y) const {  // from the top left
-            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-            return {rgba[i], rgba[i + 1], rgba[i + 2]};
-        }
-        // Share of the pixels of a box (from the top left) that pass a test.
-        template <class Test>
-        float Share(int x0, int y0, int x1, int y1, Test test) const {
-            int hits = 0, all = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x, ++all)
-                    if (test(At(x, y))) ++hits;
-            return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
-        }
-    };
-
     Picture Shoot(const char* name, double at) {
         const std::filesystem::path file = dir / name;
         RenderPipeline::RequestScreenshot(file, at);
         while (RenderPipeline::ScreenshotPending()) World::Step(kStep);
-        Picture picture;
-        int channels = 0;
-        if (stbi_uc* data =
-                stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4)) {
-            picture.rgba.assign(
-                data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
-            stbi_image_free(data);
-        }
-        return picture;
+        return Picture::Load(file);
     }
 
     std::filesystem::path dir;
