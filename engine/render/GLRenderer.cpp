@@ -559,6 +559,23 @@ void GLRenderer::UseDeformation(const Program& p, const SkinPose& pose, const vo
     }
 }
 
+std::optional<GLRenderer::BoundDraw> GLRenderer::BeginDraw(const DrawItem& draw, unsigned features,
+                                                           bool depthPass,
+                                                           const Program*& current) {
+    BoundDraw bound;
+    bound.program = ProgramFor(depthPass, features);
+    if (!bound.program) return std::nullopt;
+    bound.gpu = BindMesh(*draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr,
+                         bound.count, bound.indexed);
+    if (!bound.count) return std::nullopt;
+    if (bound.program != current) {
+        glUseProgram(bound.program->id);
+        current = bound.program;
+    }
+    UseViewUniforms(*bound.program);
+    return bound;
+}
+
 const void* GLRenderer::BindMesh(const Mesh& mesh, const SkinnedMesh* skinned, unsigned& indexCount,
                                  bool& indexed) {
     State& s = *state_;
@@ -781,22 +798,12 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
         if (material.blend != BlendMode::Opaque) continue;
         const unsigned features = Features(draw, material);
-        Program* program = ProgramFor(true, features);
-        if (!program) continue;
-        unsigned count = 0;
-        bool indexed = false;
-        const void* gpu = BindMesh(
-            *draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr, count, indexed);
-        if (!count) continue;
-        if (program != current) {
-            glUseProgram(program->id);
-            current = program;
-        }
-        UseViewUniforms(*program);
-        SetMatrix(program->model, draw.localToWorld);
-        if (features & gl::kDissolve) UseMaterialUniforms(*program, material);
-        if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, gpu);
-        DrawRange(draw, count, indexed);
+        const auto bound = BeginDraw(draw, features, true, current);
+        if (!bound) continue;
+        SetMatrix(bound->program->model, draw.localToWorld);
+        if (features & gl::kDissolve) UseMaterialUniforms(*bound->program, material);
+        if (features & gl::kSkinned) UseDeformation(*bound->program, *draw.skin, bound->gpu);
+        DrawRange(draw, bound->count, bound->indexed);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
@@ -907,23 +914,14 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
         if ((material.blend != BlendMode::Opaque) != blendedRound) continue;
         if (blendedRound)
-            glBlendFuncSeparate(GL_SRC_ALPHA,
-                                material.blend == BlendMode::Additive ? GL_ONE
-                                                                      : GL_ONE_MINUS_SRC_ALPHA,
-                                GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(
+                GL_SRC_ALPHA,
+                material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                GL_ONE_MINUS_SRC_ALPHA);
         const unsigned features = Features(draw, material);
-        Program* program = ProgramFor(false, features);
-        if (!program) continue;
-        unsigned count = 0;
-        bool indexed = false;
-        const void* gpu = BindMesh(
-            *draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr, count, indexed);
-        if (!count) continue;
-        if (program != current) {
-            glUseProgram(program->id);
-            current = program;
-        }
-        UseViewUniforms(*program);
+        const auto bound = BeginDraw(draw, features, false, current);
+        if (!bound) continue;
+        Program* program = bound->program;
         const int cull = material.doubleSided ? 0 : 1;
         if (cull != culling) {
             if (cull) {
@@ -947,9 +945,9 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         UseMaterialUniforms(*program, material);
-        if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, gpu);
+        if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, bound->gpu);
         glBindTexture(GL_TEXTURE_2D, TextureId(material.texture));
-        DrawRange(draw, count, indexed);
+        DrawRange(draw, bound->count, bound->indexed);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
@@ -60,6 +61,17 @@ private:
     const void* BindMesh(const Mesh& mesh, const SkinnedMesh* skinned, unsigned& indexCount,
                          bool& indexed);
     void UploadSkin(const SkinnedMesh& mesh, void* gpuMesh);
+    // What both passes do first for a draw: pick its program, bind its mesh,
+    // make the program current (`current` remembers it) and set the view's
+    // uniforms. Empty when the draw cannot be drawn.
+    struct BoundDraw {
+        Program* program = nullptr;
+        const void* gpu = nullptr;
+        unsigned count = 0;
+        bool indexed = false;
+    };
+    std::optional<BoundDraw> BeginDraw(const DrawItem& draw, unsigned features, bool depthPass,
+                                       const Program*& current);
     unsigned TextureId(const TextureRef& texture) const;
 
     GLSurface surface_;
