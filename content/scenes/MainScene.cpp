@@ -345,18 +345,18 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
 
     // The part selector on the right, with its toggle and marker.
     GameObject* parts =
-        ui::Rect("parentButtonTypePart", root->transform(), {1, 0.5f}, {-24, 60}, {190, 600});
+        ui::Rect("parentButtonTypePart", root->transform(), {1, 0.5f}, {-24, 60}, {190, 640});
     ui::Sliced(parts, "panel_dark");
     auto* slide = parts->AddComponent<AnimUIMove>();
     slide->posTo = {-24, 60};
     slide->posFrom = {230, 60};
     slide->isNotAuto = true;
     panel->parentButtonTypePart = parts;
-    panel->btnArm = PartButton("btnArm", parts->transform(), 190, "icon_arm", panel->imgStarArm);
-    panel->btnLeg = PartButton("btnLeg", parts->transform(), 0, "icon_leg", panel->imgStarLeg);
+    panel->btnArm = PartButton("btnArm", parts->transform(), 210, "icon_arm", panel->imgStarArm);
+    panel->btnLeg = PartButton("btnLeg", parts->transform(), 20, "icon_leg", panel->imgStarLeg);
     panel->btnBody =
-        PartButton("btnBody", parts->transform(), -190, "icon_body", panel->imgStarBody);
-    GameObject* arrow = ui::Rect("Arrow", parts->transform(), {0, 0.5f}, {-44, 190}, {56, 60});
+        PartButton("btnBody", parts->transform(), -170, "icon_body", panel->imgStarBody);
+    GameObject* arrow = ui::Rect("Arrow", parts->transform(), {0, 0.5f}, {-44, 210}, {56, 60});
     engine::RectOf(arrow)->pivot = kCentre;
     ui::Image(arrow, "arrow_selector");
     panel->Arrow = engine::RectOf(arrow);
