@@ -15,6 +15,7 @@
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
+#include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST_F(IdleLoopTest, FiveStaminaClicksBuyFiveLevelsAndTheCapStopsTheSixth) {
 // The trainee at muscle 50, 100 and 200: the silhouette widens at the arms,
 // the legs and the torso.
 TEST_F(IdleLoopTest, ThinNeutralAndStrongBodiesLookDifferent) {
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
     struct Body {
         float muscle;
         int arms = 0, legs = 0, torso = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <stb_image.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,3 +44,23 @@ struct Picture {
         return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
     }
 };
+
+// Whether this machine can draw the game offscreen (Mesa's EGL); checked once
+// by asking the game for a screenshot of its first frame.
+inline bool OffscreenGLAvailable() {
+    static const bool available = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "idletrainer-gl-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return false;
+        const std::filesystem::path dir = pattern;
+        const auto shot = dir / "probe.png";
+        std::filesystem::remove(shot);
+        const std::string command = std::string(IDLETRAINER_EXE) +
+                                    " --headless --seconds 0.02 --data-dir " + dir.string() +
+                                    " --screenshot " + shot.string() + " >/dev/null 2>&1";
+        const bool ok = std::system(command.c_str()) == 0 && std::filesystem::exists(shot);
+        std::filesystem::remove_all(dir);
+        return ok;
+    }();
+    return available;
+}

@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(GameScreenshotTest, LoadingScreenThenHudThenSettings) {
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
     // 1 s in: the loading screen covers everything, bar partly filled.
     Picture loading = Take(1.0);
     ASSERT_EQ(loading.width, 540);
