@@ -393,10 +393,6 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 void World::SetBuildList(std::vector<SceneDefinition> scenes) {
     S().buildList = std::move(scenes);
 }
-std::size_t World::buildListSize() {
-    return S().buildList.size();
-}
-
 Scene* World::LoadScene(int buildIndex) {
     WorldState& s = S();
     if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= s.buildList.size()) {
@@ -536,16 +532,6 @@ std::vector<GameObject*> World::FindByPath(std::string_view path) {
         }
     }
     return out;
-}
-
-GameObject* World::Find(std::string_view name) {
-    for (auto& o : S().objects)
-        if (!o->destroyQueued() && o->activeInHierarchy() && o->name() == name) return o.get();
-    return nullptr;
-}
-
-std::size_t World::objectCount() {
-    return S().objects.size();
 }
 
 GameObject* Instantiate(const TemplateRef& objectTemplate, Transform* parent) {

@@ -44,7 +44,6 @@ public:
 
     // ---- scenes ---------------------------------------------------------
     static void SetBuildList(std::vector<SceneDefinition> scenes);
-    static std::size_t buildListSize();
     // Loads a scene at once (the main scene at boot).
     static Scene* LoadScene(int buildIndex);
     // The scene is built and woken at the start of a later frame.
@@ -73,8 +72,6 @@ public:
     // Objects whose path is `path` or ends with "/" + `path`, inactive ones
     // included.
     static std::vector<GameObject*> FindByPath(std::string_view path);
-    static GameObject* Find(std::string_view name);
-    static std::size_t objectCount();
 
 private:
     friend class GameObject;

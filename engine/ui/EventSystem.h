@@ -38,10 +38,6 @@ public:
 
     // Canvases in draw order.
     static std::vector<Canvas*> Canvases();
-
-    // Whether a graphic is drawn (active, enabled, visible through its
-    // canvas groups) and its effective alpha.
-    static float EffectiveAlpha(const Graphic* graphic);
 };
 
 }  // namespace engine

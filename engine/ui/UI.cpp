@@ -56,11 +56,6 @@ Canvas* CanvasOf(const GameObject* object) {
 
 }  // namespace
 
-float EventSystem::EffectiveAlpha(const Graphic* graphic) {
-    if (!graphic->isActiveAndEnabled()) return 0.0f;
-    return graphic->color.a * GroupsAbove(graphic->gameObject()).alpha;
-}
-
 // ---- button -----------------------------------------------------------------
 
 bool Button::IsInteractable() const {
