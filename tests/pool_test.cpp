@@ -55,6 +55,18 @@ TEST_F(PoolTest, OffPoolFreesItsInstanceTimeOffAfterEachActivation) {
     EXPECT_FALSE(instance->activeSelf());
 }
 
+TEST_F(PoolTest, AnInstanceFreedEarlyAndReusedGetsItsFullTime) {
+    const auto coin = Effect("Coin", 1.0f);
+    engine::GameObject* instance = SCR_Pool::GetFreeObject(coin);
+    Frames(30);
+    instance->SetActive(false);  // its user is done with it early
+    EXPECT_EQ(SCR_Pool::GetFreeObject(coin), instance);
+    Frames(45);  // past the first activation's second
+    EXPECT_TRUE(instance->activeSelf());
+    Frames(15);
+    EXPECT_FALSE(instance->activeSelf());
+}
+
 TEST_F(PoolTest, InstancesDestroyedWithTheirSceneAreDroppedNotWalkedInto) {
     const auto coin = Effect("Coin", 10.0f);
     engine::World::LoadSceneAsync(1);

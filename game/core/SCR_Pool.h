@@ -35,4 +35,5 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 };

@@ -12,6 +12,11 @@ void ParticleFlyUI::OnEnable() {
     isSpawn = false;
 }
 
+// A switch-off scheduled in an earlier use must not cut a reused effect short.
+void ParticleFlyUI::OnDisable() {
+    CancelInvoke(&ParticleFlyUI::Off);
+}
+
 void ParticleFlyUI::LateUpdate() {
     if (!m_system || !m_system->isPlaying()) return;
     const auto needed = static_cast<std::size_t>(m_system->main.maxParticles);
