@@ -39,6 +39,12 @@ void OffPool::OnEnable() {
     Invoke(&OffPool::Delay, timeOff);
 }
 
+// Each activation has its own switch-off: one still pending from an earlier
+// use must not cut a reused instance short.
+void OffPool::OnDisable() {
+    CancelInvoke(&OffPool::Delay);
+}
+
 void OffPool::Delay() {
     gameObject()->SetActive(false);
 }
