@@ -37,6 +37,18 @@ public:
         frames.push_back(Time::frameCount);
     }
 
+    // Switches its own object off in the middle of a step, as a flying item
+    // does when it lands: the routine stops without its frame being freed
+    // under it.
+    Routine SwitchesItselfOff(int framesFirst) {
+        for (int i = 0; i < framesFirst; ++i) co_await Wait::Frame();
+        frames.push_back(Time::frameCount);
+        gameObject()->SetActive(false);
+        frames.push_back(Time::frameCount);  // the step still finishes
+        co_await Wait::Frame();
+        frames.push_back(-1);  // never reached
+    }
+
     int calls = 0;
     void Ping() { ++calls; }
     void Other() {}
@@ -113,6 +125,21 @@ TEST_F(RoutineTimerTest, RoutinesStopWhenTheOwnerIsDisabledOrDestroyed) {
     EXPECT_EQ(World::FindByPath("runner").size(), 0u);
 }
 
+TEST_F(RoutineTimerTest, ARoutineThatDisablesItsOwnerMidStepEndsCleanly) {
+    for (int framesFirst : {0, 2}) {  // in the first step, and in a later one
+        runner->frames.clear();
+        runner->gameObject()->SetActive(true);
+        runner->StartCoroutine(runner->SwitchesItselfOff(framesFirst));
+        Frames(5);
+        ASSERT_EQ(runner->frames.size(), 2u) << framesFirst;
+        EXPECT_FALSE(runner->gameObject()->activeSelf());
+    }
+    runner->gameObject()->SetActive(true);
+    runner->StartCoroutine(runner->Steps(2));  // the scheduler still works
+    Frames(3);
+    EXPECT_EQ(runner->frames.back() > 0, true);
+}
+
 TEST_F(RoutineTimerTest, TimersFireOnScheduleAndNeverAfterCancel) {
     std::vector<std::int64_t> onceFrames, intervalFrames;
     const auto start = Time::frameCount;
@@ -121,8 +148,7 @@ TEST_F(RoutineTimerTest, TimersFireOnScheduleAndNeverAfterCancel) {
         engine::Timers::Interval(1.0, [&] { intervalFrames.push_back(Time::frameCount); });
     Frames(180);
     EXPECT_EQ(onceFrames, (std::vector<std::int64_t>{start + 60}));
-    EXPECT_EQ(intervalFrames,
-              (std::vector<std::int64_t>{start + 60, start + 120, start + 180}));
+    EXPECT_EQ(intervalFrames, (std::vector<std::int64_t>{start + 60, start + 120, start + 180}));
     EXPECT_FALSE(once.active());
     interval.Dispose();
     Frames(120);

@@ -49,12 +49,43 @@ std::vector<std::shared_ptr<TimerState>>& TimerList() {
     return list;
 }
 
+// The routines whose steps are running now, innermost last (a step may
+// start another routine). One of them stopped from inside a step (say, it
+// deactivates its own object) is only marked; its frame is freed once its
+// step has returned, never while it runs.
+struct RunningStep {
+    Routine::Handle handle;
+    bool stopped = false;
+};
+std::vector<RunningStep>& Running() {
+    static std::vector<RunningStep> running;
+    return running;
+}
+
 void Kill(RoutineEntry& entry) {
-    if (entry.handle) {
-        auto handle = entry.handle;
-        entry.handle = {};
+    if (!entry.handle) return;
+    auto handle = entry.handle;
+    entry.handle = {};
+    for (RunningStep& step : Running())
+        if (step.handle == handle) {
+            step.stopped = true;
+            return;
+        }
+    handle.destroy();
+}
+
+// Runs one step. False when the routine ended or was stopped during it; its
+// frame is freed then.
+bool Step(Routine::Handle handle) {
+    Running().push_back({handle, false});
+    handle.resume();
+    const bool stopped = Running().back().stopped;
+    Running().pop_back();
+    if (stopped || handle.done()) {
         handle.destroy();
+        return false;
     }
+    return true;
 }
 
 bool IsDue(RoutineWait& wait) {
@@ -81,12 +112,11 @@ RoutineId Routines::Start(Component* owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return 0;
     const RoutineId id = nextRoutineId++;
-    handle.resume();  // the first step runs at once
-    if (handle.done()) {
-        handle.destroy();
-        return id;
-    }
     RoutineList().push_back({id, owner, Ref<Component>(owner), handle});
+    // The first step runs at once. It is listed already, so stopping its
+    // owner from inside the step stops it too.
+    const std::size_t index = RoutineList().size() - 1;
+    if (!Step(handle)) RoutineList()[index].handle = {};
     return id;
 }
 
@@ -114,9 +144,8 @@ void Routines::ResumeDue() {
         if (!IsDue(list[i].handle.promise().wait)) continue;
         Routine::Handle handle = list[i].handle;
         handle.promise().wait = {};
-        handle.resume();
-        // The resumed step may have stopped this routine or grown the list.
-        if (list[i].handle && list[i].handle.done()) Kill(list[i]);
+        // The step may grow the list, so the entry is found by index again.
+        if (!Step(handle)) list[i].handle = {};
     }
     std::erase_if(list, [](const RoutineEntry& e) { return !e.handle; });
 }
