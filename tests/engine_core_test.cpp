@@ -16,7 +16,9 @@ std::vector<std::string> journal;
 
 class Probe : public Component {
 public:
-    explicit Probe(std::string tag, int order = 0) : tag_(std::move(tag)) { executionOrder = order; }
+    explicit Probe(std::string tag, int order = 0) : tag_(std::move(tag)) {
+        executionOrder = order;
+    }
     int updates = 0;
 
 protected:
@@ -96,6 +98,26 @@ TEST_F(EngineCoreTest, ComponentOnInactiveObjectWakesOnFirstActivation) {
     EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
+class SpawnsChildren : public Component {
+protected:
+    void OnEnable() override {
+        for (int i = 0; i < 8; ++i)
+            GameObject::Create("spawned", transform())->AddComponent<Probe>("c");
+    }
+};
+
+TEST_F(EngineCoreTest, HooksMayAddChildrenWhileTheHierarchyWakes) {
+    LoadMain({});
+    GameObject* root = GameObject::Create("root");
+    root->SetActive(false);
+    GameObject::Create("a", root->transform())->AddComponent<SpawnsChildren>();
+    GameObject::Create("b", root->transform())->AddComponent<SpawnsChildren>();
+    root->SetActive(true);  // wakes a and b, whose hooks add sixteen children
+    EXPECT_EQ(World::FindByPath("spawned").size(), 16u);
+    for (GameObject* o : World::FindByPath("spawned"))
+        EXPECT_TRUE(o->GetComponent<Probe>()->isActiveAndEnabled());
+}
+
 TEST_F(EngineCoreTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     LoadMain({});
     GameObject* parent = GameObject::Create("parent");
@@ -157,27 +179,27 @@ TEST_F(EngineCoreTest, ReparentingMovesIntoTheParentsSceneAndUnloadTakesIt) {
 
 TEST_F(EngineCoreTest, AsyncLoadFinishesOnALaterFrameAndWakesItsObjects) {
     World::SetBuildList({{"Main", {}}, {"Level", [](engine::Scene&) {
-                             GameObject::Create("thing")->AddComponent<Probe>("thing");
-                         }}});
+                                            GameObject::Create("thing")->AddComponent<Probe>(
+                                                "thing");
+                                        }}});
     World::LoadScene(0);
     auto load = World::LoadSceneAsync(1);
     EXPECT_FALSE(load->isDone());
     EXPECT_TRUE(journal.empty());
     Frames(1);
     EXPECT_TRUE(load->isDone());
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"thing.Awake", "thing.OnEnable", "thing.Start"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"thing.Awake", "thing.OnEnable", "thing.Start"}));
     EXPECT_EQ(World::FindByPath("thing")[0]->scene()->buildIndex(), 1);
 }
 
 TEST_F(EngineCoreTest, InstantiateBuildsATemplateUnderAParentAndWakesAtOnce) {
     LoadMain({});
     GameObject* holder = GameObject::Create("holder");
-    auto coin = std::make_shared<engine::ObjectTemplate>(engine::ObjectTemplate{
-        "Coin", [](GameObject& root) {
-            root.AddComponent<Probe>("coin");
-            GameObject::Create("Sparkle", root.transform());
-        }});
+    auto coin = std::make_shared<engine::ObjectTemplate>(
+        engine::ObjectTemplate{"Coin", [](GameObject& root) {
+                                   root.AddComponent<Probe>("coin");
+                                   GameObject::Create("Sparkle", root.transform());
+                               }});
     GameObject* a = engine::Instantiate(coin, holder->transform());
     EXPECT_EQ(journal, (std::vector<std::string>{"coin.Awake", "coin.OnEnable"}));
     EXPECT_EQ(a->Path(), "holder/Coin");

@@ -118,7 +118,9 @@ struct Lifecycle {
                 Disable(c);
             }
         }
-        for (Transform* child : object->transform_->children_) Refresh(child->gameObject());
+        // A copy: a hook may add or move children meanwhile.
+        const std::vector<Transform*> children = object->transform_->children_;
+        for (Transform* child : children) Refresh(child->gameObject());
     }
 
     static void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
