@@ -92,8 +92,10 @@ struct TextTexture {
 };
 
 // White glyphs, tinted by the vertex colour.
-TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline) {
+TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline,
+                      int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
     TTF_SetFontOutline(font, outline);
+    TTF_SetFontWrappedAlign(font, wrappedAlign);
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* raw = wrapPixels > 0
                            ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
@@ -120,9 +122,13 @@ std::unordered_map<const Text*, std::pair<Ref<Text>, TextTexture>>& TextCache() 
 }
 
 const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int outlinePixels) {
+    // Wrapped lines line up as the label does.
+    const int align = text->alignment == Text::HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                      : text->alignment == Text::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT;
     const std::string key = text->text + '\x1f' + std::to_string(pixels) + '\x1f' +
                             (text->bold ? "b" : "r") + std::to_string(wrapPixels) + '\x1f' +
-                            std::to_string(outlinePixels);
+                            std::to_string(outlinePixels) + '\x1f' + std::to_string(align);
     auto& [ref, entry] = TextCache()[text];
     if (ref.get() == text && entry.key == key) return &entry;
     ref = Ref<Text>(const_cast<Text*>(text));
@@ -130,8 +136,9 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
     if (text->text.empty()) return &entry;
     TTF_Font* font = FontAt(text->bold, pixels);
     if (!font) return &entry;
-    entry.fill = RenderText(font, text->text, wrapPixels, 0);
-    if (outlinePixels > 0) entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels);
+    entry.fill = RenderText(font, text->text, wrapPixels, 0, align);
+    if (outlinePixels > 0)
+        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, align);
     return &entry;
 }
 
