@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "content/scenes/Scenes.h"
 #include "engine/core/World.h"
@@ -80,5 +82,19 @@ void BM_IdleScreenUILayoutAndBatches(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(batches.size());
 }
 BENCHMARK(BM_IdleScreenUILayoutAndBatches)->Unit(benchmark::kMicrosecond);
+
+// From starting the program to its first frame written out: window and GL
+// set-up, content check, store, art, sound, the main scene and one frame.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    PrefsTestDir dir;
+    const std::string shot = (dir.path() / "first.png").string();
+    const std::string command = std::string(IDLETRAINER_EXE) +
+                                " --headless --seconds 0.001 --data-dir " + dir.path().string() +
+                                " --screenshot " + shot + " >/dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the game did not run");
+    }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
