@@ -155,11 +155,6 @@ void Routines::Reset() {
     RoutineList().clear();
 }
 
-std::size_t Routines::count() {
-    return static_cast<std::size_t>(std::count_if(RoutineList().begin(), RoutineList().end(),
-                                                  [](const RoutineEntry& e) { return e.handle; }));
-}
-
 void TimerQueue::RunDue() {
     auto& list = TimerList();
     const std::size_t count = list.size();
@@ -183,10 +178,6 @@ void TimerQueue::RunDue() {
 void TimerQueue::Reset() {
     for (auto& timer : TimerList()) timer->cancelled = true;
     TimerList().clear();
-}
-
-std::size_t TimerQueue::count() {
-    return TimerList().size();
 }
 
 }  // namespace detail

@@ -16,13 +16,11 @@ struct Routines {
     static void StopAll(const Component* owner);
     static void ResumeDue();
     static void Reset();
-    static std::size_t count();
 };
 
 struct TimerQueue {
     static void RunDue();
     static void Reset();
-    static std::size_t count();
 };
 
 }  // namespace engine::detail

@@ -71,7 +71,7 @@ void SpriteLibrary::Clear() {
 
 namespace {
 
-std::filesystem::path fontFolder = "/usr/share/fonts/truetype/dejavu";
+const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 
 TTF_Font* FontAt(bool bold, int pixels) {
     static std::map<std::pair<bool, int>, TTF_Font*> fonts;
@@ -144,12 +144,8 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
 
 }  // namespace
 
-void Fonts::SetFolder(const std::filesystem::path& folder) {
-    fontFolder = folder;
-}
-
 std::filesystem::path Fonts::FileFor(bool bold) {
-    return fontFolder / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    return kFontFolder / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {

@@ -24,16 +24,14 @@ public:
     static void Clear();
 };
 
-// TrueType fonts for Text; DejaVu from the system unless set.
+// TrueType fonts for Text: DejaVu, from the system.
 class Fonts {
 public:
-    static void SetFolder(const std::filesystem::path& folder);
     static std::filesystem::path FileFor(bool bold);
     // One line in white glyphs (tinted when drawn) at a pixel size; with
     // `outlinePixels` above 0, the glyphs grown by that outline. Empty for an
     // empty text or a missing font.
-    static TextureRef Render(const std::string& text, bool bold, int pixels,
-                             int outlinePixels = 0);
+    static TextureRef Render(const std::string& text, bool bold, int pixels, int outlinePixels = 0);
 };
 
 }  // namespace engine
