@@ -2,7 +2,10 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -14,6 +17,18 @@ public:
     // Reference units to pixels, set by the CanvasScaler on the same object
     // (1 without one).
     float scaleFactor = 1.0f;
+
+    // The active and enabled canvases, in the order they became so.
+    static std::vector<Canvas*> Live();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Kept as the canvases come and go, so the interface's every-frame work
+    // never searches the scenes for them.
+    static inline std::vector<Ref<Canvas>> live_;
 };
 
 // Scales a canvas so a layout made for the reference resolution fits the

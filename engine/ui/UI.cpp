@@ -86,17 +86,29 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 // ---- canvases and layout ----------------------------------------------------
 
+void Canvas::OnEnable() {
+    live_.emplace_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(live_, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+}
+
+std::vector<Canvas*> Canvas::Live() {
+    // A world reset frees canvases without their hooks; their refs read empty.
+    std::erase_if(live_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& c : live_) out.push_back(c.get());
+    return out;
+}
+
 std::vector<Canvas*> EventSystem::Canvases() {
     std::vector<Canvas*> out;
-    std::vector<Scene*> scenes = World::LoadedScenes();
-    scenes.push_back(World::DontDestroyOnLoadScene());
-    for (Scene* scene : scenes)
-        for (GameObject* root : scene->GetRootGameObjects())
-            for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
-                // Only root canvases; a nested one draws with its parent.
-                Transform* parent = c->transform()->parent();
-                if (!CanvasOf(parent ? parent->gameObject() : nullptr)) out.push_back(c);
-            }
+    for (Canvas* c : Canvas::Live()) {
+        // Only root canvases; a nested one draws with its parent.
+        Transform* parent = c->transform()->parent();
+        if (!CanvasOf(parent ? parent->gameObject() : nullptr)) out.push_back(c);
+    }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
