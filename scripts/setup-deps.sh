@@ -15,6 +15,7 @@ packages=(
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libstb-dev libtinygltf-dev
   xvfb xauth
+  clang-format
 )
 
 missing=()

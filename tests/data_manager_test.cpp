@@ -50,15 +50,20 @@ public:
             case EventID::OnShowCutSceneTransform:
                 hub->RegisterListener(id, Cb(&EventLog::OnCutScene));
                 break;
-            case EventID::OnShowUIMuscleUp: hub->RegisterListener(id, Cb(&EventLog::OnMuscle)); break;
+            case EventID::OnShowUIMuscleUp:
+                hub->RegisterListener(id, Cb(&EventLog::OnMuscle));
+                break;
             case EventID::OnChangeAnimTraining:
                 hub->RegisterListener(id, Cb(&EventLog::OnAnim));
                 break;
             case EventID::OnShowUIUnlockDumbell:
                 hub->RegisterListener(id, Cb(&EventLog::OnDumbbell));
                 break;
-            case EventID::OnUpdateUiStamina: hub->RegisterListener(id, Cb(&EventLog::OnStamina)); break;
-            default: break;
+            case EventID::OnUpdateUiStamina:
+                hub->RegisterListener(id, Cb(&EventLog::OnStamina));
+                break;
+            default:
+                break;
         }
     }
     void OnCutScene(const std::any&) { posted.push_back(EventID::OnShowCutSceneTransform); }
@@ -88,15 +93,14 @@ protected:
     DataManager* Launch() {
         World::Reset();
         GameStateManager::OnStateChanged.clear();
-        World::SetBuildList({{"Main", [this](engine::Scene&) {
-                                  events = engine::GameObject::Create("log")->AddComponent<EventLog>();
-                                  engine::GameObject::Create("GameStateManager")
-                                      ->AddComponent<GameStateManager>();
-                                  data = engine::GameObject::Create("DataManager")
-                                             ->AddComponent<DataManager>();
-                                  data->dataGame = SmallTables();
-                                  data->spriteRank = {"rank_0", "rank_1", "rank_2"};
-                              }}});
+        World::SetBuildList(
+            {{"Main", [this](engine::Scene&) {
+                  events = engine::GameObject::Create("log")->AddComponent<EventLog>();
+                  engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+                  data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+                  data->dataGame = SmallTables();
+                  data->spriteRank = {"rank_0", "rank_1", "rank_2"};
+              }}});
         World::LoadScene(0);
         Frames(1);
         return data;
@@ -220,10 +224,9 @@ TEST_F(DataManagerTest, RaisingThePartLevelFiresBothMilestonesInOrder) {
 
     data->LevelArm = 3;  // muscle 100 -> 110 and dumbbell 1 -> 2 in one frame
     Frames(1);
-    EXPECT_EQ(events->posted,
-              (std::vector<EventID>{EventID::OnShowCutSceneTransform, EventID::OnShowUIMuscleUp,
-                                    EventID::OnChangeAnimTraining,
-                                    EventID::OnShowUIUnlockDumbell}));
+    EXPECT_EQ(events->posted, (std::vector<EventID>{
+                                  EventID::OnShowCutSceneTransform, EventID::OnShowUIMuscleUp,
+                                  EventID::OnChangeAnimTraining, EventID::OnShowUIUnlockDumbell}));
     EXPECT_EQ(events->exercises, (std::vector<std::int32_t>{1}));
     EXPECT_TRUE(engine::Log::Contains("Show Scene Tranform"));
     EXPECT_TRUE(engine::Log::Contains("show popup change dumbbel"));
@@ -254,9 +257,9 @@ TEST_F(DataManagerTest, RankSpritesClampAndTheBadgeNeedsEveryPartAtItsCap) {
         int idEnemy;
         std::string current, next;
     };
-    for (const Case& c : {Case{0, "rank_0", "rank_1"}, Case{4, "rank_0", "rank_1"},
-                          Case{5, "rank_1", "rank_2"}, Case{14, "rank_2", "rank_2"},
-                          Case{99, "rank_2", "rank_2"}}) {
+    for (const Case& c :
+         {Case{0, "rank_0", "rank_1"}, Case{4, "rank_0", "rank_1"}, Case{5, "rank_1", "rank_2"},
+          Case{14, "rank_2", "rank_2"}, Case{99, "rank_2", "rank_2"}}) {
         PlayerPrefSave::SetIdEnemyCurrent(c.idEnemy);
         EXPECT_EQ(data->GetSpriteRankCurrent(), c.current) << c.idEnemy;
         EXPECT_EQ(data->GetSpriteRankNext(), c.next) << c.idEnemy;

@@ -20,7 +20,8 @@ public:
     void OnEvent(const std::any& p) { received.push_back(p); }
     void RemovesItself(const std::any& p) {
         received.push_back(p);
-        EventDispatcher::Instance()->RemoveListener(EventID::OnChangeMoney, Cb(&Listener::RemovesItself));
+        EventDispatcher::Instance()->RemoveListener(EventID::OnChangeMoney,
+                                                    Cb(&Listener::RemovesItself));
     }
     void RegistersOther(const std::any& p) {
         received.push_back(p);

@@ -47,20 +47,21 @@ class SceneFlowTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList({{"Main",
-                              [this](engine::Scene&) {
-                                  // The recorder subscribes first so it sees
-                                  // the start-up transition too.
-                                  recorder = engine::GameObject::Create("rec")
-                                                 ->AddComponent<Recorder>();
-                                  recorder->executionOrder = -1;
-                                  engine::GameObject::Create("GameStateManager")
-                                      ->AddComponent<GameStateManager>();
-                                  engine::GameObject::Create("SceneController")
-                                      ->AddComponent<SceneController>();
-                              }},
-                             {"Training", {}}, {"ArmWrestling", {}}, {"Sled", {}},
-                             {"KegTossing", {}}, {"Boxing", {}}});
+        World::SetBuildList(
+            {{"Main",
+              [this](engine::Scene&) {
+                  // The recorder subscribes first so it sees
+                  // the start-up transition too.
+                  recorder = engine::GameObject::Create("rec")->AddComponent<Recorder>();
+                  recorder->executionOrder = -1;
+                  engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+                  engine::GameObject::Create("SceneController")->AddComponent<SceneController>();
+              }},
+             {"Training", {}},
+             {"ArmWrestling", {}},
+             {"Sled", {}},
+             {"KegTossing", {}},
+             {"Boxing", {}}});
         World::LoadScene(0);
     }
     Recorder* recorder = nullptr;
@@ -69,8 +70,9 @@ protected:
 TEST_F(SceneFlowTest, StartUpEntersIdleAndTheLoadingScreenEndsASecondAfterTheLoad) {
     Frames(1);  // GameStateManager starts: SceneIdle
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneIdle);
-    EXPECT_EQ(recorder->announcements,
-              (std::vector<std::tuple<GameState, GameState>>{{GameState::SceneIdle, GameState::None}}));
+    EXPECT_EQ(
+        recorder->announcements,
+        (std::vector<std::tuple<GameState, GameState>>{{GameState::SceneIdle, GameState::None}}));
     EXPECT_FALSE(engine::Log::Contains("unload None"));
     ASSERT_EQ(recorder->loading.size(), 1u);
     EXPECT_TRUE(recorder->loading[0].isShow);

@@ -26,6 +26,8 @@ NetworkReachability Reachability::Current() {
                      : NetworkReachability::NotReachable;
 }
 
-void Reachability::Force(std::optional<bool> reachable) { forced = reachable; }
+void Reachability::Force(std::optional<bool> reachable) {
+    forced = reachable;
+}
 
 }  // namespace engine

@@ -29,8 +29,8 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 // empty texture draws solid colour.
 class UIQuadSink {
 public:
-    virtual void Quad(const TextureRef& texture, const glm::vec2 corners[4],
-                      const glm::vec2 uvs[4], const glm::vec4& color) = 0;
+    virtual void Quad(const TextureRef& texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
+                      const glm::vec4& color) = 0;
 
 protected:
     ~UIQuadSink() = default;

@@ -16,18 +16,24 @@ inline constexpr std::array<TypeStats, 3> kAllStats{TypeStats::Stamina, TypeStat
 
 constexpr std::string_view NameOf(TypePart part) {
     switch (part) {
-        case TypePart::Arm: return "Arm";
-        case TypePart::Leg: return "Leg";
-        case TypePart::Body: return "Body";
+        case TypePart::Arm:
+            return "Arm";
+        case TypePart::Leg:
+            return "Leg";
+        case TypePart::Body:
+            return "Body";
     }
     return "Arm";
 }
 
 constexpr std::string_view NameOf(TypeStats stat) {
     switch (stat) {
-        case TypeStats::Stamina: return "Stamina";
-        case TypeStats::Speed: return "Speed";
-        case TypeStats::Weight: return "Weight";
+        case TypeStats::Stamina:
+            return "Stamina";
+        case TypeStats::Speed:
+            return "Speed";
+        case TypeStats::Weight:
+            return "Weight";
     }
     return "Stamina";
 }
