@@ -56,10 +56,6 @@ void BuildManagers(const GameContent& content) {
     GameObject::Create("SceneController")->AddComponent<SceneController>();
 
     auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
-    // The HUD's first money refresh makes the upgrade panel compute the part
-    // levels; it must come before the training manager's first part change,
-    // or a launch with saved levels would see them as a milestone.
-    data->executionOrder = -50;
     data->dataGame = content.dataGame;
     data->baseStat = content.baseStat;
     data->dataCostume = content.dataCostume;
@@ -390,7 +386,6 @@ void BuildHud(Transform* canvas, BaseUI* settings, BaseUI* removeAds, UIMainIdle
     GameObject* owner = engine::CreateUIObject("UIController", canvas);
     engine::RectOf(owner)->Stretch();
     auto* controller = owner->AddComponent<UIController>();
-    controller->executionOrder = -100;
     auto* hud = owner->AddComponent<UIMain>();
     controller->UIMain = hud;
     controller->UIMainIdle = panel;
