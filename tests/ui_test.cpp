@@ -176,4 +176,30 @@ TEST_F(UITest, DrawingHonoursFillAlphaAndTheHierarchyOrder) {
     EXPECT_EQ(batches[0].vertices.size(), 6u);
 }
 
+// A fading label (its own alpha or its group's) fades its outline with it.
+TEST_F(UITest, TextOutlinesFadeWithTheirText) {
+    GameObject* label = CreateUIObject("label", canvas->transform());
+    RectOf(label)->Anchor({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Not enough money";
+    text->outlineWidth = 6.0f;
+    text->outlineColor = {0.1f, 0.05f, 0.2f, 0.8f};
+    struct Case {
+        float textAlpha, groupAlpha;
+    };
+    auto* group = label->AddComponent<CanvasGroup>();
+    for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.02f, 1.0f}, Case{1.0f, 0.5f},
+                         Case{0.5f, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.textAlpha << " in a group at " << c.groupAlpha);
+        text->color = {1, 1, 1, c.textAlpha};
+        group->alpha = c.groupAlpha;
+        std::vector<UIBatch> batches;
+        BuildUIBatches(batches);
+        ASSERT_EQ(batches.size(), 2u);  // the outline under the fill
+        const float shown = c.textAlpha * c.groupAlpha;
+        EXPECT_NEAR(batches[0].vertices[0].color.a, 0.8f * shown, 1e-5);
+        EXPECT_NEAR(batches[1].vertices[0].color.a, shown, 1e-5);
+    }
+}
+
 }  // namespace

@@ -344,8 +344,10 @@ void DrawText(BatchWriter& w, const Text* text, const glm::vec4& color) {
         w.Rect(m, tex, a, a + size, {0, 0}, {1, 1}, c);
     };
     if (t->outline) {
+        // The outline fades with its text: a label fading out must not leave
+        // a dark rim behind.
         glm::vec4 oc = text->outlineColor;
-        oc.a *= color.a / std::max(text->color.a, 1e-3f);
+        oc.a *= color.a;
         place(t->outline, static_cast<float>(t->outlinePixels), oc);
     }
     place(t->fill, 0.0f, color);
