@@ -22,6 +22,7 @@ engine::GameObject* PopupShell(engine::GameObject* popup, const std::string& tit
 // returns its label.
 engine::Text* RewardAmount(engine::GameObject* panel, float y);
 
-// The two buttons of a reward popup: five times after an ad, or plain.
+// The two buttons of a reward popup: five times after an ad, or plain. They
+// take the lowest 340 units of the panel; the content must end above them.
 void RewardButtons(engine::GameObject* popup, float panelHeight, BaseUI* base,
                    engine::Button*& reward, engine::Button*& plain);
