@@ -26,10 +26,13 @@ GameObject* PopupShell(GameObject* popup, const std::string& title, glm::vec2 pa
     base->PopupShow = panel;
     base->soundOpen = true;
     base->soundClose = true;
+    return panel;
+}
+
+void CloseButton(GameObject* panel, BaseUI* base) {
     engine::Button* close =
         ui::IconButton("btnClose", panel->transform(), kTopRight, {14, 14}, 110, "close_x");
     close->onClick.AddListener([base] { base->HidePopup(true); });
-    return panel;
 }
 
 engine::Text* RewardAmount(GameObject* panel, float y) {
