@@ -155,3 +155,10 @@ int PlayerPrefSave::GetCurrentExWithPart() {
 void PlayerPrefSave::SetCurrentExWithPart(int value) {
     PlayerPrefs::SetInt(CurrentExKey(), value);
 }
+
+std::string PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
+    return LevelPartKey(type, typeStats);
+}
+std::string PlayerPrefSave::KeyOfCurrentEx() {
+    return CurrentExKey();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/core/Types.h"
 
 // Every saved entry of the game, its key, type and default. Nothing else in
@@ -48,4 +50,8 @@ public:
     // The exercise index of the part stored as current at the time of the call.
     static int GetCurrentExWithPart();
     static void SetCurrentExWithPart(int value);
+
+    // The keys of composed entries, for the lines that report their values.
+    static std::string KeyOfLevelPart(TypePart type, TypeStats typeStats);
+    static std::string KeyOfCurrentEx();
 };
