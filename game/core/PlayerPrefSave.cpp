@@ -184,8 +184,8 @@ void PlayerPrefSave::SetCurrentExWithPart(int value) {
 }
 
 std::string PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
-    return LevelPartKey(type, typeStats);
+    return std::string(LevelPartKey(type, typeStats));
 }
 std::string PlayerPrefSave::KeyOfCurrentEx() {
-    return CurrentExKey();
+    return std::string(CurrentExKey());
 }
