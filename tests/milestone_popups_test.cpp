@@ -84,4 +84,37 @@ TEST_F(MilestonePopupTest, DumbbellShowsTheWeightTextAsStoredAndPaysItsReward) {
     EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, DumbbellReward(100.0f, 2), 1e-6);
 }
 
+// Whatever button a player finds on a reward popup, none closes it without
+// paying: the popup either stays open or has paid its reward.
+TEST_F(MilestonePopupTest, EveryWayOutOfARewardPopupPays) {
+    for (RewardPopup* popup : std::initializer_list<RewardPopup*>{muscle, dumbbell}) {
+        SCOPED_TRACE(popup->gameObject()->name());
+        std::vector<engine::Button*> buttons;
+        std::vector<engine::Transform*> pending{popup->transform()};
+        while (!pending.empty()) {
+            engine::Transform* t = pending.back();
+            pending.pop_back();
+            for (engine::Transform* child : t->children()) pending.push_back(child);
+            if (auto* b = t->gameObject()->GetComponent<engine::Button>()) buttons.push_back(b);
+        }
+        int waysOut = 0;
+        for (engine::Button* button : buttons) {
+            SCOPED_TRACE(button->gameObject()->name());
+            data->levelCurrent = 2;  // the training manager sets it again every frame
+            if (popup == muscle)
+                muscle->OnShowUIMuscleUp({});
+            else
+                dumbbell->OnShowUIUnlockDumbell({});
+            Frames(60);
+            const double before = PlayerPrefSave::GetMoney();
+            button->onClick.Invoke();
+            Frames(1);
+            if (popup->popup->canvasGroup->interactable) continue;  // still open
+            ++waysOut;
+            EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, popup->reward, 1e-6);
+        }
+        EXPECT_GE(waysOut, 1);
+    }
+}
+
 }  // namespace

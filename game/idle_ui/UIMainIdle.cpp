@@ -162,8 +162,12 @@ void UIMainIdle::BuyStat(TypeStats stat) {
     if (level >= levelMax) return;
     // 3.
     if (price <= PlayerPrefSave::GetMoney()) {
-        PlayerPrefSave::SetLevelPart(p, stat, level + 1);
-        if (UIController::instance) UIController::instance->OnChangeMoney(-price);
+        {
+            // The level and its price are saved together or not at all.
+            const PlayerPrefSave::Transaction purchase;
+            PlayerPrefSave::SetLevelPart(p, stat, level + 1);
+            if (UIController::instance) UIController::instance->OnChangeMoney(-price);
+        }
         if (stat == TypeStats::Stamina) OnUpdateUiStamina({});
         if (EffectManager::instance) {
             engine::Button* pressed = stat == TypeStats::Stamina ? btnStamina

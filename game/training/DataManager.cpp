@@ -16,15 +16,20 @@
 void DataManager::Awake() {
     // 1.
     instance = this;
-    // 2. First launch: the starting purse and full stamina.
-    if (PlayerPrefSave::GetCountPlayGame() == 0) {
-        PlayerPrefSave::SetMoney(100);
-        PlayerPrefSave::SetGem(0);
-        for (TypePart part : kAllParts)
-            PlayerPrefSave::SetStaminaCurrent(part, StaminaRow(part).Stamina);
+    {
+        // Saved together: a purse without its launch count would make every
+        // later launch a first one, and reset the money.
+        const PlayerPrefSave::Transaction launch;
+        // 2. First launch: the starting purse and full stamina.
+        if (PlayerPrefSave::IsFirstLaunch()) {
+            PlayerPrefSave::SetMoney(100);
+            PlayerPrefSave::SetGem(0);
+            for (TypePart part : kAllParts)
+                PlayerPrefSave::SetStaminaCurrent(part, StaminaRow(part).Stamina);
+        }
+        // 3. Every launch counts.
+        PlayerPrefSave::SetCountPlayGame(PlayerPrefSave::GetCountPlayGame() + 1);
     }
-    // 3. Every launch counts.
-    PlayerPrefSave::SetCountPlayGame(PlayerPrefSave::GetCountPlayGame() + 1);
     // 4.
     CurrentPart = PlayerPrefSave::GetCurrentPart();
 }
@@ -133,6 +138,7 @@ void DataManager::ReduceStamina() {
 
 void DataManager::RecoverStamina() {
     recovery_ = engine::Timers::Interval(1.0, [this] {
+        const PlayerPrefSave::Transaction tick;  // one commit for the three parts
         for (TypePart part : kAllParts) {
             if (UseStaminaFlag(part)) continue;
             const DataUpgrade& row = StaminaRow(part);

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Timers.h"
+#include "game/core/ExecutionOrder.h"
 #include "game/core/Types.h"
 #include "game/training/BaseStat.h"
 #include "game/training/DataCostume.h"
@@ -19,6 +20,8 @@
 class DataManager : public engine::Component {
 public:
     static inline engine::Ref<DataManager> instance;
+
+    DataManager() { executionOrder = ExecutionOrder::DataManager; }
 
     // Scene settings.
     bool isTest = false;
