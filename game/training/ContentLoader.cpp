@@ -7,9 +7,11 @@ namespace fs = std::filesystem;
 ContentLoadResult LoadContent(const fs::path& dir) {
     ContentFaults faults;
     ContentTables c{
-        ReadUpgradeTable(dir, faults),    ReadTournamentTable(dir, faults),
-        ReadKegTossingTable(dir, faults), ReadKegWeightTable(dir, faults),
-        ReadBaseStatFile(dir, faults),
+        .upgrade = ReadUpgradeTable(dir, faults),
+        .tournament = ReadTournamentTable(dir, faults),
+        .keg = ReadKegTossingTable(dir, faults),
+        .weights = ReadKegWeightTable(dir, faults),
+        .base = ReadBaseStatFile(dir, faults),
     };
     CheckContent(c, faults);
 
