@@ -10,6 +10,7 @@
 #include "game/idle_ui/UIMuscleUp.h"
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -21,15 +22,15 @@ TEST(MilestoneRewards, SinglePrecisionFormulas) {
     };
     for (const Muscle& m :
          {Muscle{TypePart::Arm, 480}, Muscle{TypePart::Leg, 600}, Muscle{TypePart::Body, 720}}) {
-        EXPECT_NEAR(UIMuscleUp::Reward(100.0f, m.part, 1), m.reward, 1e-3);
-        EXPECT_NEAR(5 * UIMuscleUp::Reward(100.0f, m.part, 1), 5 * m.reward, 5e-3);
+        EXPECT_NEAR(MuscleUpReward(100.0f, m.part, 1), m.reward, 1e-3);
+        EXPECT_NEAR(5 * MuscleUpReward(100.0f, m.part, 1), 5 * m.reward, 5e-3);
     }
     // The product is single precision: 1433.2727 where the double power
     // gives 1433.2723 (a float step here is 0.00012).
-    EXPECT_NEAR(UIMuscleUp::Reward(100.0f, TypePart::Arm, 7), 1433.2727, 2e-4);
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 1), 1200.0, 1e-3);
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 2), 1000.0 * std::pow(1.2, 11), 0.05);
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 0), 193.81, 0.01);
+    EXPECT_NEAR(MuscleUpReward(100.0f, TypePart::Arm, 7), 1433.2727, 2e-4);
+    EXPECT_NEAR(DumbbellReward(100.0f, 1), 1200.0, 1e-3);
+    EXPECT_NEAR(DumbbellReward(100.0f, 2), 1000.0 * std::pow(1.2, 11), 0.05);
+    EXPECT_NEAR(DumbbellReward(100.0f, 0), 193.81, 0.01);
 }
 
 class MilestonePopupTest : public GameTest {

@@ -318,7 +318,7 @@ TEST_F(ParticlesTest, RewrittenParticlesMoveOnFromTheirNewStateAndZeroLifetimeKi
 }
 
 TEST_F(ParticlesTest, ASeedReplaysTheSameParticles) {
-    auto run = [this](bool autoSeed, std::uint32_t seed) {
+    auto run = [](bool autoSeed, std::uint32_t seed) {
         Clear();
         Random::InitState(seed);
         ParticleSystem* system = MakeSystem([&](ParticleSystem& s) {

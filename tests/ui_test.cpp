@@ -236,3 +236,20 @@ TEST_F(UITest, SlicedFillsKeepTheirCaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the fonts at exit (so leak-checked runs end clean) must not leave
+// a later text without its font.
+TEST(FontsTest, TextRendersAgainAfterTheFontsAreClosed) {
+    if (!std::filesystem::exists(Fonts::FileFor(false))) GTEST_SKIP() << "no DejaVu fonts here";
+    const TextureRef before = Fonts::Render("Idle", false, 24);
+    ASSERT_TRUE(before);
+    Fonts::CloseAll();
+    const TextureRef after = Fonts::Render("Idle", false, 24);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->width, before->width);
+    Fonts::CloseAll();
+}
+
+}  // namespace

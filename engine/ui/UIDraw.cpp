@@ -73,10 +73,14 @@ namespace {
 
 const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 
-TTF_Font* FontAt(bool bold, int pixels) {
+std::map<std::pair<bool, int>, TTF_Font*>& OpenFonts() {
     static std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+TTF_Font* FontAt(bool bold, int pixels) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    auto& font = fonts[{bold, pixels}];
+    auto& font = OpenFonts()[{bold, pixels}];
     if (!font) {
         font = TTF_OpenFont(Fonts::FileFor(bold).c_str(), pixels);
         if (!font) Log::Error(std::string("Cannot open font: ") + TTF_GetError());
@@ -146,6 +150,13 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
 
 std::filesystem::path Fonts::FileFor(bool bold) {
     return kFontFolder / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+}
+
+void Fonts::CloseAll() {
+    for (auto& [size, font] : OpenFonts())
+        if (font) TTF_CloseFont(font);
+    OpenFonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
 }
 
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {
