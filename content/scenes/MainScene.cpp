@@ -11,6 +11,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/BaseUI.h"
 #include "game/core/GameStateManager.h"
+#include "game/core/SaveWatch.h"
 #include "game/core/SceneController.h"
 #include "game/core/UILoading.h"
 #include "game/idle_ui/UIController.h"
@@ -54,6 +55,7 @@ void BuildManagers(const GameContent& content) {
     fx->listFx = effects.byId;
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("SceneController")->AddComponent<SceneController>();
+    GameObject::Create("SaveWatch")->AddComponent<SaveWatch>();
 
     auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
     // The HUD's first money refresh makes the upgrade panel compute the part
