@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/SceneController.h"
+#include "game/core/SaveWatch.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/EffectManager.h"
 #include "game/training/DataManager.h"
@@ -57,5 +58,6 @@ void BuildManagers(const GameContent& content) {
     BuildEffects();
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("SceneController")->AddComponent<SceneController>();
+    GameObject::Create("SaveWatch")->AddComponent<SaveWatch>();
     BuildTrainingData(content);
 }
