@@ -12,11 +12,11 @@
 class BaseUI;
 
 // Dresses `popup` as a popup: a dimmed full-screen backdrop that catches the
-// pointer, and a framed panel with a title that pops in, and a
-// close button in the panel's corner. Sets `base` to the
-// popup's BaseUI and returns the panel.
+// pointer, and a framed panel with a title that pops in, and (unless the
+// popup must be answered) a close button in the panel's corner. Sets `base`
+// to the popup's BaseUI and returns the panel.
 engine::GameObject* PopupShell(engine::GameObject* popup, const std::string& title,
-                               glm::vec2 panelSize, BaseUI*& base);
+                               glm::vec2 panelSize, BaseUI*& base, bool closeButton = true);
 
 // The reward amount on a dark pill with a coin, `y` below the panel's top;
 // returns its label.
