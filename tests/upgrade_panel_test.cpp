@@ -88,6 +88,7 @@ TEST_F(UpgradePanelTest, HoldingBuysLevelAfterLevelUntilCapOrMoneyStops) {
 }
 
 TEST_F(UpgradePanelTest, PartLevelsStarsAndStaminaColours) {
+    Launch();
     struct Levels {
         int stamina, speed, weight, part;
     };
@@ -95,7 +96,7 @@ TEST_F(UpgradePanelTest, PartLevelsStarsAndStaminaColours) {
         PlayerPrefSave::SetLevelPart(TypePart::Leg, TypeStats::Stamina, l.stamina);
         PlayerPrefSave::SetLevelPart(TypePart::Leg, TypeStats::Speed, l.speed);
         PlayerPrefSave::SetLevelPart(TypePart::Leg, TypeStats::Weight, l.weight);
-        EXPECT_EQ(UIMainIdle::PartLevel(TypePart::Leg), l.part);
+        EXPECT_EQ(data->PartLevelOfStats(TypePart::Leg), l.part);
     }
     struct Stars {
         int level;
@@ -107,7 +108,6 @@ TEST_F(UpgradePanelTest, PartLevelsStarsAndStaminaColours) {
         EXPECT_EQ(UIMainIdle::Stars(s.level), s.fill) << s.level;
     }
 
-    Launch();
     // 150 spills over: the images keep their fill within 0..1.
     UIMainIdle::SetStarPart(150, panel->imgStarArm);
     EXPECT_EQ(panel->imgStarArm[2]->fillAmount(), 1.0f);

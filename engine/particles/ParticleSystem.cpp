@@ -73,7 +73,6 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     Stop(true);
-    playing_ = false;
 }
 
 // ---- playback ----------------------------------------------------------------
@@ -90,6 +89,7 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
+    playing_ = false;
     if (clear) Clear();
 }
 

@@ -61,7 +61,6 @@ void BuildHud(Transform* canvas, HudPopups popups, UIMainIdle* panel) {
     GameObject* owner = engine::CreateUIObject("UIController", canvas);
     engine::RectOf(owner)->Stretch();
     auto* controller = owner->AddComponent<UIController>();
-    controller->executionOrder = -100;
     auto* hud = owner->AddComponent<UIMain>();
     controller->UIMain = hud;
     controller->UIMainIdle = panel;

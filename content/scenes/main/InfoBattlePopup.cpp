@@ -62,6 +62,7 @@ BaseUI* BuildInfoBattlePopup(Transform* canvas, const engine::SpriteRef& charact
     GameObject* popup = engine::CreateUIObject("UIInfoBattle", canvas);
     BaseUI* base = nullptr;
     GameObject* panel = PopupShell(popup, "TOURNAMENT", {900, kPanelHeight}, base);
+    CloseButton(panel, base);
     auto* info = popup->AddComponent<UIInfoBattle>();
     base->eventShow.AddListener([info] { info->OnOpen(); });
     Transform* t = panel->transform();

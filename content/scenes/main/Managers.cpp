@@ -41,10 +41,6 @@ void BuildEffects() {
 // The balance tables, the costumes and the sprites named by the data.
 void BuildTrainingData(const GameContent& content) {
     auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
-    // The HUD's first money refresh makes the upgrade panel compute the part
-    // levels; it must come before the training manager's first part change,
-    // or a launch with saved levels would see them as a milestone.
-    data->executionOrder = -50;
     data->dataGame = content.dataGame;
     data->baseStat = content.baseStat;
     data->dataCostume = content.dataCostume;

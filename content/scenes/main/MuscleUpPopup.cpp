@@ -15,6 +15,9 @@ using ui::kTop;
 
 namespace {
 
+// Tall enough that the reward buttons sit below the reward amount.
+constexpr float kPanelHeight = 1290;
+
 // A row of three star slots; returns the lit stars.
 std::array<GameObject*, 3> StarRow(const std::string& name, Transform* parent, glm::vec2 at) {
     GameObject* row = ui::Rect(name, parent, kTop, at, {240, 72});
@@ -34,7 +37,7 @@ std::array<GameObject*, 3> StarRow(const std::string& name, Transform* parent, g
 void BuildMuscleUpPopup(Transform* canvas) {
     GameObject* popup = engine::CreateUIObject("UIMuscleUp", canvas);
     BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "MUSCLE UP!", {900, 1220}, base);
+    GameObject* panel = PopupShell(popup, "MUSCLE UP!", {900, kPanelHeight}, base);
     base->soundClose = false;  // the popup plays its own closing sound
     auto* up = popup->AddComponent<UIMuscleUp>();
     base->eventHide.AddListener([up] { up->Onclose(); });
@@ -62,5 +65,5 @@ void BuildMuscleUpPopup(Transform* canvas) {
 
     // The reward and its two buttons.
     up->txtMoney = RewardAmount(panel, -800);
-    RewardButtons(popup, 1220, base, up->btnReward, up->btnNotks);
+    RewardButtons(popup, kPanelHeight, base, up->btnReward, up->btnNotks);
 }

@@ -13,7 +13,7 @@ using ui::kTop;
 using ui::kTopRight;
 
 GameObject* PopupShell(GameObject* popup, const std::string& title, glm::vec2 panelSize,
-                       BaseUI*& base, bool closeButton) {
+                       BaseUI*& base) {
     engine::RectOf(popup)->Stretch();
     popup->AddComponent<engine::CanvasGroup>();
     ui::Image(popup, "", ui::kDim)->preserveAspect = false;
@@ -26,11 +26,13 @@ GameObject* PopupShell(GameObject* popup, const std::string& title, glm::vec2 pa
     base->PopupShow = panel;
     base->soundOpen = true;
     base->soundClose = true;
-    if (!closeButton) return panel;
+    return panel;
+}
+
+void CloseButton(GameObject* panel, BaseUI* base) {
     engine::Button* close =
         ui::IconButton("btnClose", panel->transform(), kTopRight, {14, 14}, 110, "close_x");
     close->onClick.AddListener([base] { base->HidePopup(true); });
-    return panel;
 }
 
 engine::Text* RewardAmount(GameObject* panel, float y) {

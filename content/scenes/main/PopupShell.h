@@ -12,16 +12,20 @@
 class BaseUI;
 
 // Dresses `popup` as a popup: a dimmed full-screen backdrop that catches the
-// pointer, and a framed panel with a title that pops in, and (unless the
-// popup must be answered) a close button in the panel's corner. Sets `base`
-// to the popup's BaseUI and returns the panel.
+// pointer, and a framed panel with a title that pops in. Sets `base` to the
+// popup's BaseUI and returns the panel.
 engine::GameObject* PopupShell(engine::GameObject* popup, const std::string& title,
-                               glm::vec2 panelSize, BaseUI*& base, bool closeButton = true);
+                               glm::vec2 panelSize, BaseUI*& base);
+
+// The round X in the panel's top right corner that hides the popup. Popups
+// that pay a reward have none: their ways out are their reward buttons.
+void CloseButton(engine::GameObject* panel, BaseUI* base);
 
 // The reward amount on a dark pill with a coin, `y` below the panel's top;
 // returns its label.
 engine::Text* RewardAmount(engine::GameObject* panel, float y);
 
-// The two buttons of a reward popup: five times after an ad, or plain.
+// The two buttons of a reward popup: five times after an ad, or plain. They
+// take the lowest 340 units of the panel; the content must end above them.
 void RewardButtons(engine::GameObject* popup, float panelHeight, BaseUI* base,
                    engine::Button*& reward, engine::Button*& plain);

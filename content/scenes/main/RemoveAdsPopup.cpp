@@ -13,6 +13,7 @@ BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas) {
     GameObject* popup = engine::CreateUIObject("UIRemoveAds", canvas);
     BaseUI* base = nullptr;
     GameObject* panel = PopupShell(popup, "NO ADS", {820, 780}, base);
+    CloseButton(panel, base);
     ui::Image(ui::Rect("icon", panel->transform(), kTop, {0, -150}, {170, 170}), "icon_remove_ads");
     auto* text =
         ui::Label(ui::Rect("txtInfo", panel->transform(), kTop, {0, -345}, {700, 180}),

@@ -1,6 +1,6 @@
 // The match result popup: the character (happy or sad), and a win page and a
 // loss page, each with its title, its reward and its two ways back to
-// training. It has no close button: the reward is taken on the way out.
+// training. Like every popup that pays, it has no close button.
 #include "content/scenes/UiKit.h"
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
@@ -46,7 +46,7 @@ Page BuildPage(const std::string& name, GameObject* panel, BaseUI* base, const s
 void BuildResultPopup(Transform* canvas, const engine::SpriteRef& character) {
     GameObject* popup = engine::CreateUIObject("UIResult", canvas);
     BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "", {900, kPanelHeight}, base, false);
+    GameObject* panel = PopupShell(popup, "", {900, kPanelHeight}, base);
     auto* result = popup->AddComponent<UIResult>();
 
     if (character)

@@ -16,6 +16,7 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
     GameObject* popup = engine::CreateUIObject("UISetting", canvas);
     BaseUI* base = nullptr;
     GameObject* panel = PopupShell(popup, "SETTINGS", {860, 980}, base);
+    CloseButton(panel, base);
     auto* setting = popup->AddComponent<UISetting>();
 
     // One row per toggle: icon, label, and an off/on switch.

@@ -10,10 +10,13 @@ using engine::GameObject;
 using engine::Transform;
 using ui::kTop;
 
+// Tall enough that the reward buttons sit below the reward amount.
+constexpr float kPanelHeight = 1060;
+
 void BuildUnlockDumbellPopup(Transform* canvas) {
     GameObject* popup = engine::CreateUIObject("UIUnlockDumbell", canvas);
     BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "NEW DUMBBELL!", {900, 1000}, base);
+    GameObject* panel = PopupShell(popup, "NEW DUMBBELL!", {900, kPanelHeight}, base);
     base->soundClose = false;  // the popup plays its own closing sound
     auto* unlock = popup->AddComponent<UIUnlockDumbell>();
     base->eventHide.AddListener([unlock] { unlock->Onclose(); });
@@ -26,5 +29,5 @@ void BuildUnlockDumbellPopup(Transform* canvas) {
 
     // The reward and its two buttons.
     unlock->txtMoney = RewardAmount(panel, -570);
-    RewardButtons(popup, 1000, base, unlock->btnReward, unlock->btnNotks);
+    RewardButtons(popup, kPanelHeight, base, unlock->btnReward, unlock->btnNotks);
 }

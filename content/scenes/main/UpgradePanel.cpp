@@ -100,7 +100,8 @@ void StaminaBar(UIMainIdle* panel, Transform* root) {
     panel->imgProgressStamina = ui::Image(fill, "bar_fill", panel->colorStaminas[0]);
     panel->imgProgressStamina->preserveAspect = false;
     panel->imgProgressStamina->type = engine::Image::Type::Filled;
-    ui::Image(ui::Rect("icon", bar->transform(), {0, 0.5f}, {-70, 0}, {100, 100}), "icon_stamina");
+    // The lightning sits just left of the bar, clear of its rounded end.
+    ui::Image(ui::Rect("icon", bar->transform(), {0, 0.5f}, {-112, 0}, {100, 100}), "icon_stamina");
 }
 
 // One part button with its three progress stars under it.
@@ -128,7 +129,7 @@ void PartSelector(UIMainIdle* panel, Transform* root) {
     ui::Sliced(parts, "panel_dark");
     auto* slide = parts->AddComponent<AnimUIMove>();
     slide->posTo = {-24, 60};
-    slide->posFrom = {230, 60};
+    slide->posFrom = {290, 60};  // far enough out that the arrow beside it goes too
     slide->isNotAuto = true;
     panel->parentButtonTypePart = parts;
     panel->btnArm = PartButton("btnArm", parts->transform(), 210, "icon_arm", panel->imgStarArm);
