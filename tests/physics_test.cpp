@@ -93,6 +93,14 @@ TEST_F(PhysicsTest, PushesChangeVelocityByTheirMode) {
         Frames(c.frames);
         EXPECT_NEAR(ball->velocity().x, c.expected, 1e-3f) << static_cast<int>(c.mode);
     }
+    // A mass changed on a built body counts from the next push on.
+    Clear();
+    Rigidbody* ball = Ball({0, 10, 0});
+    ball->useGravity = false;
+    Frames(2);
+    ball->mass = 4.0f;
+    ball->AddForce({4, 0, 0}, engine::ForceMode::Impulse);
+    EXPECT_NEAR(ball->velocity().x, 1.0f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
