@@ -297,3 +297,38 @@ TEST_F(EngineCoreTest, FrameSystemsJoinFromTheNextFrameAndLeaveAtOnce) {
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "third"}));
 }
+
+namespace {
+
+struct Target {
+    void First() {}
+    void Second() {}
+    virtual void Virtual() {}
+    virtual ~Target() = default;
+};
+
+}  // namespace
+
+TEST(CallbackTest, IdentityIsTheTargetAndTheMethod) {
+    using engine::Action;
+    Target a, b;
+    const auto lambda = Action::From([] {});
+    struct Case {
+        const char* what;
+        Action left, right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"built anew", Action::Of(&a, &Target::First), Action::Of(&a, &Target::First), true},
+        {"virtual, built anew", Action::Of(&a, &Target::Virtual), Action::Of(&a, &Target::Virtual),
+         true},
+        {"other method", Action::Of(&a, &Target::First), Action::Of(&a, &Target::Second), false},
+        {"other virtual", Action::Of(&a, &Target::Virtual), Action::Of(&a, &Target::First), false},
+        {"other target", Action::Of(&a, &Target::First), Action::Of(&b, &Target::First), false},
+        {"a lambda's copy", lambda, lambda, true},
+        {"two alike lambdas", Action::From([] {}), Action::From([] {}), false},
+        {"empty", Action(), Action(), true},
+        {"empty and member", Action(), Action::Of(&a, &Target::First), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.left == c.right, c.equal) << c.what;
+}

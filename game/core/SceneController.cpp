@@ -16,12 +16,11 @@ int BuildIndexOf(GameState state) {
 }  // namespace
 
 void SceneController::OnEnable() {
-    GameStateManager::OnStateChanged.add(StateDelegate::Of(this, &SceneController::OnStateChanged));
+    RegisterListeners(this, kListens);
 }
 
 void SceneController::OnDisable() {
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &SceneController::OnStateChanged));
+    RemoveListeners(this, kListens);
 }
 
 void SceneController::OnStateChanged(GameState current, GameState last, const std::any&) {

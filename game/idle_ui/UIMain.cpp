@@ -7,15 +7,11 @@
 #include "game/training/DataManager.h"
 
 void UIMain::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnAnimationEndLoading,
-        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+    RegisterListeners(this, kListens);
 }
 
 void UIMain::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnAnimationEndLoading,
-        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+    RemoveListeners(this, kListens);
 }
 
 void UIMain::TestMoney() {

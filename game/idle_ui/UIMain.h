@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 
 // The HUD's labels and objects; replays the HUD's entrance when a loading
 // screen ends in training, and hides it for a match.
@@ -29,4 +30,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<UIMain> kListens[] = {
+        {EventID::OnAnimationEndLoading, &UIMain::OnAnimationEndLoading},
+    };
 };

@@ -18,10 +18,6 @@
 
 namespace {
 
-Observer::EventCallback Cb(UIMainIdle* self, void (UIMainIdle::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-
 engine::Image* FaceOf(engine::Button* button) {
     return button ? button->GetComponent<engine::Image>() : nullptr;
 }
@@ -53,23 +49,11 @@ void UIMainIdle::Awake() {
 }
 
 void UIMainIdle::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RegisterListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.add(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RegisterListeners(this, kListens);
 }
 
 void UIMainIdle::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RemoveListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RemoveListeners(this, kListens);
 }
 
 void UIMainIdle::OnChangeMoney(const std::any&) {

@@ -20,15 +20,11 @@ double UIMuscleUp::Reward(float basePrice, TypePart part, int level) {
 }
 
 void UIMuscleUp::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RegisterListeners(this, kListens);
 }
 
 void UIMuscleUp::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RemoveListeners(this, kListens);
 }
 
 void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {

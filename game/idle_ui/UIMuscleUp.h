@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 #include "game/core/Types.h"
 #include "game/idle_ui/RewardPopup.h"
 
@@ -29,6 +30,11 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<UIMuscleUp> kListens[] = {
+        {EventID::OnShowUIMuscleUp, &UIMuscleUp::OnShowUIMuscleUp},
+    };
 };
 
 // The plain decimal text of a single-precision value (shortest form that

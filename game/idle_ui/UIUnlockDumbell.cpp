@@ -12,15 +12,11 @@ double UIUnlockDumbell::Reward(float basePrice, int weight) {
 }
 
 void UIUnlockDumbell::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIUnlockDumbell,
-        Observer::EventCallback::Of(this, &UIUnlockDumbell::OnShowUIUnlockDumbell));
+    RegisterListeners(this, kListens);
 }
 
 void UIUnlockDumbell::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIUnlockDumbell,
-        Observer::EventCallback::Of(this, &UIUnlockDumbell::OnShowUIUnlockDumbell));
+    RemoveListeners(this, kListens);
 }
 
 void UIUnlockDumbell::OnShowUIUnlockDumbell(const std::any&) {
