@@ -16,6 +16,8 @@
 //               in hierarchy, or before OnDestroy
 //   OnDestroy   the object or component is destroyed (only if    step 11, children before parent
 //               it ever woke)
+//   OnCollision a contact of the object's body began             step 2, after the fixed step that
+//   Enter                                                          found it, component order
 //
 // Frame: 1 input, main-thread queue, pending scene loads/unloads; 2 physics;
 // 3 Start; 4 Update; 5 routines; 6 timers and delayed calls; 7 animation;
@@ -181,6 +183,15 @@ void World::OnEnabledChanged(Component* c) {
     } else {
         Lifecycle::Disable(c);
     }
+}
+
+void World::SendCollisionEnter(GameObject* receiver, const Collision& collision) {
+    if (!receiver || receiver->destroyQueued_) return;
+    // A copy: a handler may add components to the object.
+    std::vector<Component*> components;
+    for (auto& c : receiver->components_) components.push_back(c.get());
+    for (Component* c : components)
+        if (c->lifecycle_ && c->live_) c->OnCollisionEnter(collision);
 }
 
 void World::OnParentChanged(GameObject* object) {

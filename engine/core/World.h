@@ -88,6 +88,10 @@ public:
     static void BeginBatch();
     static void EndBatch();
 
+    // Tells every live component of `receiver` that a contact began (the
+    // physics step reports its contacts here).
+    static void SendCollisionEnter(GameObject* receiver, const Collision& collision);
+
     // Objects whose path is `path` or ends with "/" + `path`, inactive ones
     // included.
     static std::vector<GameObject*> FindByPath(std::string_view path);

@@ -59,7 +59,6 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     Stop(true);
-    playing_ = false;
 }
 
 // ---- playback ----------------------------------------------------------------
@@ -76,6 +75,7 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
+    playing_ = false;
     if (clear) Clear();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,12 @@ private:
                     Fail(c, "'" + c.path + "' " + what);
                     break;
                 }
+                // A button hidden for a moment is no typo: the press goes on
+                // to whatever is under its place, and the line says why it
+                // may have missed.
+                if (!matches[0]->activeInHierarchy())
+                    Log::Error(Where(c) + "warning: '" + c.path +
+                               "' is inactive; pressed where it would be");
                 Press(*point, c.kind == ScriptCommand::Kind::Hold ? c.duration : 0.0);
                 break;
             }
@@ -77,12 +84,11 @@ private:
         releases_.push_back({Time::unscaledTime + std::max(holdSeconds, 1e-3), point});
     }
 
+    static std::string Where(const ScriptCommand& c) {
+        return "script line " + std::to_string(c.line) + ": ";
+    }
     static void Fail(const ScriptCommand& c, const std::string& what) {
-        std::string line = "script line ";
-        line += std::to_string(c.line);
-        line += ": ";
-        line += what;
-        Log::Error(line);
+        Log::Error(Where(c) + what);
         exitCode = 2;
         quitRequested = true;
     }
