@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
 
     // 6. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
-    engine::World::SetBuildList(GameBuildList(content));
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList(GameBuildList(content));
+    engine::SceneManager::LoadScene(0);
     const int exitCode = engine::Application::Run(run);
 
     engine::World::Reset();

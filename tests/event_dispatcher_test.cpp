@@ -3,6 +3,7 @@
 #include <any>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Listeners.h"
@@ -36,8 +37,8 @@ class EventDispatcherTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         a = engine::GameObject::Create("a")->AddComponent<Listener>();
         b = engine::GameObject::Create("b")->AddComponent<Listener>();
     }
