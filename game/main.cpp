@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    ContentLoadResult loaded = LoadContent(options.contentDir);
+    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", options.contentDir.c_str());
+        std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
     }
 

@@ -4,6 +4,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/idle_ui/UIController.h"
+#include "game/presentation/AnimHelpers.h"
 #include "game/training/DataManager.h"
 
 void UIMain::OnEnable() {
@@ -31,11 +32,4 @@ void UIMain::OnAnimationEndLoading(const std::any&) {
         default:
             break;
     }
-}
-
-void UIMain::ShowAnimTarget(const std::vector<engine::GameObject*>& targets) {
-    for (engine::GameObject* o : targets)
-        if (o) o->SetActive(false);
-    for (engine::GameObject* o : targets)
-        if (o) o->SetActive(true);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <any>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
@@ -23,9 +22,6 @@ public:
     // test switch.
     void TestMoney();
     void OnAnimationEndLoading(const std::any& obj);
-    // The reveal: deactivate every object, then activate every object, so
-    // their entrance motions play again.
-    static void ShowAnimTarget(const std::vector<engine::GameObject*>& targets);
 
 protected:
     void OnEnable() override;

@@ -10,7 +10,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
-#include "game/idle_ui/UIMain.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
@@ -169,7 +168,7 @@ void UIMainIdle::BuyStat(TypeStats stat) {
 
 void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
     // 1-4.
-    UIMain::ShowAnimTarget({parentButtonUpgrade});
+    ShowAnimTarget({parentButtonUpgrade});
     if (data) data->OnChangePart(part);
     UpdateInfoUIUpgrade();
     OnUpdateUiStamina({});
@@ -213,7 +212,7 @@ void UIMainIdle::OnAnimationEndLoading(const std::any&) {
     if (GameStateManager::CurrentState() != GameState::SceneIdle) return;
     if (Arrow && btnArm)
         engine::DoAnchorPosY(Arrow, engine::RectOf(btnArm->gameObject())->anchoredPosition.y, 0.5f);
-    UIMain::ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
+    ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
     ApplySelector();
 }
 

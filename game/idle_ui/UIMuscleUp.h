@@ -33,7 +33,3 @@ private:
         {EventID::OnShowUIMuscleUp, &UIMuscleUp::OnShowUIMuscleUp},
     };
 };
-
-// The plain decimal text of a single-precision value (shortest form that
-// reads back as the same float).
-std::string FloatText(float value);
