@@ -3,6 +3,7 @@
 
 #include "content/scenes/Arena.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/SceneManager.h"
 #include "tests/world_fixture.h"
 
 namespace {
@@ -11,9 +12,9 @@ class ArenaTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Arena", [this](engine::Scene& s) { arena = arena::BuildArena(s); }}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
     }
     arena::Arena arena;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
@@ -55,9 +56,9 @@ protected:
     void Start() {
         engine::World::Reset();
         GameStateManager::OnStateChanged.clear();
-        engine::World::SetBuildList(GameBuildList(content));
+        engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(2);
     }
 };
