@@ -81,16 +81,19 @@ void SetBalance(std::string_view key, double value) {
 }  // namespace
 
 bool PlayerPrefSave::IsFirstLaunch() {
+    if (PlayerPrefs::HasKey(kCountPlayGame)) {
+        constexpr int kUnreadable = std::numeric_limits<int>::min();
+        const int count = PlayerPrefs::GetInt(kCountPlayGame, kUnreadable);
+        if (count == kUnreadable) {
+            engine::Log::Error(
+                "Stored CountPlayGame is not a number; the player is not taken for a new one");
+            return false;
+        }
+        if (count != 0) return false;
+    }
     // A saved balance is a player's, even without a launch count beside it
     // (an older game could save the one and not the other).
-    if (PlayerPrefs::HasKey(kMoney)) return false;
-    if (!PlayerPrefs::HasKey(kCountPlayGame)) return true;
-    constexpr int kUnreadable = std::numeric_limits<int>::min();
-    const int count = PlayerPrefs::GetInt(kCountPlayGame, kUnreadable);
-    if (count == kUnreadable)
-        engine::Log::Error(
-            "Stored CountPlayGame is not a number; the player is not taken for a new one");
-    return count == 0;
+    return !PlayerPrefs::HasKey(kMoney);
 }
 
 int PlayerPrefSave::GetCountPlayGame() {
