@@ -1,7 +1,5 @@
 #include "game/tournament/UIResult.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/BaseUI.h"
@@ -13,6 +11,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 
 namespace {
 
@@ -22,8 +21,7 @@ constexpr int kSoundWin = 14;
 }  // namespace
 
 double UIResult::Reward(bool win, int enemyId) {
-    const float base = win ? 800.0f : 80.0f;
-    return static_cast<double>(base * std::pow(2.0f, static_cast<float>(enemyId - 1)));
+    return MatchReward(enemyId, win);
 }
 
 void UIResult::Start() {
