@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.seconds = options.seconds;
     if (options.script) {
-        engine::InputScriptParse script = engine::LoadInputScript(*options.script);
+        engine::InputScriptParse script = engine::LoadInputScript(*options.script, options.seconds);
         if (!script.ok()) {
             std::fprintf(stderr, "%s: %s\n", options.script->c_str(), script.error.c_str());
             return kExitBadUsage;
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     const int exitCode = engine::Application::Run(run);
 
     engine::World::Reset();
+    engine::Fonts::CloseAll();
     engine::Audio::Shutdown();
     engine::Window::Close();
     // Values kept in memory while the disk was full get their last chance

@@ -159,8 +159,16 @@ void PlayerPrefSave::SetCurrentPart(TypePart type) {
 }
 
 TypePart PlayerPrefSave::GetCurrentPart() {
-    return ParseTypePart(PlayerPrefs::GetStringView(kCurrentPart, NameOf(TypePart::Arm)))
-        .value_or(TypePart::Arm);
+    const std::string_view text = PlayerPrefs::GetStringView(kCurrentPart, NameOf(TypePart::Arm));
+    if (const std::optional<TypePart> part = ParseTypePart(text)) return *part;
+    // Read every frame through the exercise key: the log gets each text once.
+    static std::string reported;
+    if (text != reported) {
+        reported = text;
+        engine::Log::Error("Stored CurrentPart = \"" + reported +
+                           "\" is not a part name; using Arm");
+    }
+    return TypePart::Arm;
 }
 
 void PlayerPrefSave::SetLevelPart(TypePart type, TypeStats typeStats, int level) {
@@ -184,4 +192,11 @@ int PlayerPrefSave::GetCurrentExWithPart() {
 }
 void PlayerPrefSave::SetCurrentExWithPart(int value) {
     PlayerPrefs::SetInt(CurrentExKey(), value);
+}
+
+std::string_view PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
+    return LevelPartKey(type, typeStats);
+}
+std::string_view PlayerPrefSave::KeyOfCurrentEx() {
+    return CurrentExKey();
 }

@@ -11,6 +11,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "game/training/StoredIndex.h"
 
 void DataManager::Awake() {
     // 1.
@@ -49,7 +50,7 @@ void DataManager::OnChangePart(TypePart type) {
     // 3.
     levelCurrent = PartLevel(type);
     // 4. Record the new part's values, so a part change is never a milestone.
-    const DataUpgrade& row = dataGame.Upgrade.at(static_cast<std::size_t>(levelCurrent));
+    const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     currentMuscle = row.Muscle;
     currentDumbell = row.Weight;
 }
@@ -70,7 +71,7 @@ void DataManager::Update() {
         ReduceStamina();
     }
 
-    const DataUpgrade& row = dataGame.Upgrade.at(static_cast<std::size_t>(levelCurrent));
+    const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     // 4. Muscle milestone.
     if (currentMuscle != row.Muscle) {
         currentMuscle = row.Muscle;
@@ -94,7 +95,8 @@ void DataManager::Update() {
 }
 
 bool DataManager::AllPartsAtCap() const {
-    return LevelArm + 1 == maxArm && LevelLeg + 1 == maxLeg && LevelBody + 1 == maxBody;
+    return std::all_of(kAllParts.begin(), kAllParts.end(),
+                       [this](TypePart part) { return PartLevel(part) + 1 == Cap(part); });
 }
 
 const std::string& DataManager::RankSprite(int index) const {
@@ -147,31 +149,62 @@ void DataManager::RecoverStamina() {
     });
 }
 
-int DataManager::PartLevel(TypePart part) const {
+namespace {
+
+// The field of a part among the three that the manager keeps per part.
+template <class T>
+T& OfPart(TypePart part, T& arm, T& leg, T& body) {
     switch (part) {
         case TypePart::Arm:
-            return LevelArm;
+            return arm;
         case TypePart::Leg:
-            return LevelLeg;
+            return leg;
         case TypePart::Body:
-            return LevelBody;
+            return body;
     }
-    return LevelArm;
+    return arm;
+}
+
+}  // namespace
+
+int DataManager::StatLevel(TypePart part, TypeStats stat) const {
+    const int stored = PlayerPrefSave::GetLevelPart(part, stat);
+    return static_cast<int>(ClampStoredIndex(PlayerPrefSave::KeyOfLevelPart(part, stat), stored,
+                                             dataGame.Upgrade.size(), "the upgrade table"));
+}
+
+const DataUpgrade& DataManager::StatRow(TypePart part, TypeStats stat) const {
+    return dataGame.UpgradeRow(StatLevel(part, stat));
+}
+
+int DataManager::PartLevelOfStats(TypePart part) const {
+    return (StatLevel(part, TypeStats::Stamina) + StatLevel(part, TypeStats::Speed) +
+            StatLevel(part, TypeStats::Weight)) /
+           3;
+}
+
+int DataManager::PartLevel(TypePart part) const {
+    return OfPart(part, LevelArm, LevelLeg, LevelBody);
+}
+
+void DataManager::SetPartLevel(TypePart part, int level) {
+    OfPart(part, LevelArm, LevelLeg, LevelBody) = level;
+}
+
+const DataUpgrade& DataManager::PartRow(TypePart part) const {
+    return dataGame.UpgradeRow(PartLevel(part));
+}
+
+int DataManager::Cap(TypePart part) const {
+    return OfPart(part, maxArm, maxLeg, maxBody);
+}
+
+void DataManager::SetCaps(const DataTournament& step) {
+    maxArm = step.ArmsCap;
+    maxLeg = step.LegsCap;
+    maxBody = step.BodysCap;
 }
 
 bool& DataManager::UseStaminaFlag(TypePart part) {
-    switch (part) {
-        case TypePart::Arm:
-            return useStaminaArm;
-        case TypePart::Leg:
-            return useStaminaLeg;
-        case TypePart::Body:
-            return useStaminaBody;
-    }
-    return useStaminaArm;
-}
-
-const DataUpgrade& DataManager::StaminaRow(TypePart part) const {
-    const int level = PlayerPrefSave::GetLevelPart(part, TypeStats::Stamina);
-    return dataGame.Upgrade.at(static_cast<std::size_t>(level));
+    return OfPart(part, useStaminaArm, useStaminaLeg, useStaminaBody);
 }
