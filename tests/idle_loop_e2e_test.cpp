@@ -15,6 +15,7 @@
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
+#include "tests/ads_settings.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
@@ -68,6 +69,7 @@ protected:
         return n;
     }
 
+    void SetUp() override { ServeNoAds(dir.path()); }
     PrefsTestDir dir;
     std::string log;
 };

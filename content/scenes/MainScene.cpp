@@ -3,6 +3,7 @@
 #include "content/scenes/Characters.h"
 #include "content/scenes/Effects.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/ServicesScene.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -500,4 +501,5 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 
     BuildLoading();
     BuildNotice();
+    BuildServices();
 }
