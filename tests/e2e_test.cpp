@@ -119,6 +119,9 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsExitWithTwo) {
     EXPECT_EQ(RunGame("--headless --seconds 1 " + Data() + " " + Script()), 2);
     WriteScript("0.5 click NoSuchObject\n");
     EXPECT_EQ(RunGame("--headless --seconds 1 " + Data() + " " + Script()), 2);
+    // An input after the run's end would be skipped without a word.
+    WriteScript("1.5 tap 540 700\n");
+    EXPECT_EQ(RunGame("--headless --seconds 1 " + Data() + " " + Script()), 2);
     // A data directory under a plain file can never be written.
     std::ofstream(dir.path() / "plain") << "x";
     EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + (dir.path() / "plain" / "d").string()),

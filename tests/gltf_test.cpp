@@ -247,6 +247,46 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
          "primitive 1 has an index past its last vertex; it is left out", true},
         {"accessor past its buffer", [](GlbFile& f) { f.doc["accessors"][1]["count"] = 600; },
          "NORMAL reaches past the end of its buffer", true},
+        // Counts are checked against the bytes behind them before anything
+        // is allocated: none of these may cost more than the file.
+        {"sparse count far past its accessor",
+         [](GlbFile& f) {
+             f.doc["accessors"][6]["sparse"] = {
+                 {"count", 2000000000},
+                 {"indices", {{"bufferView", 5}, {"componentType", 5123}}},
+                 {"values", {{"bufferView", 6}}}};
+         },
+         "target 0 POSITION has 2000000000 sparse values for 6 elements", true},
+        {"sparse indices past their view",
+         [](GlbFile& f) {
+             const std::uint16_t first = 0;
+             const int view = f.doc["bufferViews"].size();
+             f.Add(&first, 2, 5123, "SCALAR", 1);
+             f.doc["accessors"][6]["sparse"] = {
+                 {"count", 6},
+                 {"indices", {{"bufferView", view}, {"componentType", 5123}}},
+                 {"values", {{"bufferView", 6}}}};
+         },
+         "target 0 POSITION (sparse indices) reaches past the end of its buffer", true},
+        {"zeros counted past the file's bytes",
+         [](GlbFile& f) {
+             f.doc["accessors"].push_back(
+                 {{"componentType", 5126}, {"type", "VEC3"}, {"count", 50000000}});
+             f.doc["meshes"][0]["primitives"][0]["targets"][0]["POSITION"] =
+                 f.doc["accessors"].size() - 1;
+         },
+         "target 0 POSITION claims 50000000 elements, more than the", true},
+        {"one large accessor named by many blend shapes",
+         [](GlbFile& f) {
+             f.bin.resize(1 << 20);
+             f.doc["accessors"].push_back(
+                 {{"componentType", 5126}, {"type", "VEC3"}, {"count", 1 << 20}});
+             const int zeros = f.doc["accessors"].size() - 1;
+             nlohmann::json big = {{"attributes", {{"POSITION", zeros}}}};
+             for (int t = 0; t < 4; ++t) big["targets"].push_back({{"POSITION", zeros}});
+             f.doc["meshes"][0]["primitives"].push_back(big);
+         },
+         "primitive 1 has 1048576 vertices and 4 blend shapes, more than a model may hold", true},
         {"joint the skin lacks", [](GlbFile& f) { f.doc["skins"][0]["joints"] = {1}; },
          "weights a vertex to bone 1 of skin Rig, which has 1; such weights are dropped", true},
         {"missing material",

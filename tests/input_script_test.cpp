@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/world_fixture.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +93,32 @@ TEST(InputScriptTest, RejectsBadLinesWithExactError) {
     }
 }
 
+// A run that quits at --seconds would skip these silently.
+TEST(InputScriptTest, InputsDueAfterTheRunsEndAreFaults) {
+    struct Case {
+        const char* text;
+        double runSeconds;
+        const char* error;  // empty: the script is fine
+    };
+    const Case cases[] = {
+        {"10 online", 10, ""},
+        {"11 online", 0, ""},
+        {"8 hold btnStamina 2", 10, ""},
+        {"10.5 online", 10, "script line 1: time 10.5 is past the end of the run at 10 s"},
+        {"1 online\n12 tap 1 1", 10, "script line 2: time 12 is past the end of the run at 10 s"},
+        {"9 hold btnStamina 1.5", 10,
+         "script line 1: hold ends at 10.5, past the end of the run at 10 s"},
+        {"1e308 hold btnStamina 1e308", 0,
+         "script line 1: hold ends at a time that is not finite (1e+308 + 1e+308)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputScriptParse parse = ParseInputScript(c.text, c.runSeconds);
+        EXPECT_EQ(parse.error, c.error);
+        EXPECT_EQ(parse.commands.empty(), !parse.ok());
+    }
+}
+
 TEST(InputScriptTest, ReportsFirstBadLineCountingCommentsAndBlanks) {
     InputScriptParse parse = ParseInputScript(
         "# warm-up\n"
@@ -160,6 +194,53 @@ TEST(InputScriptPlayerTest, HandsOutEachCommandOnceWhenItsTimeComes) {
     EXPECT_EQ(player.TakeDue(100).size(), 1u);
     EXPECT_TRUE(player.Finished());
     EXPECT_TRUE(player.TakeDue(200).empty());
+}
+
+// A click or hold on an object that is inactive at its time still presses
+// where the object would be, and says so with the script line; the run goes
+// on and exits 0.
+class ScriptRunTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        World::SetBuildList({{"Main", {}}});
+        World::LoadScene(0);
+        EventSystem::Install();
+        canvas = CreateUIObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+    }
+    Button* MakeButton(const std::string& name, glm::vec2 at) {
+        GameObject* o = CreateUIObject(name, canvas->transform());
+        RectOf(o)->Anchor({0, 0}, at, {200, 100});
+        o->AddComponent<Image>();
+        return o->AddComponent<Button>();
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(ScriptRunTest, InactiveTargetsAreWarnedAboutAndTheRunGoesOn) {
+    int shownClicks = 0;
+    Button* shown = MakeButton("shown", {300, 300});
+    shown->onClick.AddListener([&shownClicks] { ++shownClicks; });
+    MakeButton("hidden", {700, 300})->gameObject()->SetActive(false);
+    InputScriptParse parse = ParseInputScript(
+        "0.1 click shown\n"
+        "0.2 click Canvas/hidden\n"
+        "0.3 hold hidden 0.1\n");
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    AppRun run;
+    run.seconds = 0.5;
+    run.script = parse.commands;
+
+    EXPECT_EQ(Application::Run(run), 0);
+    EXPECT_EQ(shownClicks, 1);
+    EXPECT_FALSE(
+        Log::Contains("script line 1: warning: 'shown' is inactive; pressed where it would be"));
+    EXPECT_TRUE(Log::Contains(
+        "script line 2: warning: 'Canvas/hidden' is inactive; pressed where it would be"));
+    EXPECT_TRUE(
+        Log::Contains("script line 3: warning: 'hidden' is inactive; pressed where it would be"));
 }
 
 }  // namespace

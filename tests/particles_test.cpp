@@ -233,7 +233,7 @@ TEST_F(ParticlesTest, StopLetsLiveParticlesFinish) {
     EXPECT_GE(alive, 4);
     system->Stop();
     EXPECT_FALSE(system->isEmitting());
-    EXPECT_TRUE(system->isPlaying());
+    EXPECT_TRUE(system->isStopped());  // at once, while its particles fly on
     Frames(6);
     EXPECT_GT(system->particleCount(), 0);
     EXPECT_LT(system->particleCount(), alive);
@@ -318,7 +318,7 @@ TEST_F(ParticlesTest, RewrittenParticlesMoveOnFromTheirNewStateAndZeroLifetimeKi
 }
 
 TEST_F(ParticlesTest, ASeedReplaysTheSameParticles) {
-    auto run = [this](bool autoSeed, std::uint32_t seed) {
+    auto run = [](bool autoSeed, std::uint32_t seed) {
         Clear();
         Random::InitState(seed);
         ParticleSystem* system = MakeSystem([&](ParticleSystem& s) {

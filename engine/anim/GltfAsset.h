@@ -73,7 +73,7 @@ public:
     // objects. Instances share meshes and materials.
     TemplateRef Template() const;
 
-    // What the asset and its template share (defined in GltfAsset.cpp).
+    // What the asset and its template share (defined in GltfAssetImport.h).
     struct Data;
 
 private:

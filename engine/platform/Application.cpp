@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,12 @@ private:
                     Fail(c, "'" + c.path + "' " + what);
                     break;
                 }
+                // A button hidden for a moment is no typo: the press goes on
+                // to whatever is under its place, and the line says why it
+                // may have missed.
+                if (!matches[0]->activeInHierarchy())
+                    Log::Error(Where(c) + "warning: '" + c.path +
+                               "' is inactive; pressed where it would be");
                 Press(*point, c.kind == ScriptCommand::Kind::Hold ? c.duration : 0.0);
                 break;
             }
@@ -77,12 +84,11 @@ private:
         releases_.push_back({Time::unscaledTime + std::max(holdSeconds, 1e-3), point});
     }
 
+    static std::string Where(const ScriptCommand& c) {
+        return "script line " + std::to_string(c.line) + ": ";
+    }
     static void Fail(const ScriptCommand& c, const std::string& what) {
-        std::string line = "script line ";
-        line += std::to_string(c.line);
-        line += ": ";
-        line += what;
-        Log::Error(line);
+        Log::Error(Where(c) + what);
         exitCode = 2;
         quitRequested = true;
     }
@@ -101,8 +107,7 @@ int Application::Run(const AppRun& run) {
     quitRequested = false;
     exitCode = 0;
     ScriptFeed feed(run.script);
-    const World::SystemId inputSystem =
-        World::AddSystem(FramePhase::Input, [&feed] { feed.Run(); });
+    const FrameSystem scriptStep(FramePhase::Input, [&feed] { feed.Run(); });
 
     using Clock = std::chrono::steady_clock;
     // A window run takes the measured frame time, clamped so that a stall
@@ -125,7 +130,6 @@ int Application::Run(const AppRun& run) {
         firstFrame = false;
         std::this_thread::sleep_until(frameStart + pace);
     }
-    World::RemoveSystem(inputSystem);
     return exitCode;
 }
 

@@ -41,8 +41,8 @@ std::optional<double> ParseNumber(std::string_view word) {
 }
 
 // Returns the error text for a bad line, or nothing when `command` was filled in.
-std::optional<std::string> ParseLine(const std::vector<std::string_view>& words,
-                                     ScriptCommand& command) {
+std::optional<std::string> ParseCommand(const std::vector<std::string_view>& words,
+                                        ScriptCommand& command) {
     std::optional<double> time = ParseNumber(words[0]);
     if (!time || *time < 0)
         return "time '" + std::string(words[0]) + "' is not a finite number >= 0";
@@ -86,9 +86,31 @@ std::optional<std::string> ParseLine(const std::vector<std::string_view>& words,
     return std::nullopt;
 }
 
+std::string Seconds(double seconds) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, seconds);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::optional<std::string> ParseLine(const std::vector<std::string_view>& words, double runSeconds,
+                                     ScriptCommand& command) {
+    if (std::optional<std::string> error = ParseCommand(words, command)) return error;
+    const double last = command.time + command.duration;  // a hold's release
+    if (!std::isfinite(last))
+        return "hold ends at a time that is not finite (" + Seconds(command.time) + " + " +
+               Seconds(command.duration) + ")";
+    if (runSeconds > 0 && command.time > runSeconds)
+        return "time " + Seconds(command.time) + " is past the end of the run at " +
+               Seconds(runSeconds) + " s";
+    if (runSeconds > 0 && last > runSeconds)
+        return "hold ends at " + Seconds(last) + ", past the end of the run at " +
+               Seconds(runSeconds) + " s";
+    return std::nullopt;
+}
+
 }  // namespace
 
-InputScriptParse ParseInputScript(std::string_view text) {
+InputScriptParse ParseInputScript(std::string_view text, double runSeconds) {
     InputScriptParse result;
     int lineNumber = 0;
     std::size_t lineStart = 0;
@@ -104,7 +126,7 @@ InputScriptParse ParseInputScript(std::string_view text) {
 
         ScriptCommand command{};
         command.line = lineNumber;
-        if (std::optional<std::string> error = ParseLine(words, command)) {
+        if (std::optional<std::string> error = ParseLine(words, runSeconds, command)) {
             result.commands.clear();
             result.error = "script line " + std::to_string(lineNumber) + ": " + *error;
             return result;
@@ -117,7 +139,7 @@ InputScriptParse ParseInputScript(std::string_view text) {
     return result;
 }
 
-InputScriptParse LoadInputScript(const std::filesystem::path& file) {
+InputScriptParse LoadInputScript(const std::filesystem::path& file, double runSeconds) {
     InputScriptParse result;
     std::error_code ec;
     // A directory opens fine as a stream and then reads as empty; say so instead.
@@ -132,7 +154,7 @@ InputScriptParse LoadInputScript(const std::filesystem::path& file) {
         result.error = "cannot read script file '" + file.string() + "'";
         return result;
     }
-    return ParseInputScript(text);
+    return ParseInputScript(text, runSeconds);
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<ScriptCommand> commands)

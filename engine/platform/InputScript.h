@@ -30,9 +30,11 @@ struct InputScriptParse {
 //   TIME tap X Y | TIME click PATH | TIME hold PATH SECONDS | TIME offline | TIME online
 // Numbers are read the same way under every locale. The first bad line makes
 // the whole parse fail with "script line N: ..." and no commands, so a typo
-// never turns into a run that silently skips an input.
-InputScriptParse ParseInputScript(std::string_view text);
-InputScriptParse LoadInputScript(const std::filesystem::path& file);
+// never turns into a run that silently skips an input. With `runSeconds`
+// above 0 (a run that quits then), an input due after it, the release of a
+// hold included, is such a bad line too.
+InputScriptParse ParseInputScript(std::string_view text, double runSeconds = 0.0);
+InputScriptParse LoadInputScript(const std::filesystem::path& file, double runSeconds = 0.0);
 
 // Hands out the commands of a script as game time reaches them, each once.
 class InputScriptPlayer {

@@ -168,20 +168,16 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     int creatives = 0;
 
     std::unique_ptr<Worker> worker;
-    std::uint64_t worldGeneration = 0;
-    World::SystemId tick = 0;
-
-    // The frame step: the reward of a rewarded ad falls due, and the worker
-    // runs what is due by now.
+    // The network's step at the start of every frame, before the queue is
+    // drained: the reward of a rewarded ad falls due, and the worker runs
+    // what is due by now.
+    std::optional<FrameSystem> tick;
     void Tick();
-    // Every entry point makes sure the step runs in the current world.
-    void EnsureTicking();
 
     // `decide` runs on the worker thread at `due` and returns what the main
     // thread then does (or nothing).
     using MainStep = std::function<void(Core&)>;
     void Schedule(double due, std::function<MainStep(std::mt19937&)> decide) {
-        EnsureTicking();
         std::weak_ptr<Core> weak = weak_from_this();
         worker->Add(due, [weak, decide = std::move(decide)](std::mt19937& random) {
             MainStep step = decide(random);
@@ -310,15 +306,6 @@ void LocalAdNetwork::Core::Tick() {
     worker->Advance(Time::realtimeSinceStartup);
 }
 
-void LocalAdNetwork::Core::EnsureTicking() {
-    if (tick && worldGeneration == World::generation()) return;
-    worldGeneration = World::generation();
-    std::weak_ptr<Core> weak = weak_from_this();
-    tick = World::AddSystem(FramePhase::Input, [weak] {
-        if (auto core = weak.lock(); core && core->open) core->Tick();
-    });
-}
-
 void LocalFullScreenAd::Show() {
     LocalAdNetwork::Core& core = *core_;
     if (!core.open) return;
@@ -393,13 +380,14 @@ LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, std::uint32_t seed)
     : core_(std::make_shared<Core>()) {
     core_->settings = settings;
     core_->worker = std::make_unique<Worker>(seed);
+    Core* core = core_.get();
+    core_->tick.emplace(FramePhase::Input, [core] { core->Tick(); });
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
     core_->open = false;
+    core_->tick.reset();
     core_->worker.reset();  // joins the thread
-    if (core_->tick && core_->worldGeneration == World::generation())
-        World::RemoveSystem(core_->tick);
 }
 
 const LocalAdSettings& LocalAdNetwork::settings() const {
@@ -435,7 +423,6 @@ void LocalAdNetwork::Load(AdFormat format, const std::string& adUnit, const AdRe
 }
 
 std::shared_ptr<BannerView> LocalAdNetwork::CreateBanner(const std::string& adUnit) {
-    core_->EnsureTicking();
     const int id = core_->nextId++;
     auto banner = std::make_shared<LocalBanner>(core_, id, adUnit);
     core_->banners[id] = banner;
@@ -443,7 +430,6 @@ std::shared_ptr<BannerView> LocalAdNetwork::CreateBanner(const std::string& adUn
 }
 
 LocalAdDisplay LocalAdNetwork::Display() {
-    core_->EnsureTicking();
     const Core& c = *core_;
     LocalAdDisplay d;
     d.banner = c.bannerShown != 0;

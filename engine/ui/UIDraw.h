@@ -32,6 +32,9 @@ public:
     // `outlinePixels` above 0, the glyphs grown by that outline. Empty for an
     // empty text or a missing font.
     static TextureRef Render(const std::string& text, bool bold, int pixels, int outlinePixels = 0);
+    // Closes every font opened so far (they reopen on the next use), so that
+    // a leak-checked run ends clean.
+    static void CloseAll();
 };
 
 }  // namespace engine

@@ -11,8 +11,6 @@ namespace characters {
 
 namespace {
 
-constexpr float kTau = 6.28318530718f;
-
 // A profile of (radius, height along the axis) points; each segment has its own colour, which
 // may be marked to take the lathe's tint (wood grain). Both ends must lie on the axis.
 class Profile {
@@ -186,7 +184,7 @@ MeshData BuildKeg(int index) {
     MeshBuilder mb;
     AddLathe(
         mb, profile, Frame({0, 1, 0}, {0, 0, 1}), glm::vec3(0.0f), Rings(values, edges),
-        [staves](float, float u, const glm::vec3&) {
+        [](float, float u, const glm::vec3&) {
             const int stave = static_cast<int>(std::floor(std::fmod(u + 1.0f, 1.0f) * staves));
             return stave % 2 == 0 ? palette::kStaveLight : palette::kStaveDark;
         },

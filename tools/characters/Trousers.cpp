@@ -234,7 +234,7 @@ void AddBibAndStraps(MeshBuilder& mb) {
             while (r < 0.5f && InsideAnyTorso(x, cy + r * dir.y, cz + r * dir.z)) r += 0.002f;
             samples.push_back(glm::vec3(x, cy, cz) + (r + 0.009f) * dir);
         }
-        auto path = [samples, count](float t) {
+        auto path = [samples](float t) {
             const float f = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(count);
             const int i = std::min(static_cast<int>(f), count - 1);
             return glm::mix(samples[i], samples[i + 1], f - static_cast<float>(i));

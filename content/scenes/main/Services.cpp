@@ -1,13 +1,13 @@
 // The services of the main scene, and the two screens that belong to them:
 // the ads of the local ad network (house ads for the game's own features)
 // and the offline cover.
-#include "content/scenes/ServicesScene.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "content/scenes/UiKit.h"
+#include "content/scenes/main/Screens.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/Services.h"

@@ -1,0 +1,265 @@
+// Mesh import: every primitive of a glTF mesh as a submesh of one
+// SkinnedMesh, with its skin's bind poses and its blend shapes.
+#include "engine/anim/GltfAssetImport.h"
+#include "engine/core/Log.h"
+
+namespace engine::gltf {
+std::vector<std::string> Importer::TargetNames(const tinygltf::Mesh& mesh) const {
+    std::vector<std::string> names;
+    auto take = [&](const tinygltf::Value& extras) {
+        if (!extras.IsObject() || !extras.Has("targetNames")) return;
+        const tinygltf::Value& list = extras.Get("targetNames");
+        if (!list.IsArray()) return;
+        for (std::size_t i = 0; i < list.ArrayLen(); ++i) {
+            const tinygltf::Value& v = list.Get(static_cast<int>(i));
+            names.push_back(v.IsString() ? v.Get<std::string>() : std::string());
+        }
+    };
+    take(mesh.extras);
+    if (names.empty() && !mesh.primitives.empty()) take(mesh.primitives.front().extras);
+    return names;
+}
+
+// All primitives of one mesh as one SkinnedMesh with a submesh each.
+std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int>& materials) {
+    const tinygltf::Mesh& src = model_.meshes[static_cast<std::size_t>(meshIndex)];
+    auto mesh = std::make_shared<SkinnedMesh>();
+    mesh->name = NameOr(src.name, "mesh", static_cast<std::size_t>(meshIndex));
+    std::size_t targets = 0;
+    for (const auto& p : src.primitives) targets = std::max(targets, p.targets.size());
+    const std::vector<std::string> names = TargetNames(src);
+    mesh->blendShapes.resize(targets);
+    for (std::size_t t = 0; t < targets; ++t)
+        mesh->blendShapes[t].name =
+            t < names.size() && !names[t].empty() ? names[t] : "shape" + std::to_string(t);
+    bool anyUVs = false, anyColors = false, anyJoints = false, anyShapeNormals = false;
+
+    for (std::size_t pi = 0; pi < src.primitives.size(); ++pi) {
+        const tinygltf::Primitive& p = src.primitives[pi];
+        const std::string where = "mesh " + mesh->name + " primitive " + std::to_string(pi);
+        const int mode = p.mode < 0 ? TINYGLTF_MODE_TRIANGLES : p.mode;
+        if (mode != TINYGLTF_MODE_TRIANGLES) {
+            Error(where + " is not made of triangles (mode " + std::to_string(mode) +
+                  "); it is left out");
+            continue;
+        }
+        const auto position = p.attributes.find("POSITION");
+        Values positions;
+        if (position == p.attributes.end() ||
+            !accessors_.Fetch(position->second, where + " POSITION", positions) ||
+            positions.components != 3) {
+            Error(where + " has no usable positions; it is left out");
+            continue;
+        }
+        const std::size_t n = positions.count;
+        // Each vertex is kept once plus once per blend shape.
+        if (n > 0 && targets + 1 > vertexBudget_ / n) {
+            Error(where + " has " + std::to_string(n) + " vertices and " + std::to_string(targets) +
+                  " blend shapes, more than a model may hold; it is " + "left out");
+            continue;
+        }
+        vertexBudget_ -= n * (targets + 1);
+        std::vector<std::uint32_t> indices;
+        if (p.indices >= 0) {
+            Values raw;
+            if (!accessors_.Fetch(p.indices, where + " indices", raw) || raw.components != 1) {
+                Error(where + " has unusable indices; it is left out");
+                continue;
+            }
+            bool inRange = true;
+            indices.resize(raw.count);
+            for (std::size_t i = 0; i < raw.count; ++i) {
+                const double v = raw.data[i];
+                inRange = inRange && v >= 0.0 && v < static_cast<double>(n);
+                indices[i] = inRange ? static_cast<std::uint32_t>(v) : 0;
+            }
+            if (!inRange) {
+                Error(where + " has an index past its last vertex; it is left out");
+                continue;
+            }
+        } else {
+            indices.resize(n);
+            for (std::size_t i = 0; i < n; ++i) indices[i] = static_cast<std::uint32_t>(i);
+        }
+        indices.resize(indices.size() - indices.size() % 3);
+
+        Values normals, uvs, colors, joints, weights;
+        const bool hasNormals =
+            accessors_.Attribute(p.attributes, "NORMAL", {3}, n, where, normals);
+        const bool hasUVs = accessors_.Attribute(p.attributes, "TEXCOORD_0", {2}, n, where, uvs);
+        const bool hasColors =
+            accessors_.Attribute(p.attributes, "COLOR_0", {3, 4}, n, where, colors);
+        const bool hasJoints =
+            accessors_.Attribute(p.attributes, "JOINTS_0", {4}, n, where, joints) &&
+            accessors_.Attribute(p.attributes, "WEIGHTS_0", {4}, n, where, weights);
+        anyUVs = anyUVs || hasUVs;
+        anyColors = anyColors || hasColors;
+        anyJoints = anyJoints || hasJoints;
+
+        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            mesh->positions.push_back(Mirror(positions.Vec3(i)));
+            mesh->normals.push_back(hasNormals ? Mirror(normals.Vec3(i)) : glm::vec3(0.0f));
+            mesh->uvs.push_back(hasUVs ? glm::vec2(static_cast<float>(uvs.At(i, 0)),
+                                                   static_cast<float>(uvs.At(i, 1)))
+                                       : glm::vec2(0.0f));
+            glm::vec4 color(1.0f);
+            if (hasColors) {
+                for (int c = 0; c < colors.components; ++c)
+                    color[c] = static_cast<float>(colors.At(i, c));
+                color = LinearToSrgb(color);
+            }
+            mesh->colors.push_back(color);
+            glm::u16vec4 j(SkinnedMesh::kRootIndex);
+            glm::vec4 w(1.0f, 0.0f, 0.0f, 0.0f);
+            if (hasJoints) {
+                for (int k = 0; k < 4; ++k) {
+                    j[k] = static_cast<std::uint16_t>(std::clamp(joints.At(i, k), 0.0, 65534.0));
+                    w[k] = static_cast<float>(std::max(weights.At(i, k), 0.0));
+                }
+            }
+            mesh->boneIndices.push_back(j);
+            mesh->boneWeights.push_back(w);
+        }
+        const auto first = static_cast<std::uint32_t>(mesh->indices.size());
+        // The mirror turns faces around; swapping two corners turns
+        // them back.
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            mesh->indices.push_back(base + indices[t]);
+            mesh->indices.push_back(base + indices[t + 2]);
+            mesh->indices.push_back(base + indices[t + 1]);
+        }
+        if (!hasNormals) {
+            // glTF asks for generated normals; smooth ones read better
+            // on low-poly art than none at all.
+            for (std::size_t t = first; t < mesh->indices.size(); t += 3) {
+                const std::uint32_t a = mesh->indices[t], b = mesh->indices[t + 1],
+                                    c = mesh->indices[t + 2];
+                const glm::vec3 face = glm::cross(mesh->positions[b] - mesh->positions[a],
+                                                  mesh->positions[c] - mesh->positions[a]);
+                for (std::uint32_t v : {a, b, c}) mesh->normals[v] += face;
+            }
+            for (std::size_t i = base; i < mesh->normals.size(); ++i) {
+                const float len = glm::length(mesh->normals[i]);
+                mesh->normals[i] = len > 0.0f ? mesh->normals[i] / len : glm::vec3(0, 1, 0);
+            }
+        }
+        for (std::size_t t = 0; t < targets; ++t) {
+            BlendShape& shape = mesh->blendShapes[t];
+            shape.deltaPositions.resize(base, glm::vec3(0.0f));
+            shape.deltaNormals.resize(base, glm::vec3(0.0f));
+            Values dp, dn;
+            const bool hasP = t < p.targets.size() &&
+                              accessors_.Attribute(p.targets[t], "POSITION", {3}, n,
+                                                   where + " target " + std::to_string(t), dp);
+            const bool hasN = t < p.targets.size() &&
+                              accessors_.Attribute(p.targets[t], "NORMAL", {3}, n,
+                                                   where + " target " + std::to_string(t), dn);
+            anyShapeNormals = anyShapeNormals || hasN;
+            for (std::size_t i = 0; i < n; ++i) {
+                shape.deltaPositions.push_back(hasP ? Mirror(dp.Vec3(i)) : glm::vec3(0.0f));
+                shape.deltaNormals.push_back(hasN ? Mirror(dn.Vec3(i)) : glm::vec3(0.0f));
+            }
+        }
+        mesh->subMeshes.push_back(
+            {first, static_cast<std::uint32_t>(mesh->indices.size()) - first});
+        const bool knownMaterial =
+            p.material >= 0 && static_cast<std::size_t>(p.material) < out_.materials.size();
+        if (p.material >= 0 && !knownMaterial)
+            Error(where + " uses material " + std::to_string(p.material) + ", which is missing");
+        materials.push_back(knownMaterial ? p.material : -1);
+    }
+    if (mesh->subMeshes.empty()) return nullptr;
+    if (!anyUVs) mesh->uvs.clear();
+    if (!anyColors) mesh->colors.clear();
+    if (!anyJoints) {
+        mesh->boneIndices.clear();
+        mesh->boneWeights.clear();
+    }
+    if (!anyShapeNormals)
+        for (BlendShape& shape : mesh->blendShapes) shape.deltaNormals.clear();
+    return mesh;
+}
+
+// Gives a mesh its skin's bind poses and keeps every vertex's weights on
+// bones the skin has.
+void Importer::BindSkin(SkinnedMesh& mesh, int skinIndex) const {
+    const GltfAsset::Skin& skin = out_.skins[static_cast<std::size_t>(skinIndex)];
+    mesh.bindposes = skinBinds_[static_cast<std::size_t>(skinIndex)];
+    if (mesh.bindposes.size() > static_cast<std::size_t>(SkinnedMesh::kMaxBones)) {
+        Error("skin " + skin.name + " has " + std::to_string(mesh.bindposes.size()) +
+              " bones; vertices on bones past " + std::to_string(SkinnedMesh::kMaxBones) +
+              " follow the root");
+    }
+    bool reported = false;
+    const std::size_t bones = mesh.bindposes.size();
+    mesh.boneIndices.resize(mesh.positions.size(), glm::u16vec4(SkinnedMesh::kRootIndex));
+    mesh.boneWeights.resize(mesh.positions.size(), glm::vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+        glm::u16vec4& j = mesh.boneIndices[v];
+        glm::vec4& w = mesh.boneWeights[v];
+        for (int k = 0; k < 4; ++k) {
+            if (j[k] == SkinnedMesh::kRootIndex || j[k] < bones) continue;
+            if (w[k] > 0.0f && !reported) {
+                Error("mesh " + mesh.name + " weights a vertex to bone " + std::to_string(j[k]) +
+                      " of skin " + skin.name + ", which has " + std::to_string(bones) +
+                      "; such weights are dropped");
+                reported = true;
+            }
+            w[k] = 0.0f;
+        }
+        const float sum = w.x + w.y + w.z + w.w;
+        if (sum > 0.0f) {
+            w /= sum;
+        } else {
+            j = glm::u16vec4(SkinnedMesh::kRootIndex);
+            w = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        }
+    }
+}
+
+void Importer::ReadNodeMeshes() {
+    const std::size_t n = out_.nodes.size();
+    out_.nodeMeshes.resize(n);
+    out_.nodeMaterials.resize(n);
+    std::map<std::pair<int, int>, std::pair<std::shared_ptr<SkinnedMesh>, std::vector<MaterialRef>>>
+        made;
+    for (std::size_t i = 0; i < n; ++i) {
+        const tinygltf::Node& src = model_.nodes[i];
+        GltfAsset::Node& node = out_.nodes[i];
+        if (src.mesh < 0) continue;
+        if (static_cast<std::size_t>(src.mesh) >= model_.meshes.size()) {
+            Error("node " + node.name + " uses mesh " + std::to_string(src.mesh) +
+                  ", which is missing");
+            continue;
+        }
+        int skin = src.skin;
+        if (skin >= 0 && static_cast<std::size_t>(skin) >= out_.skins.size()) {
+            Error("node " + node.name + " uses skin " + std::to_string(skin) +
+                  ", which is missing");
+            skin = -1;
+        }
+        node.skin = skin;
+        auto [it, fresh] = made.try_emplace({src.mesh, skin});
+        if (fresh) {
+            std::vector<int> indices;
+            it->second.first = ImportMesh(src.mesh, indices);
+            if (it->second.first) {
+                if (skin >= 0) BindSkin(*it->second.first, skin);
+                it->second.first->MarkChanged();
+            }
+            for (int m : indices)
+                it->second.second.push_back(m >= 0 ? out_.materials[static_cast<std::size_t>(m)]
+                                                   : nullptr);
+        }
+        out_.nodeMeshes[i] = it->second.first;
+        out_.nodeMaterials[i] = it->second.second;
+        if (!out_.nodeMeshes[i]) continue;
+        const std::vector<double>& start =
+            !src.weights.empty() ? src.weights
+                                 : model_.meshes[static_cast<std::size_t>(src.mesh)].weights;
+        for (double w : start) node.weights.push_back(static_cast<float>(w * 100.0));
+    }
+}
+
+}  // namespace engine::gltf
