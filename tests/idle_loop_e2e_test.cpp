@@ -16,6 +16,7 @@
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
+#include "tests/ads_settings.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
@@ -69,6 +70,7 @@ protected:
         return n;
     }
 
+    void SetUp() override { ServeNoAds(dir.path()); }
     PrefsTestDir dir;
     std::string log;
 };
