@@ -8,9 +8,10 @@
 #                                   IDLETRAINER_THREAD_TESTS below: a test of
 #                                   anything that posts from a worker thread
 #                                   joins by adding its suite there.
-#   -DIDLETRAINER_FUZZ=ON           clang only: the libFuzzer targets of fuzz/
-#                                   (target "fuzz_all"), with ASan + UBSan; seed
-#                                   corpora in tests/fuzz/<target>/.
+#   -DIDLETRAINER_FUZZ=ON           clang only: a libFuzzer target fuzz_<name> for
+#                                   each fuzz/<name>.cpp (all: target "fuzz_all"),
+#                                   with ASan + UBSan; seed corpora in
+#                                   tests/fuzz/<name>/.
 #
 # Any finding stops the run (no recovery from undefined behaviour), so a
 # checked test passes only when nothing was found.
@@ -48,7 +49,8 @@ function(idletrainer_checked_targets)
     add_custom_target(fuzz_all)
     file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
     foreach(source ${fuzz_sources})
-      get_filename_component(name ${source} NAME_WE)
+      get_filename_component(stem ${source} NAME_WE)
+      set(name fuzz_${stem})
       add_executable(${name} ${source})
       target_link_libraries(${name} PRIVATE game)
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
