@@ -14,6 +14,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libstb-dev libtinygltf-dev
+  libbullet-dev
   xvfb xauth
   clang-format
 )

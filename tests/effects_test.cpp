@@ -95,32 +95,68 @@ TEST_F(EffectsTest, ShippedTemplatesPayAndRecycle) {
     EXPECT_EQ(SCR_Pool::Entries()[0].list.size(), 1u);
 }
 
-TEST_F(EffectsTest, HomingParticlesReachTheTargetDieAndPopIt) {
-    engine::GameObject* o = engine::GameObject::Create("emitter");
-    auto* ps = o->AddComponent<engine::ParticleSystem>();
-    ps->main.startLifetime = 1.5f;
-    ps->main.startSpeed = 0.0f;
-    ps->main.simulationSpace = engine::SimulationSpace::World;
-    ps->emission.rateOverTime = 0.0f;
-    ps->shape.shapeType = engine::ParticleSystem::ShapeType::Point;
-    auto* lock = o->AddComponent<ParticleLockAt>();
-    engine::Transform* goal = engine::GameObject::Create("goal")->transform();
-    goal->localPosition = {2, 1, 0};
+// The emitter homing on a goal at (2, 1, 0), its particles born at the
+// origin and resting there until they home.
+class HomingTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        engine::GameObject* o = engine::GameObject::Create("emitter");
+        ps = o->AddComponent<engine::ParticleSystem>();
+        ps->main.startLifetime = 1.5f;
+        ps->main.startSpeed = 0.0f;
+        ps->main.simulationSpace = engine::SimulationSpace::World;
+        ps->emission.rateOverTime = 0.0f;
+        ps->shape.shapeType = engine::ParticleSystem::ShapeType::Point;
+        lock = o->AddComponent<ParticleLockAt>();
+        goal = engine::GameObject::Create("goal")->transform();
+        goal->localPosition = {2, 1, 0};
+    }
+    engine::ParticleSystem* ps = nullptr;
+    ParticleLockAt* lock = nullptr;
+    engine::Transform* goal = nullptr;
+};
+
+TEST_F(HomingTest, HomingParticlesReachTheTargetDieAndPopIt) {
     int done = 0;
     lock->OnEmitDone.push_back([&](int) { ++done; });
     lock->Emit(60, nullptr, goal);  // one a frame
     Frames(2);
-    ps->Stop();
+    ps->emission.rateOverTime = 0.0f;  // the system plays on with what it has
     EXPECT_EQ(lock->NumParticlesAlive, 60);
     EXPECT_GE(ps->particleCount(), 1);
-    Frames(100);
+    float peak = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        peak = std::max(peak, goal->localScale.x);
+    }
     EXPECT_GE(done, 1);
+    EXPECT_GT(peak, 1.05f);  // the goal popped...
     // A finished particle is written back: it does not raise again.
     const int after = done;
     Frames(30);
     EXPECT_EQ(done, after);
-    EXPECT_EQ(lock->NumParticlesAlive, 0);        // the system stopped
-    EXPECT_NEAR(goal->localScale.x, 1.0f, 1e-3);  // popped and back
+    EXPECT_NEAR(goal->localScale.x, 1.0f, 1e-3);  // ...and came back
+}
+
+// Whatever stops the system, the counter of requested particles reads 0 in
+// the next frame, even while stopped particles still fly.
+TEST_F(HomingTest, AnyStopZeroesTheCounterAtTheNextFrame) {
+    struct Case {
+        const char* name;
+        bool clear;
+    };
+    for (const Case c : {Case{"plain", false}, Case{"clearing", true}}) {
+        SCOPED_TRACE(c.name);
+        lock->NumParticlesAlive = 0;
+        lock->Emit(30, nullptr, goal);
+        Frames(5);
+        ASSERT_EQ(lock->NumParticlesAlive, 30);
+        ps->Stop(c.clear);
+        Frames(1);
+        EXPECT_EQ(lock->NumParticlesAlive, 0);
+        EXPECT_EQ(ps->particleCount() > 0, !c.clear);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
@@ -94,8 +95,7 @@ TEST_F(IdleLoopTest, AFirstLaunchEarnsThenBuysIntoBothMilestonesAndTakesTheirRew
     EXPECT_EQ(Count(log, "Show Scene Tranform"), 1u) << log;
     EXPECT_EQ(Count(log, "show popup change dumbbel"), 1u);
     const double prices = 9 + 11 + 11 + 13 + 10 + 12;  // stamina, speed, weight at levels 0 and 1
-    const double rewards =
-        UIMuscleUp::Reward(100.0f, TypePart::Arm, 2) + UIUnlockDumbell::Reward(100.0f, 2);
+    const double rewards = MuscleUpReward(100.0f, TypePart::Arm, 2) + DumbbellReward(100.0f, 2);
     Store([&] {
         EXPECT_EQ(PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Weight), 2);
         const double money = PlayerPrefSave::GetMoney();

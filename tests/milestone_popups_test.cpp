@@ -10,6 +10,7 @@
 #include "game/idle_ui/UIMuscleUp.h"
 #include "game/idle_ui/UIUnlockDumbell.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -21,15 +22,15 @@ TEST(MilestoneRewards, SinglePrecisionFormulas) {
     };
     for (const Muscle& m :
          {Muscle{TypePart::Arm, 480}, Muscle{TypePart::Leg, 600}, Muscle{TypePart::Body, 720}}) {
-        EXPECT_NEAR(UIMuscleUp::Reward(100.0f, m.part, 1), m.reward, 1e-3);
-        EXPECT_NEAR(5 * UIMuscleUp::Reward(100.0f, m.part, 1), 5 * m.reward, 5e-3);
+        EXPECT_NEAR(MuscleUpReward(100.0f, m.part, 1), m.reward, 1e-3);
+        EXPECT_NEAR(5 * MuscleUpReward(100.0f, m.part, 1), 5 * m.reward, 5e-3);
     }
-    // The product is single precision: 1.2f^L is not the double power.
-    EXPECT_EQ(UIMuscleUp::Reward(100.0f, TypePart::Arm, 7),
-              static_cast<double>(100.0f * 4.0f * std::pow(1.2f, 7.0f)));
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 1), 1200.0, 1e-3);
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 2), 1000.0 * std::pow(1.2, 11), 0.05);
-    EXPECT_NEAR(UIUnlockDumbell::Reward(100.0f, 0), 193.81, 0.01);
+    // The product is single precision: 1433.2727 where the double power
+    // gives 1433.2723 (a float step here is 0.00012).
+    EXPECT_NEAR(MuscleUpReward(100.0f, TypePart::Arm, 7), 1433.2727, 2e-4);
+    EXPECT_NEAR(DumbbellReward(100.0f, 1), 1200.0, 1e-3);
+    EXPECT_NEAR(DumbbellReward(100.0f, 2), 1000.0 * std::pow(1.2, 11), 0.05);
+    EXPECT_NEAR(DumbbellReward(100.0f, 0), 193.81, 0.01);
 }
 
 class MilestonePopupTest : public GameTest {
@@ -80,7 +81,40 @@ TEST_F(MilestonePopupTest, DumbbellShowsTheWeightTextAsStoredAndPaysItsReward) {
     EXPECT_EQ(dumbbell->txtMoney->text, "7,4K");
     const double before = PlayerPrefSave::GetMoney();
     dumbbell->ButtonNotks();
-    EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, UIUnlockDumbell::Reward(100.0f, 2), 1e-6);
+    EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, 7430.0869, 1e-3);  // single precision
+}
+
+// Whatever button a player finds on a reward popup, none closes it without
+// paying: the popup either stays open or has paid its reward.
+TEST_F(MilestonePopupTest, EveryWayOutOfARewardPopupPays) {
+    for (RewardPopup* popup : std::initializer_list<RewardPopup*>{muscle, dumbbell}) {
+        SCOPED_TRACE(popup->gameObject()->name());
+        std::vector<engine::Button*> buttons;
+        std::vector<engine::Transform*> pending{popup->transform()};
+        while (!pending.empty()) {
+            engine::Transform* t = pending.back();
+            pending.pop_back();
+            for (engine::Transform* child : t->children()) pending.push_back(child);
+            if (auto* b = t->gameObject()->GetComponent<engine::Button>()) buttons.push_back(b);
+        }
+        int waysOut = 0;
+        for (engine::Button* button : buttons) {
+            SCOPED_TRACE(button->gameObject()->name());
+            data->levelCurrent = 2;  // the training manager sets it again every frame
+            if (popup == muscle)
+                muscle->OnShowUIMuscleUp({});
+            else
+                dumbbell->OnShowUIUnlockDumbell({});
+            Frames(60);
+            const double before = PlayerPrefSave::GetMoney();
+            button->onClick.Invoke();
+            Frames(1);
+            if (popup->popup->canvasGroup->interactable) continue;  // still open
+            ++waysOut;
+            EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, popup->reward, 1e-6);
+        }
+        EXPECT_GE(waysOut, 1);
+    }
 }
 
 }  // namespace

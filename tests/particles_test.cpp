@@ -233,7 +233,7 @@ TEST_F(ParticlesTest, StopLetsLiveParticlesFinish) {
     EXPECT_GE(alive, 4);
     system->Stop();
     EXPECT_FALSE(system->isEmitting());
-    EXPECT_TRUE(system->isPlaying());
+    EXPECT_TRUE(system->isStopped());  // at once, while its particles fly on
     Frames(6);
     EXPECT_GT(system->particleCount(), 0);
     EXPECT_LT(system->particleCount(), alive);

@@ -176,6 +176,65 @@ TEST_F(UITest, DrawingHonoursFillAlphaAndTheHierarchyOrder) {
     EXPECT_EQ(batches[0].vertices.size(), 6u);
 }
 
+// A fading label (its own alpha or its group's) fades its outline with it.
+TEST_F(UITest, TextOutlinesFadeWithTheirText) {
+    GameObject* label = CreateUIObject("label", canvas->transform());
+    RectOf(label)->Anchor({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Not enough money";
+    text->outlineWidth = 6.0f;
+    text->outlineColor = {0.1f, 0.05f, 0.2f, 0.8f};
+    struct Case {
+        float textAlpha, groupAlpha;
+    };
+    auto* group = label->AddComponent<CanvasGroup>();
+    for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.02f, 1.0f}, Case{1.0f, 0.5f},
+                         Case{0.5f, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.textAlpha << " in a group at " << c.groupAlpha);
+        text->color = {1, 1, 1, c.textAlpha};
+        group->alpha = c.groupAlpha;
+        std::vector<UIBatch> batches;
+        BuildUIBatches(batches);
+        ASSERT_EQ(batches.size(), 2u);  // the outline under the fill
+        const float shown = c.textAlpha * c.groupAlpha;
+        EXPECT_NEAR(batches[0].vertices[0].color.a, 0.8f * shown, 1e-5);
+        EXPECT_NEAR(batches[1].vertices[0].color.a, shown, 1e-5);
+    }
+}
+
+// A bar filled with a bordered sprite is sliced over its filled part: its
+// end caps keep their width at every amount.
+TEST_F(UITest, SlicedFillsKeepTheirCaps) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->size = {64, 48};
+    sprite->border = {18, 16, 18, 16};
+    GameObject* bar = CreateUIObject("bar", canvas->transform());
+    RectOf(bar)->Anchor({0, 0}, {100, 100}, {400, 48});
+    RectOf(bar)->pivot = {0, 0};
+    auto* fill = bar->AddComponent<Image>();
+    fill->sprite = sprite;
+    fill->type = Image::Type::Filled;
+    for (const float amount : {1.0f, 0.5f, 0.2f}) {
+        SCOPED_TRACE(amount);
+        fill->SetFillAmount(amount);
+        std::vector<UIBatch> batches;
+        BuildUIBatches(batches);
+        ASSERT_EQ(batches.size(), 1u);
+        const auto& v = batches[0].vertices;
+        ASSERT_EQ(v.size(), 54u);  // nine quads
+        float minX = 1e9f, maxX = -1e9f, capEnd = 1e9f;
+        for (const UIVertex& p : v) {
+            minX = std::min(minX, p.position.x);
+            maxX = std::max(maxX, p.position.x);
+            if (p.position.x > minX + 1e-3f) capEnd = std::min(capEnd, p.position.x);
+        }
+        // Screen pixels are half the reference units.
+        EXPECT_NEAR(minX, 50.0f, 1e-3);
+        EXPECT_NEAR(maxX, 50.0f + 200.0f * amount, 1e-3);
+        EXPECT_NEAR(capEnd - minX, 9.0f, 1e-3);  // the 18-unit left cap
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -25,7 +25,7 @@ engine::GameObject* Instantiate(const std::string& name);
 std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name);
 // The body mesh that carries the six muscle blend shapes.
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character);
-// dumbbell_1 .. dumbbell_10, one per dumbbell step.
+// dumbbell_1 .. dumbbell_<kDumbbellModels>, one per dumbbell step.
 std::vector<engine::TemplateRef> Dumbbells();
 // Fills each costume's template from the asset named by its id.
 void LoadCostumes(DataCostume& costumes);

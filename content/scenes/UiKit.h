@@ -10,6 +10,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+class AnimUIMove;
+
 namespace ui {
 
 // Palette shared by every screen.
@@ -18,6 +20,9 @@ inline constexpr glm::vec4 kInk{0.16f, 0.12f, 0.28f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 inline constexpr glm::vec4 kDim{0.05f, 0.03f, 0.12f, 0.62f};
 inline constexpr glm::vec4 kShadow{0.10f, 0.05f, 0.22f, 0.85f};
+
+// Anchors (and pivots) used across the screens.
+inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
 
 // A root canvas scaled from the 1080x1920 reference.
 engine::GameObject* Canvas(const std::string& name, int sortingOrder);
@@ -40,6 +45,10 @@ engine::Text* Label(engine::GameObject* on, const std::string& text, int size,
 engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        const std::string& text, int textSize = 56);
+// Gives `o` an entrance: it slides in from the anchored position `from` to
+// where it stands now each time it is enabled (so a reveal replays it).
+AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from);
+
 // A round icon button.
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                            glm::vec2 position, float size, const std::string& icon);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Callback.h"
+#include "engine/core/Collision.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Timers.h"
@@ -72,6 +73,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // A physics contact of this object's body with another began.
+    virtual void OnCollisionEnter(const Collision&) {}
 
 private:
     friend class World;

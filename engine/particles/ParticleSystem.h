@@ -130,8 +130,10 @@ public:
 
     // Starts (or restarts) the emission cycle; live particles are kept.
     void Play();
-    // Stops emitting. Live particles fly on until they die (or are removed at
-    // once with `clear`); the system reports playing until then.
+    // Stops the system at once: it reports stopped from now on, while its
+    // live particles fly on until they die (or are removed at once with
+    // `clear`). A cycle that ends by itself, by contrast, keeps the system
+    // playing until its last particle dies.
     void Stop(bool clear = false);
     void Clear();
     // Emits `count` particles at once, playing or not.
@@ -167,7 +169,6 @@ public:
     UIParticle* uiParticle() const;
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

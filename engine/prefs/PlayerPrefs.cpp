@@ -5,35 +5,53 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/StoreFiles.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFileName = "prefs.db";
-// Files SQLite keeps beside the database. They belong to it: left next to a
-// fresh database, a stale WAL or journal could be replayed into it.
-constexpr std::array<const char*, 3> kCompanionSuffixes{"-wal", "-shm", "-journal"};
+// What an entry holds in memory. Absent marks a deleted entry whose delete is
+// not on disk yet; Other a stored row of a kind or form this store does not
+// read (kept on disk untouched, read as the default).
+enum class Kind : std::uint8_t { Absent, Int, Float, String, Other };
 
 constexpr std::string_view kInt = "int";
 constexpr std::string_view kFloat = "float";
 constexpr std::string_view kString = "string";
 
+struct Entry {
+    Kind kind = Kind::Absent;
+    bool unsaved = false;
+    std::int64_t integer = 0;
+    float real = 0.0f;
+    std::string text;
+};
+
 struct Store {
     sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    int lockFd = -1;
+
+    std::map<std::string, Entry, std::less<>> entries;
+    std::size_t unsavedCount = 0;
+    int transactionDepth = 0;
+    std::string problem;
     // A full disk fails every set, and the game sets values every second;
     // one line per distinct failure is enough.
     std::string lastError;
@@ -44,27 +62,45 @@ Store& TheStore() {
     return store;
 }
 
+// Closes the database and its statements; the loaded entries stay.
 void Release(Store& store) {
-    for (sqlite3_stmt* stmt : {store.select, store.upsert, store.remove, store.removeAll})
+    for (sqlite3_stmt* stmt :
+         {store.upsert, store.remove, store.begin, store.commit, store.rollback})
         sqlite3_finalize(stmt);
     sqlite3_close(store.db);  // checkpoints the WAL into the database and removes it
-    store = Store{};
+    store.db = nullptr;
+    store.upsert = store.remove = store.begin = store.commit = store.rollback = nullptr;
 }
 
-enum class Outcome { Ok, Damaged, Failed };
+enum class Outcome { Ok, Damaged, ReadOnly, Failed };
 
 struct Attempt {
     Outcome outcome = Outcome::Ok;
     std::string reason;
 };
 
-bool IsDamage(int rc) {
+Attempt ErrorOf(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    const Outcome outcome = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged
+                            : primary == SQLITE_READONLY ? Outcome::ReadOnly
+                                                         : Outcome::Failed;
+    return {outcome, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
 }
 
-Attempt ErrorOf(sqlite3* db, int rc) {
-    return {IsDamage(rc) ? Outcome::Damaged : Outcome::Failed, sqlite3_errmsg(db)};
+// The reason a player reads in the notice while saving fails.
+std::string PlayerReason(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program is using the save file";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return "the save file is read-only";
+        default:
+            return "the disk cannot be written";
+    }
 }
 
 // Runs a statement that returns at most one interesting row and hands back
@@ -72,6 +108,7 @@ Attempt ErrorOf(sqlite3* db, int rc) {
 int QueryText(sqlite3* db, const char* sql, std::string& text) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    text.clear();
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
@@ -86,10 +123,79 @@ int QueryText(sqlite3* db, const char* sql, std::string& text) {
     return rc;
 }
 
+std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string_view(text,
+                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string_view();
+}
+
+// Reads one stored value as the kind its row names. Floats are stored as
+// REAL (a double holds every float exactly); older stores kept their 32-bit
+// pattern as an integer, and a NaN still is (SQLite turns a NaN real into
+// NULL). A text entry holding a number, as a hand edit of the file leaves it,
+// reads as that number's shortest exact text.
+Entry Decode(std::string_view kind, sqlite3_stmt* stmt, int column) {
+    Entry entry;
+    entry.kind = Kind::Other;
+    const int type = sqlite3_column_type(stmt, column);
+    if (kind == kInt) {
+        const std::int64_t value = sqlite3_column_int64(stmt, column);
+        if (type == SQLITE_INTEGER && value >= std::numeric_limits<int>::min() &&
+            value <= std::numeric_limits<int>::max()) {
+            entry.kind = Kind::Int;
+            entry.integer = value;
+        }
+    } else if (kind == kFloat) {
+        if (type == SQLITE_FLOAT) {
+            entry.kind = Kind::Float;
+            entry.real = static_cast<float>(sqlite3_column_double(stmt, column));
+        } else if (type == SQLITE_INTEGER) {
+            const std::int64_t bits = sqlite3_column_int64(stmt, column);
+            if (bits >= 0 && bits <= std::numeric_limits<std::uint32_t>::max()) {
+                entry.kind = Kind::Float;
+                entry.real = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            }
+        }
+    } else if (kind == kString) {
+        char number[32];
+        std::to_chars_result written{number, std::errc()};
+        if (type == SQLITE_TEXT) {
+            entry.kind = Kind::String;
+            entry.text = ColumnText(stmt, column);
+        } else if (type == SQLITE_INTEGER) {
+            written =
+                std::to_chars(number, number + sizeof number, sqlite3_column_int64(stmt, column));
+        } else if (type == SQLITE_FLOAT) {
+            written =
+                std::to_chars(number, number + sizeof number, sqlite3_column_double(stmt, column));
+        }
+        if (written.ptr != number) {
+            entry.kind = Kind::String;
+            entry.text.assign(number, written.ptr);
+        }
+    }
+    return entry;
+}
+
+int LoadEntries(sqlite3* db, std::map<std::string, Entry, std::less<>>& entries) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        entries.insert_or_assign(std::string(ColumnText(stmt, 0)),
+                                 Decode(ColumnText(stmt, 1), stmt, 2));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Attempt Setup(Store& store) {
     sqlite3* db = store.db;
-    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::Failed, "the file is read-only"};
-    sqlite3_busy_timeout(db, 1000);
+    // Reads never wait (they come from memory) and writes must not either: a
+    // frame that waited on a foreign lock would freeze the game. A locked
+    // write fails at once and is retried later.
+    sqlite3_busy_timeout(db, 0);
 
     std::string text;
     int rc = QueryText(db, "PRAGMA integrity_check(1)", text);
@@ -99,9 +205,20 @@ Attempt Setup(Store& store) {
         return {Outcome::Damaged, "integrity check: " + text};
     }
 
-    // Nothing below writes to a database that already has a prefs table
-    // until the statements have shown it to be ours: a foreign database under
-    // our name is moved aside as it was found.
+    // Read first, so that a store that cannot be written still hands over
+    // its values.
+    rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", text);
+    if (rc != SQLITE_OK) return ErrorOf(db, rc);
+    if (text != "0") {
+        rc = LoadEntries(db, store.entries);
+        // A prefs table that is not ours: a foreign database under our name.
+        if (rc == SQLITE_ERROR) return {Outcome::Damaged, sqlite3_errmsg(db)};
+        if (rc != SQLITE_OK) return ErrorOf(db, rc);
+    }
+    // Known only once the header has been read: a read-only file, or one
+    // written by a newer SQLite that this one may read but not write.
+    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file is read-only"};
+
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous=NORMAL;"
                       "CREATE TABLE IF NOT EXISTS prefs("
@@ -109,13 +226,14 @@ Attempt Setup(Store& store) {
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return ErrorOf(db, rc);
 
-    const std::array<std::pair<sqlite3_stmt**, const char*>, 4> statements{{
-        {&store.select, "SELECT kind, value FROM prefs WHERE key = ?1"},
+    const std::array<std::pair<sqlite3_stmt**, const char*>, 5> statements{{
         {&store.upsert,
          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {&store.remove, "DELETE FROM prefs WHERE key = ?1"},
-        {&store.removeAll, "DELETE FROM prefs"},
+        {&store.begin, "BEGIN IMMEDIATE"},
+        {&store.commit, "COMMIT"},
+        {&store.rollback, "ROLLBACK"},
     }};
     for (const auto& [stmt, sql] : statements) {
         rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
@@ -130,6 +248,7 @@ Attempt Setup(Store& store) {
 }
 
 Attempt OpenFile(const fs::path& file, Store& store) {
+    store.entries.clear();
     int rc = sqlite3_open_v2(file.c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -149,51 +268,6 @@ Attempt OpenFile(const fs::path& file, Store& store) {
     return attempt;
 }
 
-std::string UtcTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-// Renames the damaged database and its companions with one shared suffix that
-// clobbers no earlier damaged copy. Returns the new name of the database, or
-// empty with the reason filled in.
-fs::path MoveAside(const fs::path& file, std::string& reason) {
-    const std::string stem = file.string() + ".damaged-" + UtcTimestamp();
-    std::string name = stem;
-    for (int n = 2;; ++n) {
-        std::error_code ec;
-        bool taken = fs::exists(name, ec);
-        for (const char* companion : kCompanionSuffixes)
-            taken = taken || fs::exists(name + companion, ec);
-        if (!taken) break;
-        name = stem;
-        name += '-';
-        name += std::to_string(n);
-    }
-    // Companions first: a crash half-way must never leave a stale WAL beside
-    // the fresh database.
-    std::error_code ec;
-    for (const char* companion : kCompanionSuffixes) {
-        const fs::path from = file.string() + companion;
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, name + companion, ec);
-        if (ec) {
-            reason = "cannot move " + from.string() + " aside: " + ec.message();
-            return {};
-        }
-    }
-    fs::rename(file, name, ec);
-    if (ec) {
-        reason = "cannot move the damaged store aside: " + ec.message();
-        return {};
-    }
-    return name;
-}
-
 bool Fail(const fs::path& dataDir, const std::string& reason) {
     Log::Error("Cannot open the preferences store in " + dataDir.string() + ": " + reason);
     return false;
@@ -205,60 +279,95 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                       SQLITE_STATIC);
 }
 
-// Resets a prepared statement when the call is done with it, so that no read
-// keeps a snapshot of the WAL open between calls.
-class ResetOnExit {
-public:
-    explicit ResetOnExit(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    ~ResetOnExit() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    ResetOnExit(const ResetOnExit&) = delete;
-    ResetOnExit& operator=(const ResetOnExit&) = delete;
-
-private:
-    sqlite3_stmt* stmt_;
-};
-
-void ReportError(const char* what) {
-    Store& store = TheStore();
-    std::string line = what + std::string(sqlite3_errmsg(store.db));
-    if (line == store.lastError) return;
-    Log::Error(line);
-    store.lastError = std::move(line);
+int Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Steps the lookup of key; true with the statement on its row when the key is
-// stored with the given kind (any kind when kind is empty).
-bool Find(sqlite3_stmt* select, std::string_view key, std::string_view kind) {
-    BindText(select, 1, key);
-    const int rc = sqlite3_step(select);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) ReportError("Cannot read the preferences store: ");
+int WriteEntry(Store& store, const std::string& key, const Entry& entry) {
+    if (entry.kind == Kind::Absent) {
+        BindText(store.remove, 1, key);
+        return Run(store.remove);
+    }
+    sqlite3_stmt* stmt = store.upsert;
+    BindText(stmt, 1, key);
+    switch (entry.kind) {
+        case Kind::Int:
+            BindText(stmt, 2, kInt);
+            sqlite3_bind_int64(stmt, 3, entry.integer);
+            break;
+        case Kind::Float:
+            BindText(stmt, 2, kFloat);
+            if (std::isnan(entry.real))
+                sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(entry.real));
+            else
+                sqlite3_bind_double(stmt, 3, entry.real);
+            break;
+        default:
+            BindText(stmt, 2, kString);
+            BindText(stmt, 3, entry.text);
+            break;
+    }
+    return Run(stmt);
+}
+
+// Writes every unsaved entry in one commit. On failure nothing is written and
+// every entry stays unsaved, to go with the next attempt.
+bool Flush(Store& store) {
+    if (!store.db || store.unsavedCount == 0) return true;
+    int rc = Run(store.begin);
+    for (auto it = store.entries.begin(); rc == SQLITE_OK && it != store.entries.end(); ++it)
+        if (it->second.unsaved) rc = WriteEntry(store, it->first, it->second);
+    if (rc == SQLITE_OK) rc = Run(store.commit);
+    if (rc != SQLITE_OK) {
+        std::string line = "Cannot write the preferences store: ";
+        line += sqlite3_errmsg(store.db);
+        if (!sqlite3_get_autocommit(store.db)) Run(store.rollback);
+        store.problem = PlayerReason(rc);
+        if (line != store.lastError) {
+            Log::Error(line);
+            store.lastError = std::move(line);
+        }
         return false;
     }
-    if (kind.empty()) return true;
-    const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    return stored && kind == stored;
+    std::erase_if(store.entries, [](const auto& item) { return item.second.kind == Kind::Absent; });
+    for (auto& [key, entry] : store.entries) entry.unsaved = false;
+    store.unsavedCount = 0;
+    if (!store.problem.empty()) Log::Debug("The preferences store is saved again");
+    store.problem.clear();
+    store.lastError.clear();
+    return true;
 }
 
-void Write(sqlite3_stmt* stmt) {
-    if (sqlite3_step(stmt) == SQLITE_DONE) {
-        TheStore().lastError.clear();
-        return;
+const Entry* Find(std::string_view key, Kind kind) {
+    const Store& store = TheStore();
+    const auto it = store.entries.find(key);
+    return it != store.entries.end() && it->second.kind == kind ? &it->second : nullptr;
+}
+
+// The entry to change for a set, or null while the store is closed.
+Entry* Slot(std::string_view key) {
+    Store& store = TheStore();
+    if (!store.db) return nullptr;
+    auto it = store.entries.find(key);
+    if (it == store.entries.end()) it = store.entries.emplace(std::string(key), Entry{}).first;
+    return &it->second;
+}
+
+void Forget(Entry& entry) {
+    entry.kind = Kind::Absent;
+    entry.text.clear();
+}
+
+void Changed(Entry& entry) {
+    Store& store = TheStore();
+    if (!entry.unsaved) {
+        entry.unsaved = true;
+        ++store.unsavedCount;
     }
-    ReportError("Cannot write the preferences store: ");
-}
-
-void Upsert(std::string_view key, std::string_view kind, std::int64_t value) {
-    sqlite3_stmt* stmt = TheStore().upsert;
-    if (!stmt) return;
-    ResetOnExit reset(stmt);
-    BindText(stmt, 1, key);
-    BindText(stmt, 2, kind);
-    sqlite3_bind_int64(stmt, 3, value);
-    Write(stmt);
+    if (store.transactionDepth == 0) Flush(store);
 }
 
 }  // namespace
@@ -270,23 +379,67 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     if (ec) return Fail(dataDir, ec.message());
     if (!fs::is_directory(dataDir, ec)) return Fail(dataDir, "not a directory");
 
-    const fs::path file = dataDir / kFileName;
     Store& store = TheStore();
+    std::string reason;
+    store.lockFd = store_files::LockFolder(dataDir, reason);
+    if (store.lockFd < 0) return Fail(dataDir, reason);
+    const auto fail = [&](const std::string& why) {
+        Release(store);
+        store.entries.clear();
+        store_files::UnlockFolder(store.lockFd);
+        store.lockFd = -1;
+        return Fail(dataDir, why);
+    };
+
+    const fs::path file = dataDir / store_files::kDatabaseName;
     Attempt attempt = OpenFile(file, store);
     if (attempt.outcome == Outcome::Damaged) {
-        std::string reason;
-        const fs::path movedTo = MoveAside(file, reason);
-        if (movedTo.empty()) return Fail(dataDir, reason);
+        const fs::path movedTo = store_files::MoveAside(file, reason);
+        if (movedTo.empty()) return fail(reason);
+        const std::string backup = store_files::RestoreNewestBackup(dataDir, file);
         Log::Error("The preferences store was damaged (" + attempt.reason + "); moved it to " +
-                   movedTo.string() + " and started from defaults");
+                   movedTo.string() + " and started from " +
+                   (backup.empty() ? std::string("defaults") : backup));
         attempt = OpenFile(file, store);
     }
-    if (attempt.outcome != Outcome::Ok) return Fail(dataDir, attempt.reason);
+    if (attempt.outcome == Outcome::ReadOnly) {
+        // Its values read; they go into a fresh store beside it.
+        auto rescued = std::move(store.entries);
+        const std::string why = attempt.reason;
+        const fs::path movedTo = store_files::MoveAside(file, reason);
+        if (movedTo.empty()) return fail(why + ", and " + reason);
+        attempt = OpenFile(file, store);
+        if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
+        std::erase_if(rescued, [](const auto& item) { return item.second.kind == Kind::Other; });
+        for (auto& [key, entry] : rescued) entry.unsaved = true;
+        store.entries = std::move(rescued);
+        store.unsavedCount = store.entries.size();
+        if (!Flush(store)) return fail(store.problem);
+        Log::Error("The preferences store cannot be written (" + attempt.reason +
+                   "); moved it to " + movedTo.string() +
+                   " and carried its values over to a fresh store");
+    }
+    if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
+
+    if (!store_files::KeepBackup(dataDir, store.db, reason))
+        Log::Error("Cannot keep a backup of the preferences store: " + reason);
     return true;
 }
 
-void PlayerPrefs::Close() {
-    if (TheStore().db) Release(TheStore());
+bool PlayerPrefs::Close() {
+    Store& store = TheStore();
+    bool saved = true;
+    if (store.db) {
+        store.transactionDepth = 0;
+        saved = Flush(store);
+        if (!saved)
+            Log::Error("Lost " + std::to_string(store.unsavedCount) +
+                       " unsaved preference change(s): " + store.problem);
+        Release(store);
+    }
+    store_files::UnlockFolder(store.lockFd);
+    store = Store{};
+    return saved;
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -294,78 +447,96 @@ bool PlayerPrefs::IsOpen() {
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
-    sqlite3_stmt* select = TheStore().select;
-    if (!select) return defaultValue;
-    ResetOnExit reset(select);
-    if (!Find(select, key, kInt) || sqlite3_column_type(select, 1) != SQLITE_INTEGER)
-        return defaultValue;
-    const std::int64_t value = sqlite3_column_int64(select, 1);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return defaultValue;
-    return static_cast<int>(value);
+    const Entry* entry = Find(key, Kind::Int);
+    return entry ? static_cast<int>(entry->integer) : defaultValue;
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-    Upsert(key, kInt, value);
+    Entry* entry = Slot(key);
+    if (!entry || (entry->kind == Kind::Int && entry->integer == value)) return;
+    entry->kind = Kind::Int;
+    entry->integer = value;
+    Changed(*entry);
 }
 
-// Floats are stored as their 32-bit pattern: every value, NaN and -0 included,
-// reads back bit for bit (SQLite would turn a NaN real into NULL).
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-    sqlite3_stmt* select = TheStore().select;
-    if (!select) return defaultValue;
-    ResetOnExit reset(select);
-    if (!Find(select, key, kFloat) || sqlite3_column_type(select, 1) != SQLITE_INTEGER)
-        return defaultValue;
-    const std::int64_t bits = sqlite3_column_int64(select, 1);
-    if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return defaultValue;
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    const Entry* entry = Find(key, Kind::Float);
+    return entry ? entry->real : defaultValue;
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-    Upsert(key, kFloat, std::bit_cast<std::uint32_t>(value));
+    Entry* entry = Slot(key);
+    // Compared bit for bit: -0 is not 0, and a NaN is itself.
+    if (!entry || (entry->kind == Kind::Float && std::bit_cast<std::uint32_t>(entry->real) ==
+                                                     std::bit_cast<std::uint32_t>(value)))
+        return;
+    entry->kind = Kind::Float;
+    entry->real = value;
+    Changed(*entry);
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    sqlite3_stmt* select = TheStore().select;
-    if (!select) return std::string(defaultValue);
-    ResetOnExit reset(select);
-    if (!Find(select, key, kString) || sqlite3_column_type(select, 1) != SQLITE_TEXT)
-        return std::string(defaultValue);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
+    return std::string(GetStringView(key, defaultValue));
+}
+
+std::string_view PlayerPrefs::GetStringView(std::string_view key, std::string_view defaultValue) {
+    const Entry* entry = Find(key, Kind::String);
+    return entry ? std::string_view(entry->text) : defaultValue;
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* stmt = TheStore().upsert;
-    if (!stmt) return;
-    ResetOnExit reset(stmt);
-    BindText(stmt, 1, key);
-    BindText(stmt, 2, kString);
-    BindText(stmt, 3, value);
-    Write(stmt);
+    Entry* entry = Slot(key);
+    if (!entry || (entry->kind == Kind::String && entry->text == value)) return;
+    entry->kind = Kind::String;
+    entry->text.assign(value);
+    Changed(*entry);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
-    sqlite3_stmt* select = TheStore().select;
-    if (!select) return false;
-    ResetOnExit reset(select);
-    return Find(select, key, {});
+    const Store& store = TheStore();
+    const auto it = store.entries.find(key);
+    return it != store.entries.end() && it->second.kind != Kind::Absent;
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-    sqlite3_stmt* stmt = TheStore().remove;
-    if (!stmt) return;
-    ResetOnExit reset(stmt);
-    BindText(stmt, 1, key);
-    Write(stmt);
+    Store& store = TheStore();
+    const auto it = store.entries.find(key);
+    if (it == store.entries.end() || it->second.kind == Kind::Absent) return;
+    Forget(it->second);
+    Changed(it->second);
 }
 
 void PlayerPrefs::DeleteAll() {
-    sqlite3_stmt* stmt = TheStore().removeAll;
-    if (!stmt) return;
-    ResetOnExit reset(stmt);
-    Write(stmt);
+    Store& store = TheStore();
+    const Transaction all;
+    for (auto& [key, entry] : store.entries) {
+        if (entry.kind == Kind::Absent) continue;
+        Forget(entry);
+        Changed(entry);
+    }
+}
+
+PlayerPrefs::Transaction::Transaction() {
+    ++TheStore().transactionDepth;
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    Store& store = TheStore();
+    // A Close inside the transaction has already written everything.
+    if (store.transactionDepth > 0 && --store.transactionDepth == 0) Flush(store);
+}
+
+bool PlayerPrefs::HasUnsavedChanges() {
+    return TheStore().unsavedCount > 0;
+}
+
+const std::string& PlayerPrefs::SaveProblem() {
+    return TheStore().problem;
+}
+
+bool PlayerPrefs::SaveNow() {
+    Store& store = TheStore();
+    return store.transactionDepth > 0 || Flush(store);
 }
 
 }  // namespace engine

@@ -247,20 +247,42 @@ void DrawImage(BatchWriter& w, const Image* img, const glm::vec4& color) {
         w.Rect(m, tex, a, b, {ua.x, ub.y}, {ub.x, ua.y}, color);
     };
 
-    if (img->type == Image::Type::Sliced && s && s->border != glm::vec4(0.0f)) {
+    const bool bordered = s && s->border != glm::vec4(0.0f);
+    // A 9-slice: the corners keep their size, the edges and middle stretch.
+    auto drawSliced = [&](glm::vec2 a, glm::vec2 z) {
         glm::vec4 b = s->border * img->pixelsPerUnitMultiplier;
-        const glm::vec2 size = hi - lo;
+        const glm::vec2 size = z - a;
         const float sx = std::min(1.0f, size.x / std::max(b.x + b.z, 1e-3f));
         const float sy = std::min(1.0f, size.y / std::max(b.y + b.w, 1e-3f));
         b *= glm::vec4(sx, sy, sx, sy);
-        const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.z, hi.x};
-        const float ys[4] = {lo.y, lo.y + b.y, hi.y - b.w, hi.y};
+        const float xs[4] = {a.x, a.x + b.x, z.x - b.z, z.x};
+        const float ys[4] = {a.y, a.y + b.y, z.y - b.w, z.y};
         const float fx[4] = {0, s->border.x / s->size.x, 1 - s->border.z / s->size.x, 1};
         const float fy[4] = {0, s->border.y / s->size.y, 1 - s->border.w / s->size.y, 1};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 rectUv({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {fx[i], fy[j]},
                        {fx[i + 1], fy[j + 1]});
+    };
+    if (img->type == Image::Type::Sliced && bordered) {
+        drawSliced(lo, hi);
+        return;
+    }
+    // A bar filled along its length with a bordered sprite is sliced over the
+    // filled part, so its rounded ends keep their shape at every amount
+    // instead of being stretched into a point.
+    if (img->type == Image::Type::Filled && bordered &&
+        img->fillMethod != Image::FillMethod::Radial360) {
+        const float f = img->fillAmount();
+        if (f <= 0.0f) return;
+        const bool horizontal = img->fillMethod == Image::FillMethod::Horizontal;
+        const int axis = horizontal ? 0 : 1;
+        const float length = (hi[axis] - lo[axis]) * f;
+        if (img->fillOrigin == 0)
+            hi[axis] = lo[axis] + length;
+        else
+            lo[axis] = hi[axis] - length;
+        drawSliced(lo, hi);
         return;
     }
 
@@ -368,8 +390,10 @@ void DrawText(BatchWriter& w, const Text* text, const glm::vec4& color) {
         w.Rect(m, tex, a, a + size, {0, 0}, {1, 1}, c);
     };
     if (t->outline) {
+        // The outline fades with its text: a label fading out must not leave
+        // a dark rim behind.
         glm::vec4 oc = text->outlineColor;
-        oc.a *= color.a / std::max(text->color.a, 1e-3f);
+        oc.a *= color.a;
         place(t->outline, static_cast<float>(t->outlinePixels), oc);
     }
     place(t->fill, 0.0f, color);

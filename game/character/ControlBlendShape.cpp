@@ -28,11 +28,10 @@ void ControlBlendShape::OnDisable() {
 
 void ControlBlendShape::ChangeMusclePlayer(const std::any&) {
     if (!data || !skinnedMesh) return;
-    const auto& rows = data->dataGame.Upgrade;
     // 1.
-    muscleArm = rows.at(static_cast<std::size_t>(data->LevelArm)).Muscle;
-    muscleLeg = rows.at(static_cast<std::size_t>(data->LevelLeg)).Muscle;
-    muscleBody = rows.at(static_cast<std::size_t>(data->LevelBody)).Muscle;
+    muscleArm = data->PartRow(TypePart::Arm).Muscle;
+    muscleLeg = data->PartRow(TypePart::Leg).Muscle;
+    muscleBody = data->PartRow(TypePart::Body).Muscle;
     // 2. Arm, leg, body.
     struct Pair {
         float muscle;

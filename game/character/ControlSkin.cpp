@@ -51,13 +51,16 @@ void ControlSkin::SetCostume() {
     objTrousers = nullptr;
     // 2-3. The opponent wears the costume of the current tournament row.
     const DataTournament& row = data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
-    const int hair = isPlayer ? data->baseStat.idHair : row.Hair;
-    const int trouser = isPlayer ? data->baseStat.idTrouser : row.Trouser;
-    const auto& hairs = data->dataCostume.listHair;
-    const auto& trousers = data->dataCostume.listTrouser;
-    objHair = changeEquipment->AssignNewObject(hairs.at(static_cast<std::size_t>(hair)).objPrefabs);
-    objTrousers =
-        changeEquipment->AssignNewObject(trousers.at(static_cast<std::size_t>(trouser)).objPrefabs);
+    const ItemCostume* hair =
+        isPlayer
+            ? CostumeAt(data->dataCostume.listHair, data->baseStat.idHair, "idHair", "listHair")
+            : CostumeAt(data->dataCostume.listHair, row.Hair, "Hair", "listHair");
+    const ItemCostume* trousers =
+        isPlayer ? CostumeAt(data->dataCostume.listTrouser, data->baseStat.idTrouser, "idTrouser",
+                             "listTrouser")
+                 : CostumeAt(data->dataCostume.listTrouser, row.Trouser, "Trouser", "listTrouser");
+    if (hair) objHair = changeEquipment->AssignNewObject(hair->objPrefabs);
+    if (trousers) objTrousers = changeEquipment->AssignNewObject(trousers->objPrefabs);
     // 4. The costume takes the character's layer, so cameras that draw only
     //    that layer see it.
     if (objTrousers && objTrousers->layer != gameObject()->layer)
@@ -72,7 +75,7 @@ void ControlSkin::ChangeMusclePlayer(const std::any&) {
     if (!objTrousers || !data) return;
     auto* mesh = objTrousers->GetComponent<engine::SkinnedMeshRenderer>();
     if (!mesh) return;
-    const float muscle = data->dataGame.Upgrade.at(static_cast<std::size_t>(data->LevelLeg)).Muscle;
+    const float muscle = data->PartRow(TypePart::Leg).Muscle;
     const auto [thin, strong] = ControlBlendShape::Weights(muscle);
     mesh->SetBlendShapeWeight(0, thin);
     mesh->SetBlendShapeWeight(1, strong);

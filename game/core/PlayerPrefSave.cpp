@@ -1,6 +1,8 @@
 #include "game/core/PlayerPrefSave.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,16 +26,28 @@ constexpr std::string_view kSound = "Sound";
 constexpr std::string_view kVibration = "Vibration";
 constexpr std::string_view kCurrentPart = "CurrentPart";
 
-std::string LevelPartKey(TypePart type, TypeStats typeStats) {
-    return std::string("LevelPart").append(NameOf(type)).append(NameOf(typeStats));
+// The composed keys, written out once: a getter runs every frame and must
+// not build its key each time.
+constexpr std::array<std::array<std::string_view, 3>, 3> kLevelPartKeys{{
+    {"LevelPartArmStamina", "LevelPartArmSpeed", "LevelPartArmWeight"},
+    {"LevelPartLegStamina", "LevelPartLegSpeed", "LevelPartLegWeight"},
+    {"LevelPartBodyStamina", "LevelPartBodySpeed", "LevelPartBodyWeight"},
+}};
+constexpr std::array<std::string_view, 3> kStaminaCurrentKeys{
+    "StaminaCurrentArm", "StaminaCurrentLeg", "StaminaCurrentBody"};
+constexpr std::array<std::string_view, 3> kCurrentExKeys{"CurrentExArm", "CurrentExLeg",
+                                                         "CurrentExBody"};
+
+std::string_view LevelPartKey(TypePart type, TypeStats typeStats) {
+    return kLevelPartKeys[static_cast<std::size_t>(type)][static_cast<std::size_t>(typeStats)];
 }
 
-std::string StaminaCurrentKey(TypePart type) {
-    return std::string("StaminaCurrent").append(NameOf(type));
+std::string_view StaminaCurrentKey(TypePart type) {
+    return kStaminaCurrentKeys[static_cast<std::size_t>(type)];
 }
 
-std::string CurrentExKey() {
-    return std::string("CurrentEx").append(NameOf(PlayerPrefSave::GetCurrentPart()));
+std::string_view CurrentExKey() {
+    return kCurrentExKeys[static_cast<std::size_t>(PlayerPrefSave::GetCurrentPart())];
 }
 
 // Copies an unreadable balance text aside and reports it. The copy also marks
@@ -48,9 +62,9 @@ void KeepUnreadable(std::string_view key, const std::string& text) {
 }
 
 double GetBalance(std::string_view key) {
-    const std::string text = PlayerPrefs::GetString(key, "0");
+    const std::string_view text = PlayerPrefs::GetStringView(key, "0");
     if (const std::optional<double> value = ParseGeneral(text)) return *value;
-    KeepUnreadable(key, text);
+    KeepUnreadable(key, std::string(text));
     return 0;
 }
 
@@ -65,6 +79,22 @@ void SetBalance(std::string_view key, double value) {
 }
 
 }  // namespace
+
+bool PlayerPrefSave::IsFirstLaunch() {
+    if (PlayerPrefs::HasKey(kCountPlayGame)) {
+        constexpr int kUnreadable = std::numeric_limits<int>::min();
+        const int count = PlayerPrefs::GetInt(kCountPlayGame, kUnreadable);
+        if (count == kUnreadable) {
+            engine::Log::Error(
+                "Stored CountPlayGame is not a number; the player is not taken for a new one");
+            return false;
+        }
+        if (count != 0) return false;
+    }
+    // A saved balance is a player's, even without a launch count beside it
+    // (an older game could save the one and not the other).
+    return !PlayerPrefs::HasKey(kMoney);
+}
 
 int PlayerPrefSave::GetCountPlayGame() {
     return PlayerPrefs::GetInt(kCountPlayGame, 0);
@@ -129,8 +159,16 @@ void PlayerPrefSave::SetCurrentPart(TypePart type) {
 }
 
 TypePart PlayerPrefSave::GetCurrentPart() {
-    return ParseTypePart(PlayerPrefs::GetString(kCurrentPart, NameOf(TypePart::Arm)))
-        .value_or(TypePart::Arm);
+    const std::string_view text = PlayerPrefs::GetStringView(kCurrentPart, NameOf(TypePart::Arm));
+    if (const std::optional<TypePart> part = ParseTypePart(text)) return *part;
+    // Read every frame through the exercise key: the log gets each text once.
+    static std::string reported;
+    if (text != reported) {
+        reported = text;
+        engine::Log::Error("Stored CurrentPart = \"" + reported +
+                           "\" is not a part name; using Arm");
+    }
+    return TypePart::Arm;
 }
 
 void PlayerPrefSave::SetLevelPart(TypePart type, TypeStats typeStats, int level) {
@@ -154,4 +192,11 @@ int PlayerPrefSave::GetCurrentExWithPart() {
 }
 void PlayerPrefSave::SetCurrentExWithPart(int value) {
     PlayerPrefs::SetInt(CurrentExKey(), value);
+}
+
+std::string_view PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
+    return LevelPartKey(type, typeStats);
+}
+std::string_view PlayerPrefSave::KeyOfCurrentEx() {
+    return CurrentExKey();
 }

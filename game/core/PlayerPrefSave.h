@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/Types.h"
 
 // Every saved entry of the game, its key, type and default. Nothing else in
-// the game touches the preference store. There is no cache: each getter reads
-// the store, so a value set anywhere is seen by every later read.
+// the game touches the preference store. A value set anywhere is seen by every
+// later read (the store reads from memory) and is on disk before the call
+// returns, or at the end of the Transaction around it.
 //
 // Money and Gem are stored as text in one culture-independent number format,
 // so a balance survives a change of the device language. A stored balance that
@@ -13,6 +18,28 @@
 // is not a finite number is never written.
 class PlayerPrefSave {
 public:
+    // One step of the game, saved as one commit: every set made while it
+    // lives reaches the disk together with the others, or none does. A kill
+    // between two of them can then never give the player a level without its
+    // price, or a ladder step without its reward. Wrap each change that is
+    // one step for the player:
+    //
+    //     {
+    //         const PlayerPrefSave::Transaction step;
+    //         PlayerPrefSave::SetIdEnemyCurrent(PlayerPrefSave::GetIdEnemyCurrent() + 1);
+    //         PlayerPrefSave::SetTotalLose(0);
+    //         UIController::instance->OnChangeMoney(reward);
+    //     }  // committed here
+    //
+    // Transactions nest (the outermost commits); reads inside see the new
+    // values.
+    using Transaction = engine::PlayerPrefs::Transaction;
+
+    // True only for a new player's store: no balance and no launch count (or
+    // a count of 0). A count that is stored but cannot be read, or a balance
+    // saved without a count, belongs to a player who has played.
+    static bool IsFirstLaunch();
+
     static int GetCountPlayGame();
     static void SetCountPlayGame(int value);
 
@@ -35,7 +62,7 @@ public:
     static float GetVibration();
     static void SetVibration(float value);
 
-    // A stored text that names no part reads as Arm.
+    // A stored text that names no part reads as Arm, with one error line.
     static void SetCurrentPart(TypePart type);
     static TypePart GetCurrentPart();
 
@@ -48,4 +75,8 @@ public:
     // The exercise index of the part stored as current at the time of the call.
     static int GetCurrentExWithPart();
     static void SetCurrentExWithPart(int value);
+
+    // The keys of composed entries, for the lines that report their values.
+    static std::string_view KeyOfLevelPart(TypePart type, TypeStats typeStats);
+    static std::string_view KeyOfCurrentEx();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/ExecutionOrder.h"
 
 class UIMain;
 class UIMainIdle;
@@ -12,6 +13,8 @@ class UIMainIdle;
 class UIController : public engine::Component {
 public:
     static inline engine::Ref<UIController> instance;
+
+    UIController() { executionOrder = ExecutionOrder::UIController; }
 
     ::UIMain* UIMain = nullptr;          // the HUD's labels and objects
     ::UIMainIdle* UIMainIdle = nullptr;  // the upgrade panel

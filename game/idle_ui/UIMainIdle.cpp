@@ -78,32 +78,6 @@ void UIMainIdle::OnChangeMoney(const std::any&) {
 
 // ---- rules -------------------------------------------------------------------
 
-double UIMainIdle::Price(const DataManager& d, TypePart part, TypeStats stat, int level) {
-    const DataUpgrade& row = d.dataGame.Upgrade.at(static_cast<std::size_t>(level));
-    switch (stat) {
-        case TypeStats::Stamina:
-            return part == TypePart::Arm   ? row.PriceStaminaArm
-                   : part == TypePart::Leg ? row.PriceStaminaLeg
-                                           : row.PriceStaminaBody;
-        case TypeStats::Speed:
-            return part == TypePart::Arm   ? row.PriceSpeedArm
-                   : part == TypePart::Leg ? row.PriceSpeedLeg
-                                           : row.PriceSpeedBody;
-        case TypeStats::Weight:
-            return part == TypePart::Arm   ? row.PriceWeightArm
-                   : part == TypePart::Leg ? row.PriceWeightLeg
-                                           : row.PriceWeightBody;
-    }
-    return 0.0;
-}
-
-int UIMainIdle::PartLevel(TypePart part) {
-    return (PlayerPrefSave::GetLevelPart(part, TypeStats::Stamina) +
-            PlayerPrefSave::GetLevelPart(part, TypeStats::Speed) +
-            PlayerPrefSave::GetLevelPart(part, TypeStats::Weight)) /
-           3;
-}
-
 std::array<float, 3> UIMainIdle::Stars(int level) {
     const float l = static_cast<float>(level);
     if (level < 10) return {l / 10.0f, 0.0f, 0.0f};
@@ -117,16 +91,13 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
     // 1.
-    const int cap = p == TypePart::Arm   ? data->maxArm
-                    : p == TypePart::Leg ? data->maxLeg
-                                         : data->maxBody;
-    levelMax = cap - 1;
-    const int lvStamina = PlayerPrefSave::GetLevelPart(p, TypeStats::Stamina);
-    const int lvSpeed = PlayerPrefSave::GetLevelPart(p, TypeStats::Speed);
-    const int lvWeight = PlayerPrefSave::GetLevelPart(p, TypeStats::Weight);
-    priceStamina = Price(*data, p, TypeStats::Stamina, lvStamina);
-    priceSpeed = Price(*data, p, TypeStats::Speed, lvSpeed);
-    priceWeight = Price(*data, p, TypeStats::Weight, lvWeight);
+    levelMax = data->Cap(p) - 1;
+    const int lvStamina = data->StatLevel(p, TypeStats::Stamina);
+    const int lvSpeed = data->StatLevel(p, TypeStats::Speed);
+    const int lvWeight = data->StatLevel(p, TypeStats::Weight);
+    priceStamina = PriceOf(data->StatRow(p, TypeStats::Stamina), p, TypeStats::Stamina);
+    priceSpeed = PriceOf(data->StatRow(p, TypeStats::Speed), p, TypeStats::Speed);
+    priceWeight = PriceOf(data->StatRow(p, TypeStats::Weight), p, TypeStats::Weight);
     // 2.
     auto label = [](engine::Text* t, const std::string& s) {
         if (t) t->text = s;
@@ -138,9 +109,7 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     label(txtMoneySpeed, CurrencyManager::Convert(priceSpeed));
     label(txtMoneyWeight, CurrencyManager::Convert(priceWeight));
     // 3. Part levels of every part, into the training manager.
-    data->LevelArm = PartLevel(TypePart::Arm);
-    data->LevelLeg = PartLevel(TypePart::Leg);
-    data->LevelBody = PartLevel(TypePart::Body);
+    for (TypePart part : kAllParts) data->SetPartLevel(part, data->PartLevelOfStats(part));
     // 4.
     SetSpriteButtonUpgrade(FaceOf(btnStamina), imgBgIconStamina, TypeStats::Stamina,
                            objDefaultStamina, objMaxStamina);
@@ -157,7 +126,7 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
 void UIMainIdle::SetSpriteButtonUpgrade(engine::Image* target, engine::Image* targetBg,
                                         TypeStats typeStats, engine::GameObject* objDefault,
                                         engine::GameObject* objMax) {
-    const int level = PlayerPrefSave::GetLevelPart(data->CurrentPart, typeStats);
+    const int level = data->StatLevel(data->CurrentPart, typeStats);
     const double price = typeStats == TypeStats::Stamina ? priceStamina
                          : typeStats == TypeStats::Speed ? priceSpeed
                                                          : priceWeight;
@@ -187,14 +156,18 @@ void UIMainIdle::BuyStat(TypeStats stat) {
     if (!data) return;
     const TypePart p = data->CurrentPart;
     // 1. The price of now, not the cached one.
-    const int level = PlayerPrefSave::GetLevelPart(p, stat);
-    const double price = Price(*data, p, stat, level);
+    const int level = data->StatLevel(p, stat);
+    const double price = PriceOf(data->StatRow(p, stat), p, stat);
     // 2. At the cap nothing happens at all.
     if (level >= levelMax) return;
     // 3.
     if (price <= PlayerPrefSave::GetMoney()) {
-        PlayerPrefSave::SetLevelPart(p, stat, level + 1);
-        if (UIController::instance) UIController::instance->OnChangeMoney(-price);
+        {
+            // The level and its price are saved together or not at all.
+            const PlayerPrefSave::Transaction purchase;
+            PlayerPrefSave::SetLevelPart(p, stat, level + 1);
+            if (UIController::instance) UIController::instance->OnChangeMoney(-price);
+        }
         if (stat == TypeStats::Stamina) OnUpdateUiStamina({});
         if (EffectManager::instance) {
             engine::Button* pressed = stat == TypeStats::Stamina ? btnStamina
@@ -265,13 +238,7 @@ void UIMainIdle::GameStateManager_OnStateChanged(GameState current, GameState, c
         if (popup) popup->HidePopup(true);
         return;
     }
-    if (data) {
-        const DataTournament& row =
-            data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
-        data->maxArm = row.ArmsCap;
-        data->maxLeg = row.LegsCap;
-        data->maxBody = row.BodysCap;
-    }
+    if (data) data->SetCaps(data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent()));
     if (popup) popup->ShowPopup(true);
     ButtonArm();
 }

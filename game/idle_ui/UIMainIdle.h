@@ -67,9 +67,6 @@ public:
     void OnAnimationEndLoading(const std::any& obj);
     void GameStateManager_OnStateChanged(GameState current, GameState last, const std::any& _data);
 
-    // The price of raising a stat of a part from a stat level to the next.
-    static double Price(const DataManager& data, TypePart part, TypeStats stat, int level);
-    static int PartLevel(TypePart part);
     // Star fill amounts for a part level.
     static std::array<float, 3> Stars(int level);
 

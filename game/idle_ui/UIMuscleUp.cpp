@@ -1,22 +1,17 @@
 #include "game/idle_ui/UIMuscleUp.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/EventDispatcher.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 
 std::string FloatText(float value) {
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, end.ptr);
-}
-
-double UIMuscleUp::Reward(float basePrice, TypePart part, int level) {
-    const float factor = part == TypePart::Arm ? 4.0f : part == TypePart::Leg ? 5.0f : 6.0f;
-    return static_cast<double>(basePrice * factor * std::pow(1.2f, static_cast<float>(level)));
 }
 
 void UIMuscleUp::OnEnable() {
@@ -36,8 +31,8 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
     if (!data) return;
     const TypePart p = data->CurrentPart;
     const int level = data->levelCurrent;
-    const DataUpgrade& newRow = data->dataGame.Upgrade.at(static_cast<std::size_t>(level));
-    const DataUpgrade& oldRow = data->dataGame.Upgrade.at(static_cast<std::size_t>(level - 1));
+    const DataUpgrade& newRow = data->dataGame.UpgradeRow(level);
+    const DataUpgrade& oldRow = data->dataGame.UpgradeRow(level - 1);
     // 1-2.
     const auto index = static_cast<std::size_t>(p);
     if (index < data->spriteIconPart.size()) {
@@ -58,5 +53,5 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
         if (starOld[s]) starOld[s]->SetActive(oldRow.Star - 1.0f > static_cast<float>(i));
     }
     // 3, 7-8.
-    Open(Reward(data->baseStat.basePrice, p, level), 11);
+    Open(MuscleUpReward(data->baseStat.basePrice, p, level), 11);
 }

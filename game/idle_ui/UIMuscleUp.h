@@ -23,9 +23,6 @@ public:
 
     void OnShowUIMuscleUp(const std::any& obj);
 
-    // basePrice x (4, 5 or 6 by part) x 1.2^level, all in single precision.
-    static double Reward(float basePrice, TypePart part, int level);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

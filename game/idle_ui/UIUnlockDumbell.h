@@ -13,9 +13,6 @@ public:
 
     void OnShowUIUnlockDumbell(const std::any& obj);
 
-    // (basePrice x 10) x 1.2^(weight x 10 - 9), in single precision.
-    static double Reward(float basePrice, int weight);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/ExecutionOrder.h"
 
 // The game's one sound player: a looping music source, a source for short
 // effects played as overlapping one-shots, and the table of effect clips
@@ -19,10 +20,7 @@ class AudioManager : public engine::Component {
 public:
     static inline engine::Ref<AudioManager> instance;
 
-    // Wakes before the other components of its scene, so the sources are
-    // muted before the music source starts on its own: not one buffer of the
-    // start-up silence is heard.
-    AudioManager() { executionOrder = -1000; }
+    AudioManager() { executionOrder = ExecutionOrder::AudioManager; }
 
     // Scene settings. The music source's clip, looping and play-on-awake are
     // set up in the scene.

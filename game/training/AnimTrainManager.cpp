@@ -11,6 +11,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/EffectManager.h"
 #include "game/training/DataManager.h"
+#include "game/training/StoredIndex.h"
 
 namespace {
 Observer::EventCallback Cb(AnimTrainManager* self, void (AnimTrainManager::*m)(const std::any&)) {
@@ -53,20 +54,26 @@ void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
     // 3. The new part's own level: the training manager posts this event
     //    before it updates levelCurrent, so reading that would give the
     //    previous part's dumbbell.
-    const int level = data->PartLevel(data->CurrentPart);
-    const int weight = data->dataGame.Upgrade.at(static_cast<std::size_t>(level)).Weight;
-    // 4.
-    const std::vector<AnimTrain>& list = data->CurrentPart == TypePart::Arm   ? listExArm
-                                         : data->CurrentPart == TypePart::Leg ? listExLeg
-                                                                              : listExBody;
-    if (idExCurrent < 0 || static_cast<std::size_t>(idExCurrent) >= list.size()) return;
+    const TypePart part = data->CurrentPart;
+    const int weight = data->PartRow(part).Weight;
+    // 4. The payload is the stored exercise: one the part does not have is
+    //    clamped, so the character still trains and earns.
+    const std::vector<AnimTrain>& list = part == TypePart::Arm   ? listExArm
+                                         : part == TypePart::Leg ? listExLeg
+                                                                 : listExBody;
+    if (list.empty()) return;
+    idExCurrent = static_cast<int>(
+        ClampStoredIndex(PlayerPrefSave::KeyOfCurrentEx(), idExCurrent, list.size(),
+                         "the " + std::string(NameOf(part)) + " exercises"));
     const AnimTrain& exercise = list[static_cast<std::size_t>(idExCurrent)];
     // 5.
     if (anim) anim->Play(exercise.nameAnim);
-    // 6.
-    const auto model = static_cast<std::size_t>(weight - 1);
-    if (changeEquipment && model < exercise.weightTrainingEx.size())
-        dumbbellCurrent = changeEquipment->AssignNewObject(exercise.weightTrainingEx[model]);
+    // 6. Dumbbell step Weight is model Weight - 1 (the content checker keeps
+    //    every reachable step within the models).
+    const std::vector<engine::TemplateRef>& models = exercise.weightTrainingEx;
+    if (changeEquipment && weight >= 1 && static_cast<std::size_t>(weight) <= models.size())
+        dumbbellCurrent =
+            changeEquipment->AssignNewObject(models[static_cast<std::size_t>(weight) - 1]);
 }
 
 void AnimTrainManager::OnShowCutSceneTransform(const std::any&) {
@@ -82,12 +89,9 @@ void AnimTrainManager::Update() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
     // 1. Fast while tapping pays, the upgraded speed otherwise.
-    if (anim) {
-        const int speedLevel = PlayerPrefSave::GetLevelPart(p, TypeStats::Speed);
-        anim->speed = data->UseStaminaFlag(p)
-                          ? speedAnimStamina
-                          : data->dataGame.Upgrade.at(static_cast<std::size_t>(speedLevel)).Speed;
-    }
+    if (anim)
+        anim->speed =
+            data->UseStaminaFlag(p) ? speedAnimStamina : data->StatRow(p, TypeStats::Speed).Speed;
     if (!mat_lava) return;
     // 2-3.
     mat_lava->SetFloat("_DissolveValue",

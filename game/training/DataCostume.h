@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -20,3 +21,9 @@ struct DataCostume {
     std::vector<ItemCostume> listHair;
     std::vector<ItemCostume> listTrouser;
 };
+
+// The costume at index `id` of a list, clamped into it with one error line
+// naming `key` (the checker keeps loaded content inside the lists; hand-built
+// data may not be); nullptr for an empty list.
+const ItemCostume* CostumeAt(const std::vector<ItemCostume>& list, int id, std::string_view key,
+                             std::string_view listName);

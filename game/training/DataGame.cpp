@@ -2,13 +2,45 @@
 
 #include <algorithm>
 
+#include "game/training/StoredIndex.h"
+
+double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat) {
+    switch (stat) {
+        case TypeStats::Stamina:
+            return part == TypePart::Arm   ? row.PriceStaminaArm
+                   : part == TypePart::Leg ? row.PriceStaminaLeg
+                                           : row.PriceStaminaBody;
+        case TypeStats::Speed:
+            return part == TypePart::Arm   ? row.PriceSpeedArm
+                   : part == TypePart::Leg ? row.PriceSpeedLeg
+                                           : row.PriceSpeedBody;
+        case TypeStats::Weight:
+            return part == TypePart::Arm   ? row.PriceWeightArm
+                   : part == TypePart::Leg ? row.PriceWeightLeg
+                                           : row.PriceWeightBody;
+    }
+    return 0.0;
+}
+
+double IncomeShare(const DataUpgrade& row) {
+    return row.Income * static_cast<double>(row.Multiply);
+}
+
+const DataUpgrade& DataGame::UpgradeRow(int level) const {
+    static const DataUpgrade kNoRow{};
+    if (Upgrade.empty()) return kNoRow;
+    const int last = static_cast<int>(Upgrade.size()) - 1;
+    return Upgrade[static_cast<std::size_t>(std::clamp(level, 0, last))];
+}
+
 const DataTournament& DataGame::TournamentRow(int idEnemyCurrent) const {
     // Loaded content always has a row; an empty table (hand-built data) gets
     // a blank row rather than an out-of-range read.
     static const DataTournament kNoRow{};
     if (Tournament.empty()) return kNoRow;
-    const int last = static_cast<int>(Tournament.size()) - 1;
-    return Tournament[static_cast<std::size_t>(std::clamp(idEnemyCurrent, 0, last))];
+    if (idEnemyCurrent >= static_cast<int>(Tournament.size())) return Tournament.back();
+    return Tournament[ClampStoredIndex("IdEnemyCurrent", idEnemyCurrent, Tournament.size(),
+                                       "the tournament table")];
 }
 
 const ::DataKegTosing* DataGame::FindKegTosing(int enemyId) const {
@@ -26,9 +58,5 @@ const WeightLevelKeyTossing* DataGame::FindWeightLevel(int startWeight) const {
 }
 
 double DataGame::IncomeRate(int la, int ll, int lb) const {
-    auto share = [this](int level) {
-        const DataUpgrade& row = Upgrade[static_cast<std::size_t>(level)];
-        return row.Income * static_cast<double>(row.Multiply);
-    };
-    return share(la) + share(ll) + share(lb);
+    return IncomeShare(UpgradeRow(la)) + IncomeShare(UpgradeRow(ll)) + IncomeShare(UpgradeRow(lb));
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Types.h"
+
 // The designer-authored balance tables. Rows are plain records whose member
 // names are the column names of the content files (content/balance/*.csv);
 // the loader (ContentLoader.h) fills them and checks that every index the
@@ -34,6 +36,18 @@ struct DataUpgrade {
     double PriceSpeedBody = 0;
     double PriceStaminaBody = 0;
 };
+
+// The price column of raising a stat of a part from the row's level to the
+// next.
+double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat);
+
+// The income share of a part at the row's level: Income x Multiply, in
+// double precision. The income rate sums the shares of the three parts.
+double IncomeShare(const DataUpgrade& row);
+
+// Every exercise has one dumbbell model per dumbbell step: Weight 1 to this
+// picks model Weight - 1.
+inline constexpr int kDumbbellModels = 10;
 
 // One step of the tournament ladder.
 struct DataTournament {
@@ -73,10 +87,17 @@ struct DataGame {
     std::vector<::DataKegTosing> DataKegTosing;
     std::vector<WeightLevelKeyTossing> LevelKeyTossing;
 
-    // The tournament row of ladder step idEnemyCurrent. The stored step keeps
-    // counting after the last row is beaten, so a step past the end gives the
-    // last row (the champion can be challenged again); a negative step gives
-    // row 0. Every reader of a tournament row goes through here.
+    // The upgrade row of a level the game computed (a part level, the level
+    // below it), clamped into the table. Stored stat levels are clamped, with
+    // their key in the log, by DataManager::StatLevel before they get here.
+    // An empty table (hand-built data) gives a blank row.
+    const DataUpgrade& UpgradeRow(int level) const;
+
+    // The tournament row of the stored ladder step idEnemyCurrent. The step
+    // keeps counting after the last row is beaten, so a step past the end
+    // gives the last row (the champion can be challenged again); a negative
+    // step is reported and gives row 0. Every reader of a tournament row goes
+    // through here.
     const DataTournament& TournamentRow(int idEnemyCurrent) const;
 
     // The first opponent row with this EnemyID, or nullptr.

@@ -11,19 +11,25 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "game/training/StoredIndex.h"
 
 void DataManager::Awake() {
     // 1.
     instance = this;
-    // 2. First launch: the starting purse and full stamina.
-    if (PlayerPrefSave::GetCountPlayGame() == 0) {
-        PlayerPrefSave::SetMoney(100);
-        PlayerPrefSave::SetGem(0);
-        for (TypePart part : kAllParts)
-            PlayerPrefSave::SetStaminaCurrent(part, StaminaRow(part).Stamina);
+    {
+        // Saved together: a purse without its launch count would make every
+        // later launch a first one, and reset the money.
+        const PlayerPrefSave::Transaction launch;
+        // 2. First launch: the starting purse and full stamina.
+        if (PlayerPrefSave::IsFirstLaunch()) {
+            PlayerPrefSave::SetMoney(100);
+            PlayerPrefSave::SetGem(0);
+            for (TypePart part : kAllParts)
+                PlayerPrefSave::SetStaminaCurrent(part, StaminaRow(part).Stamina);
+        }
+        // 3. Every launch counts.
+        PlayerPrefSave::SetCountPlayGame(PlayerPrefSave::GetCountPlayGame() + 1);
     }
-    // 3. Every launch counts.
-    PlayerPrefSave::SetCountPlayGame(PlayerPrefSave::GetCountPlayGame() + 1);
     // 4.
     CurrentPart = PlayerPrefSave::GetCurrentPart();
 }
@@ -44,7 +50,7 @@ void DataManager::OnChangePart(TypePart type) {
     // 3.
     levelCurrent = PartLevel(type);
     // 4. Record the new part's values, so a part change is never a milestone.
-    const DataUpgrade& row = dataGame.Upgrade.at(static_cast<std::size_t>(levelCurrent));
+    const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     currentMuscle = row.Muscle;
     currentDumbell = row.Weight;
 }
@@ -65,7 +71,7 @@ void DataManager::Update() {
         ReduceStamina();
     }
 
-    const DataUpgrade& row = dataGame.Upgrade.at(static_cast<std::size_t>(levelCurrent));
+    const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     // 4. Muscle milestone.
     if (currentMuscle != row.Muscle) {
         currentMuscle = row.Muscle;
@@ -89,7 +95,8 @@ void DataManager::Update() {
 }
 
 bool DataManager::AllPartsAtCap() const {
-    return LevelArm + 1 == maxArm && LevelLeg + 1 == maxLeg && LevelBody + 1 == maxBody;
+    return std::all_of(kAllParts.begin(), kAllParts.end(),
+                       [this](TypePart part) { return PartLevel(part) + 1 == Cap(part); });
 }
 
 const std::string& DataManager::RankSprite(int index) const {
@@ -131,6 +138,7 @@ void DataManager::ReduceStamina() {
 
 void DataManager::RecoverStamina() {
     recovery_ = engine::Timers::Interval(1.0, [this] {
+        const PlayerPrefSave::Transaction tick;  // one commit for the three parts
         for (TypePart part : kAllParts) {
             if (UseStaminaFlag(part)) continue;
             const DataUpgrade& row = StaminaRow(part);
@@ -141,31 +149,62 @@ void DataManager::RecoverStamina() {
     });
 }
 
-int DataManager::PartLevel(TypePart part) const {
+namespace {
+
+// The field of a part among the three that the manager keeps per part.
+template <class T>
+T& OfPart(TypePart part, T& arm, T& leg, T& body) {
     switch (part) {
         case TypePart::Arm:
-            return LevelArm;
+            return arm;
         case TypePart::Leg:
-            return LevelLeg;
+            return leg;
         case TypePart::Body:
-            return LevelBody;
+            return body;
     }
-    return LevelArm;
+    return arm;
+}
+
+}  // namespace
+
+int DataManager::StatLevel(TypePart part, TypeStats stat) const {
+    const int stored = PlayerPrefSave::GetLevelPart(part, stat);
+    return static_cast<int>(ClampStoredIndex(PlayerPrefSave::KeyOfLevelPart(part, stat), stored,
+                                             dataGame.Upgrade.size(), "the upgrade table"));
+}
+
+const DataUpgrade& DataManager::StatRow(TypePart part, TypeStats stat) const {
+    return dataGame.UpgradeRow(StatLevel(part, stat));
+}
+
+int DataManager::PartLevelOfStats(TypePart part) const {
+    return (StatLevel(part, TypeStats::Stamina) + StatLevel(part, TypeStats::Speed) +
+            StatLevel(part, TypeStats::Weight)) /
+           3;
+}
+
+int DataManager::PartLevel(TypePart part) const {
+    return OfPart(part, LevelArm, LevelLeg, LevelBody);
+}
+
+void DataManager::SetPartLevel(TypePart part, int level) {
+    OfPart(part, LevelArm, LevelLeg, LevelBody) = level;
+}
+
+const DataUpgrade& DataManager::PartRow(TypePart part) const {
+    return dataGame.UpgradeRow(PartLevel(part));
+}
+
+int DataManager::Cap(TypePart part) const {
+    return OfPart(part, maxArm, maxLeg, maxBody);
+}
+
+void DataManager::SetCaps(const DataTournament& step) {
+    maxArm = step.ArmsCap;
+    maxLeg = step.LegsCap;
+    maxBody = step.BodysCap;
 }
 
 bool& DataManager::UseStaminaFlag(TypePart part) {
-    switch (part) {
-        case TypePart::Arm:
-            return useStaminaArm;
-        case TypePart::Leg:
-            return useStaminaLeg;
-        case TypePart::Body:
-            return useStaminaBody;
-    }
-    return useStaminaArm;
-}
-
-const DataUpgrade& DataManager::StaminaRow(TypePart part) const {
-    const int level = PlayerPrefSave::GetLevelPart(part, TypeStats::Stamina);
-    return dataGame.Upgrade.at(static_cast<std::size_t>(level));
+    return OfPart(part, useStaminaArm, useStaminaLeg, useStaminaBody);
 }

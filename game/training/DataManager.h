@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Timers.h"
+#include "game/core/ExecutionOrder.h"
 #include "game/core/Types.h"
 #include "game/training/BaseStat.h"
 #include "game/training/DataCostume.h"
@@ -19,6 +20,8 @@
 class DataManager : public engine::Component {
 public:
     static inline engine::Ref<DataManager> instance;
+
+    DataManager() { executionOrder = ExecutionOrder::DataManager; }
 
     // Scene settings.
     bool isTest = false;
@@ -47,10 +50,30 @@ public:
     void ReduceStamina();
     void RecoverStamina();
 
+    // What the game keeps per part, read and written by part. Everything
+    // that maps a part to its fields goes through these.
+    //
+    // The stored stat level of one stat of a part, clamped into the upgrade
+    // table (one error line names a stored level outside it; the store keeps
+    // it). Every reader of a stat level goes through here.
+    int StatLevel(TypePart part, TypeStats stat) const;
+    // The upgrade row at that stat level.
+    const DataUpgrade& StatRow(TypePart part, TypeStats stat) const;
+    const DataUpgrade& StaminaRow(TypePart part) const { return StatRow(part, TypeStats::Stamina); }
+    // The part level that a part's three stat levels make: their sum / 3,
+    // truncating. The upgrade panel computes it into PartLevel.
+    int PartLevelOfStats(TypePart part) const;
+    // The part level held for a part: LevelArm, LevelLeg or LevelBody.
     int PartLevel(TypePart part) const;
+    void SetPartLevel(TypePart part, int level);
+    // The upgrade row at the held part level of a part.
+    const DataUpgrade& PartRow(TypePart part) const;
+    // The cap of a part at the current ladder step: maxArm, maxLeg or
+    // maxBody; its stat levels stop at cap - 1.
+    int Cap(TypePart part) const;
+    void SetCaps(const DataTournament& step);
+    // The in-use flag of a part: useStaminaArm, useStaminaLeg or useStaminaBody.
     bool& UseStaminaFlag(TypePart part);
-    // The upgrade row at the stamina stat level of a part.
-    const DataUpgrade& StaminaRow(TypePart part) const;
     // True when every part stands at the last level its cap allows.
     bool AllPartsAtCap() const;
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// The main scene's screens, one builder per screen, one file per builder in
+// this folder. A new screen gets its own file with a Build... function
+// declared here and one line in BuildMainScene (content/scenes/MainScene.cpp),
+// which lists every screen in the order it is made.
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "game/training/ContentLoader.h"
+
+class BaseUI;
+class UIMainIdle;
+
+// Managers with no screen of their own: sound, effects, game state, scene
+// flow and the training data.
+void BuildManagers(const GameContent& content);
+
+// Popups, built on the popup canvas. Each returns its popup when another
+// screen opens it.
+BaseUI* BuildSettingsPopup(engine::Transform* canvas);
+BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
+void BuildMuscleUpPopup(engine::Transform* canvas);
+void BuildUnlockDumbellPopup(engine::Transform* canvas);
+
+// The character standing on the tournament popups, filmed into the picture
+// returned (none when the character model cannot be read).
+engine::SpriteRef BuildPopupCharacter();
+// The tournament: the info popup that the upgrade panel's tournament button
+// opens, and the match result popup.
+BaseUI* BuildInfoBattlePopup(engine::Transform* canvas, const engine::SpriteRef& character);
+void BuildResultPopup(engine::Transform* canvas, const engine::SpriteRef& character);
+
+// The idle screen, built on the main canvas: the upgrade panel along the
+// bottom and sides (its tournament button opens `tournamentInfo`), and the
+// HUD counters along the top.
+UIMainIdle* BuildUpgradePanel(engine::Transform* canvas, BaseUI* tournamentInfo);
+struct HudPopups {
+    BaseUI* settings;
+    BaseUI* removeAds;
+};
+void BuildHud(engine::Transform* canvas, HudPopups popups, UIMainIdle* panel);
+
+// The keg tossing overlay, built on the main canvas: shown during a match.
+void BuildKegTossingScreen(engine::Transform* canvas);
+
+// Screens on canvases of their own, over everything else.
+void BuildLoadingScreen();
+void BuildNoticeLine();

@@ -1,0 +1,115 @@
+#include "game/tournament/UIResult.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/core/BaseUI.h"
+#include "game/core/CurrencyManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIController.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/NotiManager.h"
+#include "game/training/DataManager.h"
+
+namespace {
+
+constexpr int kSoundLose = 10;
+constexpr int kSoundWin = 14;
+
+}  // namespace
+
+double UIResult::Reward(bool win, int enemyId) {
+    const float base = win ? 800.0f : 80.0f;
+    return static_cast<double>(base * std::pow(2.0f, static_cast<float>(enemyId - 1)));
+}
+
+void UIResult::Start() {
+    popup = GetComponent<BaseUI>();
+    for (engine::Button* b : {btnAdsWin, btnAdsLose})
+        if (b) b->onClick.AddListener([this] { BtnAds(); });
+    for (engine::Button* b : {btnNoThankWin, btnNoThankLose})
+        if (b) b->onClick.AddListener([this] { BtnNoThanks(); });
+}
+
+void UIResult::OnEnable() {
+    Observer::EventDispatcher::Instance()->RegisterListener(
+        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+}
+
+void UIResult::OnDisable() {
+    Observer::EventDispatcher::Instance()->RemoveListener(
+        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+}
+
+void UIResult::OnShowUIResult(const std::any& obj) {
+    const auto* message = std::any_cast<MessageUiResult>(&obj);
+    if (!message) return;
+    // 1-2.
+    SetButtonsInteractable(true);
+    if (objWin) objWin->SetActive(false);
+    if (objLose) objLose->SetActive(false);
+    isWin = message->isWin;
+    // The reward of the opponent just met, before a win moves the ladder on.
+    const int step = PlayerPrefSave::GetIdEnemyCurrent();
+    const int enemyId =
+        DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
+    reward = Reward(isWin, enemyId);
+    auto* hub = Observer::EventDispatcher::Instance();
+    if (isWin) {
+        // 3.
+        hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Happy);
+        if (objWin) objWin->SetActive(true);
+        if (objLose) objLose->SetActive(false);
+        if (txtRewardWin) txtRewardWin->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
+        PlayerPrefSave::SetIdEnemyCurrent(step + 1);
+    } else {
+        // 4.
+        hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Sad);
+        if (txtRewardLose) txtRewardLose->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
+        if (objWin) objWin->SetActive(false);
+        if (objLose) objLose->SetActive(true);
+    }
+    // 5.
+    Invoke(&UIResult::DelayShowPopup, kPageDelay);
+}
+
+void UIResult::DelayShowPopup() {
+    engine::Log::Debug("showpopup");
+    if (popup) popup->ShowPopup(true);
+    if (AudioManager::instance) AudioManager::instance->PlaySound(isWin ? kSoundWin : kSoundLose);
+}
+
+void UIResult::BtnAds() {
+    // Rewarded ads come with the ad facade; until it is part of the game,
+    // every request ends on the failure path, so the player is told.
+    OnRewardedAdFailed();
+}
+
+void UIResult::OnRewardedAdCompleted() {
+    // Locked until the return, so the reward cannot be collected twice.
+    SetButtonsInteractable(false);
+    if (UIController::instance) UIController::instance->OnChangeMoney(reward * 5.0);
+    Invoke(&UIResult::BackToTrain, kReturnDelayAfterAd);
+}
+
+void UIResult::OnRewardedAdFailed() {
+    if (NotiManager::instance) NotiManager::instance->ShowNoti("Ad not available!");
+}
+
+void UIResult::BtnNoThanks() {
+    if (UIController::instance) UIController::instance->OnChangeMoney(reward);
+    BackToTrain();
+}
+
+void UIResult::BackToTrain() {
+    if (popup) popup->HidePopup(true);
+    GameStateManager::SceneIdle();
+}
+
+void UIResult::SetButtonsInteractable(bool interactable) {
+    for (engine::Button* b : {btnAdsWin, btnAdsLose, btnNoThankWin, btnNoThankLose})
+        if (b) b->interactable = interactable;
+}
