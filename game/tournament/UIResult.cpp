@@ -1,7 +1,5 @@
 #include "game/tournament/UIResult.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/BaseUI.h"
@@ -13,6 +11,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ constexpr int kSoundLose = 10;
 constexpr int kSoundWin = 14;
 
 }  // namespace
-
-double UIResult::Reward(bool win, int enemyId) {
-    const float base = win ? 800.0f : 80.0f;
-    return static_cast<double>(base * std::pow(2.0f, static_cast<float>(enemyId - 1)));
-}
 
 void UIResult::Start() {
     popup = GetComponent<BaseUI>();
@@ -56,7 +50,7 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     const int step = PlayerPrefSave::GetIdEnemyCurrent();
     const int enemyId =
         DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
-    reward = Reward(isWin, enemyId);
+    reward = MatchReward(enemyId, isWin);
     auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
         // 3.
