@@ -36,7 +36,9 @@ engine::Transform* FindDeep(engine::Transform* root, const std::string& name) {
 }
 
 // A keg held at the thrower's keg socket: a body for physics once it lands,
-// and its weight label as its first child, on the side the camera sees.
+// and its weight label as its first child. The label sits on the end of the
+// keg's spin axis that faces the camera, so it stays in view as the keg
+// turns over in flight.
 GameObject* Keg(const std::string& name, engine::Transform* socket,
                 const std::vector<engine::MeshRef>& meshes) {
     // The keg's rest position in the hand is 0.1 above its holder, so the
@@ -48,11 +50,11 @@ GameObject* Keg(const std::string& name, engine::Transform* socket,
     auto* label =
         GameObject::Create("txtWeight", keg->transform())->AddComponent<engine::TextMesh3D>();
     label->text = "20";
-    label->fontSize = 0.16f;
+    label->fontSize = 0.3f;
     label->color = {1.0f, 0.92f, 0.55f, 1.0f};
-    label->outlineWidth = 0.012f;
+    label->outlineWidth = 0.02f;
     label->faceCamera = true;
-    label->transform()->localPosition = {0.0f, 0.0f, -0.26f};
+    label->transform()->localPosition = {-0.45f, 0.0f, 0.0f};
     keg->AddComponent<engine::MeshRenderer>(meshes.empty() ? nullptr : meshes.front(), nullptr);
     auto* shape = keg->AddComponent<engine::CapsuleCollider>();
     shape->radius = 0.19f;
