@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -15,7 +16,10 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
                                   }}});
     engine::World::LoadScene(0);
     engine::World::Step(1.0f / 60.0f);
+    const std::size_t before = AllocationCount();
     for (auto _ : state) engine::World::Step(1.0f / 60.0f);
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
     engine::World::Reset();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
@@ -53,6 +54,8 @@ void BM_IdleScreenFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    const std::size_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         engine::World::Step(1.0f / 60.0f);
@@ -63,6 +66,8 @@ void BM_IdleScreenFrame(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["allocs/frame"] = static_cast<double>(AllocationCount() - allocationsBefore) /
+                                     static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IdleScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 

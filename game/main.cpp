@@ -23,6 +23,7 @@ namespace {
 constexpr int kExitBadUsage = 2;
 constexpr int kExitBadContent = 3;
 constexpr int kExitNoDisplay = 4;
+constexpr int kExitNotSaved = 5;
 
 int ReportContentFaults(const ContentLoadResult& loaded) {
     for (const std::string& fault : loaded.faults) std::fprintf(stderr, "%s\n", fault.c_str());
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         run.script = std::move(script.commands);
     }
 
-    // 4. Save store: never play on without saving.
+    // 4. Save store: never play on without saving (an unwritable folder, or
+    //    another game on the same folder).
     if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
     engine::Fonts::CloseAll();
     engine::Audio::Shutdown();
     engine::Window::Close();
-    engine::PlayerPrefs::Close();
-    return exitCode;
+    // Values kept in memory while the disk was full get their last chance
+    // here; a run that loses some does not end as a success.
+    const bool saved = engine::PlayerPrefs::Close();
+    return exitCode != 0 ? exitCode : saved ? 0 : kExitNotSaved;
 }

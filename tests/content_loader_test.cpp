@@ -144,6 +144,22 @@ TEST(ContentLoaderTest, ReportsEachBrokenCellWithFileLineAndColumn) {
         {"Weight 0 past the largest cap is never read",
          {{"upgrade.csv", "4,0.3,110,8,2", "4,0.3,110,8,0"}},
          {}},
+        {"Weight past the dumbbell models at a reachable level",
+         {{"upgrade.csv", row2, "2,0.1,100,2,11,5 kg,1,1,0.5,1.1,11,6,"}},
+         {"balance/upgrade.csv:3: Weight: must be at most 10, the number of dumbbell models, "
+          "found 11"}},
+        {"Weight past the dumbbell models beyond the largest cap is never read",
+         {{"upgrade.csv", "4,0.3,110,8,2", "4,0.3,110,8,11"}},
+         {}},
+        {"Weight at the integer limits",
+         {{"upgrade.csv", row1, "1,0,100,1,-2147483648,5 kg,1,1,0.5,1,10,3,"},
+          {"upgrade.csv", row2, "2,0.1,100,2,2147483647,5 kg,1,1,0.5,1.1,11,6,"}},
+         {"balance/upgrade.csv:2: Weight: must be at least 1, found -2147483648",
+          "balance/upgrade.csv:3: Weight: must be at most 10, the number of dumbbell models, "
+          "found 2147483647"}},
+        {"the largest finite price is a price",
+         {{"upgrade.csv", "1.3,13,36,17,18,16,17,18,16", "1.3,13,36,17,1.7e308,16,17,18,16"}},
+         {}},
         {"negative price, even past the largest cap",
          {{"upgrade.csv", "1.3,13,36,17,18,16,17,18,16", "1.3,13,36,17,18,16,17,-18,16"}},
          {"balance/upgrade.csv:5: PriceSpeedLeg: must not be negative, found -18"}},
@@ -154,17 +170,18 @@ TEST(ContentLoaderTest, ReportsEachBrokenCellWithFileLineAndColumn) {
          {{"upgrade.csv", row1, "1,0,100,1e308,1,5 kg,10,1,0.5,1,10,3,"}},
          {"balance/upgrade.csv:2: Income: the income rate Income x Multiply is not finite"}},
         {"dumbbell reward overflow",
-         {{"upgrade.csv", "3,0.2,110,4,2,", "3,0.2,110,4,50,"}},
-         {"balance/upgrade.csv:4: Weight: the dumbbell reward basePrice x 10 x 1.2^(50 x 10 - 9) "
-          "is not finite in single precision"}},
+         {{"base_stat.json", "\"basePrice\": 100", "\"basePrice\": 1e31"},
+          {"upgrade.csv", "3,0.2,110,4,2,", "3,0.2,110,4,10,"}},
+         {"balance/upgrade.csv:4: Weight: the dumbbell reward of Weight 10 is not finite in "
+          "single precision"}},
         {"milestone rewards overflow from a huge basePrice",
          {{"base_stat.json", "\"basePrice\": 100", "\"basePrice\": 1e38"}},
-         {"balance/upgrade.csv:2: Weight: the dumbbell reward basePrice x 10 x 1.2^(1 x 10 - 9) "
-          "is not finite in single precision",
-          "balance/upgrade.csv:3: Muscle: the muscle-up reward basePrice x 4 x 1.2^1 is not "
-          "finite in single precision",
-          "balance/upgrade.csv:4: Weight: the dumbbell reward basePrice x 10 x 1.2^(2 x 10 - 9) "
-          "is not finite in single precision"}},
+         {"balance/upgrade.csv:2: Weight: the dumbbell reward of Weight 1 is not finite in "
+          "single precision",
+          "balance/upgrade.csv:3: Muscle: the Arm muscle-up reward at part level 1 is not finite "
+          "in single precision",
+          "balance/upgrade.csv:4: Weight: the dumbbell reward of Weight 2 is not finite in "
+          "single precision"}},
         // Headers and rows.
         {"misspelt header",
          {{"upgrade.csv", "Level,Star,Muscle,", "Level,Star,Musle,"}},
@@ -196,6 +213,22 @@ TEST(ContentLoaderTest, ReportsEachBrokenCellWithFileLineAndColumn) {
         {"cap falling along the ladder",
          {{"tournament.csv", "2,2,3,3,3,0", "2,2,3,1,3,0"}},
          {"balance/tournament.csv:3: LegsCap: must not fall below the previous row's 2, found 1"}},
+        {"caps at the smallest integer",
+         {{"tournament.csv", "1,1,2,2,2,0", "1,1,-2147483648,-2147483648,-2147483648,0"},
+          {"tournament.csv", "2,2,3,3,3,0", "2,2,-2147483648,-2147483648,-2147483648,0"}},
+         {"balance/tournament.csv:2: ArmsCap: must be at least 1, found -2147483648",
+          "balance/tournament.csv:2: LegsCap: must be at least 1, found -2147483648",
+          "balance/tournament.csv:2: BodysCap: must be at least 1, found -2147483648",
+          "balance/tournament.csv:3: ArmsCap: must be at least 1, found -2147483648",
+          "balance/tournament.csv:3: LegsCap: must be at least 1, found -2147483648",
+          "balance/tournament.csv:3: BodysCap: must be at least 1, found -2147483648"}},
+        {"cap at the largest integer",
+         {{"tournament.csv", "2,2,3,3,3,0", "2,2,3,3,2147483647,0"}},
+         {"balance/tournament.csv:3: BodysCap: cap 2147483647 needs upgrade rows for levels 0 "
+          "to 2147483646, upgrade.csv has 4"}},
+        {"EnemyID at the smallest integer",
+         {{"tournament.csv", "2,2,3,3,3,0", "2,-2147483648,3,3,3,0"}},
+         {"balance/tournament.csv:3: EnemyID: -2147483648 has no row in keg_tossing.csv"}},
         {"cap beyond the upgrade table",
          {{"tournament.csv", "2,2,3,3,3,0", "2,2,3,3,9,0"}},
          {"balance/tournament.csv:3: BodysCap: cap 9 needs upgrade rows for levels 0 to 8, "
@@ -206,8 +239,8 @@ TEST(ContentLoaderTest, ReportsEachBrokenCellWithFileLineAndColumn) {
         {"match reward overflow",
          {{"tournament.csv", "2,2,3,3,3,0", "2,120,3,3,3,0"},
           {"keg_tossing.csv", "2,1,2,1,1600,160", "120,1,2,1,1600,160"}},
-         {"balance/tournament.csv:3: EnemyID: the match reward 800 x 2^(EnemyID - 1) is not "
-          "finite in single precision"}},
+         {"balance/tournament.csv:3: EnemyID: the match reward of EnemyID 120 is not finite in "
+          "single precision"}},
         {"opponent hair outside the catalogue",
          {{"tournament.csv", "Oak\",0,1", "Oak\",7,1"}},
          {"balance/tournament.csv:2: Hair: 7 is not an index of listHair (2 entries)"}},
@@ -235,6 +268,10 @@ TEST(ContentLoaderTest, ReportsEachBrokenCellWithFileLineAndColumn) {
          {{"base_stat.json", "\"basePrice\": 100", "\"basePrice\": \"abc\""}},
          {"balance/base_stat.json:3: baseStat.basePrice: must be a finite single-precision "
           "number, found \"abc\""}},
+        {"basePrice beyond single precision",
+         {{"base_stat.json", "\"basePrice\": 100", "\"basePrice\": 1e39"}},
+         {"balance/base_stat.json:3: baseStat.basePrice: must be a finite single-precision "
+          "number, found 1e+39"}},
         {"negative basePrice",
          {{"base_stat.json", "\"basePrice\": 100", "\"basePrice\": -5"}},
          {"balance/base_stat.json:3: baseStat.basePrice: must not be negative, found -5"}},

@@ -265,11 +265,17 @@ TEST_F(DataManagerTest, RankSpritesClampAndTheBadgeNeedsEveryPartAtItsCap) {
         EXPECT_EQ(data->GetSpriteRankNext(), c.next) << c.idEnemy;
     }
 
-    data->maxArm = 3, data->maxLeg = 3, data->maxBody = 2;
-    data->LevelArm = 2, data->LevelLeg = 2, data->LevelBody = 0;
-    EXPECT_FALSE(data->AllPartsAtCap());
-    data->LevelBody = 1;
-    EXPECT_TRUE(data->AllPartsAtCap());
+    // Every part must stand at its own cap - 1: any one below keeps the badge off.
+    data->maxArm = 3, data->maxLeg = 4, data->maxBody = 2;
+    struct Levels {
+        int arm, leg, body;
+        bool atCap;
+    };
+    for (const Levels& l : {Levels{2, 3, 1, true}, Levels{1, 3, 1, false}, Levels{2, 2, 1, false},
+                            Levels{2, 3, 0, false}, Levels{0, 0, 0, false}}) {
+        data->LevelArm = l.arm, data->LevelLeg = l.leg, data->LevelBody = l.body;
+        EXPECT_EQ(data->AllPartsAtCap(), l.atCap) << l.arm << " " << l.leg << " " << l.body;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,3 +233,67 @@ TEST_F(EngineCoreTest, WorldPoseSurvivesReparenting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes its hooks into the journal, to place the phases between them.
+class FrameProbe : public Component {
+protected:
+    void Start() override { journal.push_back("Start"); }
+    void Update() override { journal.push_back("Update"); }
+    void LateUpdate() override { journal.push_back("LateUpdate"); }
+};
+
+using engine::FramePhase;
+using engine::FrameSystem;
+
+std::function<void()> Note(std::string text) {
+    return [text = std::move(text)] { journal.push_back(text); };
+}
+
+}  // namespace
+
+TEST_F(EngineCoreTest, FrameSystemsRunInTheirPhasesBetweenTheLifecycleSteps) {
+    // Joined out of order: the phase decides, not the joining order.
+    const FrameSystem render(FramePhase::Render, Note("Render"));
+    const FrameSystem particles(FramePhase::Particles, Note("Particles"));
+    const FrameSystem tweens(FramePhase::Tweens, Note("Tweens"));
+    const FrameSystem animation(FramePhase::Animation, Note("Animation"));
+    const FrameSystem physics(FramePhase::Physics, Note("Physics"));
+    const FrameSystem pointer(FramePhase::Pointer, Note("Pointer"));
+    const FrameSystem input(FramePhase::Input, Note("Input"));
+    LoadMain([](engine::Scene&) { GameObject::Create("probe")->AddComponent<FrameProbe>(); });
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Input", "Pointer", "Physics", "Start", "Update",
+                                                 "Animation", "Tweens", "LateUpdate", "Particles",
+                                                 "Render"}));
+    // The engine's systems stay when the world is reset.
+    World::Reset();
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Input", "Pointer", "Physics", "Animation",
+                                                 "Tweens", "Particles", "Render"}));
+}
+
+TEST_F(EngineCoreTest, FrameSystemsJoinFromTheNextFrameAndLeaveAtOnce) {
+    std::optional<FrameSystem> second;
+    std::optional<FrameSystem> late;
+    const FrameSystem first(FramePhase::Animation, [&] {
+        journal.push_back("first");
+        if (second) {
+            second.reset();  // later in this very phase
+            late.emplace(FramePhase::Animation, Note("late"));
+        }
+    });
+    second.emplace(FramePhase::Animation, Note("second"));
+    const FrameSystem third(FramePhase::Animation, Note("third"));
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "third"}));
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "third", "late"}));
+    journal.clear();
+    late.reset();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "third"}));
+}

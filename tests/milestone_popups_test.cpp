@@ -25,9 +25,9 @@ TEST(MilestoneRewards, SinglePrecisionFormulas) {
         EXPECT_NEAR(MuscleUpReward(100.0f, m.part, 1), m.reward, 1e-3);
         EXPECT_NEAR(5 * MuscleUpReward(100.0f, m.part, 1), 5 * m.reward, 5e-3);
     }
-    // The product is single precision: 1.2f^L is not the double power.
-    EXPECT_EQ(MuscleUpReward(100.0f, TypePart::Arm, 7),
-              static_cast<double>(100.0f * 4.0f * std::pow(1.2f, 7.0f)));
+    // The product is single precision: 1433.2727 where the double power
+    // gives 1433.2723 (a float step here is 0.00012).
+    EXPECT_NEAR(MuscleUpReward(100.0f, TypePart::Arm, 7), 1433.2727, 2e-4);
     EXPECT_NEAR(DumbbellReward(100.0f, 1), 1200.0, 1e-3);
     EXPECT_NEAR(DumbbellReward(100.0f, 2), 1000.0 * std::pow(1.2, 11), 0.05);
     EXPECT_NEAR(DumbbellReward(100.0f, 0), 193.81, 0.01);
@@ -81,7 +81,7 @@ TEST_F(MilestonePopupTest, DumbbellShowsTheWeightTextAsStoredAndPaysItsReward) {
     EXPECT_EQ(dumbbell->txtMoney->text, "7,4K");
     const double before = PlayerPrefSave::GetMoney();
     dumbbell->ButtonNotks();
-    EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, DumbbellReward(100.0f, 2), 1e-6);
+    EXPECT_NEAR(PlayerPrefSave::GetMoney() - before, 7430.0869, 1e-3);  // single precision
 }
 
 // Whatever button a player finds on a reward popup, none closes it without

@@ -1,6 +1,7 @@
 #include "game/core/PlayerPrefSave.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <bit>
 #include <cmath>
@@ -179,6 +180,29 @@ TEST_F(PlayerPrefSaveTest, UnreadableBalanceReadsZeroAndIsKeptAside) {
     EXPECT_EQ(PlayerPrefSave::GetGem(), 3.0);
     EXPECT_EQ(PlayerPrefs::GetString("Gem.unreadable"), "x1");
     EXPECT_EQ(ErrorLines(), 2u);
+}
+
+TEST_F(PlayerPrefSaveTest, BalanceEditedByHandIntoANumberReadsAsThatNumber) {
+    PlayerPrefSave::SetMoney(1);
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE prefs SET value=5000 WHERE key='Money';"
+                           "INSERT INTO prefs VALUES('Gem', 'string', 2.5e20)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    Log::ClearCapture();
+
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), 5000.0);
+    EXPECT_EQ(PlayerPrefSave::GetGem(), 2.5e20);
+    PlayerPrefSave::SetMoney(PlayerPrefSave::GetMoney() + 1);
+    EXPECT_EQ(PlayerPrefs::GetString("Money"), "5001");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Money.unreadable"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Gem.unreadable"));
+    EXPECT_EQ(ErrorLines(), 0u);
 }
 
 TEST_F(PlayerPrefSaveTest, NonFiniteBalanceIsRefusedAndTheStoredOneStays) {

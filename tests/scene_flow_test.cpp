@@ -43,6 +43,15 @@ protected:
     }
 };
 
+// Counts the destruction of the training scene's contents.
+class Marker : public engine::Component {
+public:
+    int* destroyed = nullptr;
+
+protected:
+    void OnDestroy() override { ++*destroyed; }
+};
+
 class SceneFlowTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -57,7 +66,12 @@ protected:
                   engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
                   engine::GameObject::Create("SceneController")->AddComponent<SceneController>();
               }},
-             {"Training", {}},
+             {"Training",
+              [this](engine::Scene&) {
+                  ++trainingBuilds;
+                  engine::GameObject::Create("marker")->AddComponent<Marker>()->destroyed =
+                      &trainingDestroyed;
+              }},
              {"ArmWrestling", {}},
              {"Sled", {}},
              {"KegTossing", {}},
@@ -65,6 +79,8 @@ protected:
         World::LoadScene(0);
     }
     Recorder* recorder = nullptr;
+    int trainingBuilds = 0;
+    int trainingDestroyed = 0;
 };
 
 TEST_F(SceneFlowTest, StartUpEntersIdleAndTheLoadingScreenEndsASecondAfterTheLoad) {
@@ -95,12 +111,17 @@ TEST_F(SceneFlowTest, TransitionsUnloadThePreviousSceneAndLoadTheNext) {
     Frames(90);
     engine::Log::ClearCapture();
 
+    ASSERT_EQ(trainingBuilds, 1);
     GameStateManager::SceneIdle();  // again: unload 1 and load it anew
     EXPECT_EQ(std::get<0>(recorder->announcements.back()), GameState::SceneIdle);
     EXPECT_EQ(std::get<1>(recorder->announcements.back()), GameState::SceneIdle);
     EXPECT_TRUE(engine::Log::Contains("unload SceneIdle"));
     Frames(90);
     EXPECT_NE(World::GetSceneByBuildIndex(1), nullptr);
+    // The old training scene is gone and one fresh copy stands in its place.
+    EXPECT_EQ(trainingDestroyed, 1);
+    EXPECT_EQ(trainingBuilds, 2);
+    EXPECT_EQ(World::FindByPath("marker").size(), 1u);
 
     GameStateManager::SceneKegTossing();
     Frames(90);

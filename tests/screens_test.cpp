@@ -143,6 +143,34 @@ TEST_F(ScreensTest, LoadingCountsToAHundredThenPostsItsEndOnce) {
     EXPECT_EQ(counter->ends, 2);
 }
 
+// The logo pulses every 1.5 s while the screen shows, and not after.
+TEST_F(ScreensTest, TheLoadingLogoPulsesWhileShownAndStopsWithTheScreen) {
+    engine::ComponentBatch* batch = new engine::ComponentBatch;
+    GameObject* screen = engine::CreateUIObject("UILoading", canvas->transform());
+    screen->AddComponent<engine::CanvasGroup>();
+    screen->AddComponent<BaseUI>();
+    auto* loading = screen->AddComponent<UILoading>();
+    loading->logo = engine::CreateUIObject("logo", screen->transform())->transform();
+    delete batch;
+    Frames(1);
+    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnShowLoading,
+                                                     MessageUILoading{true});
+    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnShowLoading,
+                                                     MessageUILoading{false});
+    float peak = 0.0f;
+    while (screen->GetComponent<engine::CanvasGroup>()->alpha > 0.0f) {
+        Frames(1);
+        peak = std::max(peak, loading->logo->localScale.x);
+    }
+    EXPECT_GT(peak, 1.15f);
+    Frames(60);  // a pulse under way when the screen hid may finish
+    const glm::vec3 rest = loading->logo->localScale;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        ASSERT_EQ(loading->logo->localScale, rest) << "pulsed " << i << " frames after";
+    }
+}
+
 class MoneyCounter : public engine::Component {
 public:
     int posts = 0;

@@ -101,4 +101,15 @@ TEST_F(StoredIndexTest, OutOfTableValuesAreClampedReportedOnceAndKept) {
     }
 }
 
+TEST_F(StoredIndexTest, APartNameThatNamesNoPartIsReportedOnceAndTrainsTheArm) {
+    engine::PlayerPrefs::SetString("CurrentPart", "Foot");
+    Launch();
+    const double atStart = PlayerPrefSave::GetMoney();
+    Frames(300);
+    EXPECT_GT(PlayerPrefSave::GetMoney(), atStart);
+    EXPECT_EQ(DataManager::instance->CurrentPart, TypePart::Arm);
+    EXPECT_EQ(engine::Log::Count("Stored CurrentPart = \"Foot\" is not a part name; using Arm"),
+              1u);
+}
+
 }  // namespace

@@ -74,14 +74,20 @@ TEST_F(TrainingTest, ADumbbellMilestoneSwapsTheModelAndAPartSwitchTakesItsOwnLev
     PlayerPrefSave::SetIdEnemyCurrent(1);  // caps of 3
     Launch();
     EXPECT_EQ(Dumbbells(), 1);
-    EXPECT_NE(engine::World::FindByPath("Player/dumbbell_1").size(), 0u);
-    for (TypeStats s : kAllStats) PlayerPrefSave::SetLevelPart(TypePart::Leg, s, 2);  // weight 2
+    EXPECT_EQ(engine::World::FindByPath("Player/dumbbell_1").size(), 1u);
+    // The trained arm reaches part level 2, a row with the heavier dumbbell.
+    engine::Log::ClearCapture();
+    for (TypeStats s : kAllStats) PlayerPrefSave::SetLevelPart(TypePart::Arm, s, 2);
     UIController::instance->OnChangeMoney(0);  // the panel recomputes the part levels
+    Frames(1);
+    EXPECT_TRUE(engine::Log::Contains("show popup change dumbbel"));
+    EXPECT_EQ(Dumbbells(), 1);  // the old one went before the new one came
+    EXPECT_EQ(engine::World::FindByPath("Player/dumbbell_2").size(), 1u);
+    // The leg, still at level 0, holds its own light dumbbell, not the arm's.
     data->OnChangePart(TypePart::Leg);
     Frames(1);
-    // The leg's own dumbbell (weight 2), never the arm's, and only one.
     EXPECT_EQ(Dumbbells(), 1);
-    EXPECT_EQ(engine::World::FindByPath("Player/dumbbell_2").size(), 1u);
+    EXPECT_EQ(engine::World::FindByPath("Player/dumbbell_1").size(), 1u);
     EXPECT_EQ(train->anim->GetCurrentStateName(), "ExLeg0");
 }
 

@@ -1,12 +1,15 @@
 // The upgrade panel inside the real main scene, on the small fixture tables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/scenes/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
@@ -152,6 +155,7 @@ TEST_F(UpgradePanelTest, BadgeShowsWhenEveryStatStandsAtItsCap) {
 
 TEST_F(UpgradePanelTest, SelectorToggleTurnsItsArrowAndSurvivesLoadingScreens) {
     Launch();
+    panel->ButtonLeg();  // the next entry into training must bring back the arm
     engine::Transform* chevron = panel->btnHideSelectType->transform()->GetChild(0);
     panel->ToggleSelectType();
     EXPECT_FALSE(panel->isShowSelectType);
@@ -161,6 +165,43 @@ TEST_F(UpgradePanelTest, SelectorToggleTurnsItsArrowAndSurvivesLoadingScreens) {
     EXPECT_FALSE(panel->isShowSelectType);
     EXPECT_NEAR(chevron->localEulerAngles().y, 180.0f, 1e-3);
     EXPECT_EQ(data->CurrentPart, TypePart::Arm);
+}
+
+// Each reveal makes the revealed controls play their entrance again: a part
+// switch (also to the part already selected) the stat buttons, the end of a
+// loading screen the stat buttons, the stamina bar and the tournament button.
+TEST_F(UpgradePanelTest, RevealsReplayTheEntranceOfWhatTheyShow) {
+    Launch();
+    Frames(60);  // everything at rest
+    struct Case {
+        const char* trigger;
+        std::function<void()> fire;
+        std::vector<engine::GameObject*> moving;
+    };
+    const Case cases[] = {
+        {"switch to the leg", [&] { panel->ButtonLeg(); }, {panel->parentButtonUpgrade}},
+        {"the leg again", [&] { panel->ButtonLeg(); }, {panel->parentButtonUpgrade}},
+        {"end of loading",
+         [] { Observer::EventDispatcher::Instance()->PostEvent(EventID::OnAnimationEndLoading); },
+         {panel->parentButtonUpgrade, panel->parentProgressStamina, panel->btnTournament}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        std::vector<glm::vec2> rest;
+        for (engine::GameObject* o : c.moving) {
+            ASSERT_TRUE(o);
+            rest.push_back(engine::RectOf(o)->anchoredPosition);
+        }
+        c.fire();
+        Frames(6);  // 0.1 s in: on the way
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            EXPECT_GT(glm::distance(engine::RectOf(c.moving[i])->anchoredPosition, rest[i]), 30.0f)
+                << c.moving[i]->name();
+        Frames(30);  // 0.6 s in: arrived
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            EXPECT_LT(glm::distance(engine::RectOf(c.moving[i])->anchoredPosition, rest[i]), 0.5f)
+                << c.moving[i]->name();
+    }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameStateManager.h"
 
-// Every test that builds objects starts from an empty world and leaves one.
+// Every test that builds objects starts from an empty world, with only the
+// engine's own frame systems, and leaves one.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
@@ -15,6 +18,8 @@ protected:
 
     static void Clear() {
         engine::World::Reset();
+        engine::EventSystem::Uninstall();
+        engine::RenderPipeline::Uninstall();
         engine::Input::Reset();
         GameStateManager::OnStateChanged.clear();
         engine::Log::ClearCapture();

@@ -4,7 +4,15 @@
 
 #include "content/scenes/Characters.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Ragdoll.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Scene3D.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/tournament/CameraShake.h"
+#include "game/tournament/RandomAnimKhanGia.h"
+#include "game/tournament/ZoomCameraLens.h"
 
 namespace arena {
 namespace {
@@ -24,6 +32,7 @@ GameObject* Block(const std::string& name, const glm::vec3& size, const glm::vec
     material->name = name;
     material->baseColor = color;
     o->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(size), std::move(material));
+    o->AddComponent<engine::BoxCollider>()->size = size;
     return o;
 }
 
@@ -41,15 +50,36 @@ ThrowLane Lane(const std::string& side, float x) {
     return lane;
 }
 
+// A spectator's body: a hull that kegs hit, around the limbs that fall.
+void AddRagdoll(GameObject* fan) {
+    fan->layer = kSpectatorLayer;
+    auto* hull = fan->AddComponent<engine::CapsuleCollider>();
+    hull->radius = 0.3f;
+    hull->height = 1.8f;
+    hull->center = {0, 0.9f, 0};
+    auto* body = fan->AddComponent<engine::Rigidbody>();
+    body->mass = 20.0f;
+    body->isKinematic = true;
+    engine::Ragdoll::Build(fan, engine::Ragdoll::Humanoid(), kRagdollLayer);
+}
+
 }  // namespace
 
 Arena BuildArena(engine::Scene&) {
     Arena arena;
+    // A spectator's hull and its limbs overlap: they must not push apart.
+    engine::Physics::IgnoreLayerCollision(kSpectatorLayer, kRagdollLayer);
 
-    GameObject* camera = Marker("MatchCamera", {-1.6f, 3.1f, -5.2f});
-    auto* cam = camera->AddComponent<engine::Camera>();
+    // The virtual camera holds the shot; the real camera follows it.
+    GameObject* lens = Marker("MainCamera", {});
+    auto* cam = lens->AddComponent<engine::Camera>();
     cam->clearColor = {0.16f, 0.20f, 0.36f, 1.0f};
+    GameObject* camera = Marker("MatchCamera", {-1.6f, 3.1f, -5.2f});
     camera->transform()->LookAt({0.0f, 1.6f, 4.0f});
+    auto* virtualCamera = camera->AddComponent<engine::VirtualCamera>();
+    virtualCamera->output = cam;
+    camera->AddComponent<ZoomCameraLens>();
+    camera->AddComponent<CameraShake>();
     arena.camera = camera;
 
     GameObject* sun = Marker("Sun", {});
@@ -73,6 +103,8 @@ Arena BuildArena(engine::Scene&) {
         fan->transform()->localPosition = spot;
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
+        AddRagdoll(fan);
+        fan->AddComponent<RandomAnimKhanGia>();
         arena.crowd.push_back(fan);
     }
     return arena;

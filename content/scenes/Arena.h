@@ -32,13 +32,13 @@ struct ThrowLane {
 };
 
 struct Arena {
-    // The match camera: a virtual camera (ZoomCameraLens and CameraShake go
-    // on this object) that drives the scene's real camera.
+    // The match camera: a virtual camera, with the ZoomCameraLens and the
+    // CameraShake of the match on it, that drives the scene's real camera.
     engine::GameObject* camera = nullptr;
     ThrowLane player;
     ThrowLane enemy;
-    // The spectators, each with its rag doll (kinematic until knocked over)
-    // and its cheering loop.
+    // The spectators, each with its rag doll (kinematic until a keg knocks
+    // it over) and its cheering loop (RandomAnimKhanGia).
     std::vector<engine::GameObject*> crowd;
 };
 

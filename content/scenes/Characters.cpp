@@ -4,6 +4,7 @@
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "game/training/ContentLoader.h"
+#include "game/training/DataGame.h"
 
 namespace characters {
 namespace {
@@ -40,7 +41,7 @@ engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
 
 std::vector<engine::TemplateRef> Dumbbells() {
     std::vector<engine::TemplateRef> out;
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= kDumbbellModels; ++i)
         out.push_back(TemplateOf("dumbbell_" + std::to_string(i) + ".glb"));
     return out;
 }

@@ -26,7 +26,7 @@ engine::GameObject* Instantiate(const std::string& name);
 std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name);
 // The body mesh that carries the six muscle blend shapes.
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character);
-// dumbbell_1 .. dumbbell_10, one per dumbbell step.
+// dumbbell_1 .. dumbbell_<kDumbbellModels>, one per dumbbell step.
 std::vector<engine::TemplateRef> Dumbbells();
 // keg_0 .. keg_4, the keg models by IdModelDumbbell (empty where a file is
 // missing, so the indices stay in place).

@@ -21,7 +21,6 @@ constexpr double kMaxPassesPerAdvance = 10000.0;
 
 struct AnimatorSystem {
     std::vector<Animator*> animators;  // creation order
-    std::uint64_t generation = ~0ull;
 };
 
 AnimatorSystem& System() {
@@ -40,13 +39,7 @@ void StepAll() {
     }
 }
 
-// The step is added once per world: World::Reset drops systems.
-void EnsureSystem() {
-    AnimatorSystem& system = System();
-    if (system.generation == World::generation()) return;
-    system.generation = World::generation();
-    World::AddSystem(FramePhase::Animation, &StepAll);
-}
+const FrameSystem animatorStep(FramePhase::Animation, &StepAll);
 
 double Length(const AnimatorState& state) {
     return state.clip ? static_cast<double>(state.clip->length) : 1.0;
@@ -71,7 +64,6 @@ void CollectNames(Transform* t, std::unordered_map<std::string, Transform*>& nam
 
 Animator::Animator() {
     System().animators.push_back(this);
-    EnsureSystem();
 }
 
 Animator::~Animator() {

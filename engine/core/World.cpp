@@ -26,7 +26,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -62,8 +62,6 @@ struct WorldState {
     std::vector<GameObject*> destroyObjects;
     std::vector<Component*> destroyComponents;
 
-    std::multimap<FramePhase, std::pair<World::SystemId, std::function<void()>>> systems;
-    World::SystemId nextSystemId = 1;
     std::uint64_t nextSerial = 1;
 };
 
@@ -224,14 +222,58 @@ void World::EndBatch() {
 
 namespace {
 
-void RunSystems(FramePhase phase) {
-    auto [first, last] = S().systems.equal_range(phase);
-    std::vector<std::function<void()>> runs;
-    for (auto it = first; it != last; ++it) runs.push_back(it->second.second);
-    for (auto& run : runs) run();
+constexpr std::size_t kPhaseCount = static_cast<std::size_t>(FramePhase::Render) + 1;
+
+// The steps of each phase, in joining order. A step that leaves while its
+// phase runs leaves a hole, closed when the phase ends, so the loop never
+// copies the list. Never freed: systems held in other statics may leave
+// during exit, after this would have been destroyed.
+struct PhaseSteps {
+    std::vector<FrameSystem*> steps;
+    bool running = false;
+    bool holes = false;
+};
+
+std::array<PhaseSteps, kPhaseCount>& Phases() {
+    static auto* phases = new std::array<PhaseSteps, kPhaseCount>();
+    return *phases;
+}
+
+PhaseSteps& PhaseOf(FramePhase phase) {
+    return Phases()[static_cast<std::size_t>(phase)];
 }
 
 }  // namespace
+
+FrameSystem::FrameSystem(FramePhase phase, std::function<void()> step)
+    : phase_(phase), step_(std::move(step)) {
+    PhaseOf(phase_).steps.push_back(this);
+}
+
+FrameSystem::~FrameSystem() {
+    PhaseSteps& phase = PhaseOf(phase_);
+    auto it = std::find(phase.steps.begin(), phase.steps.end(), this);
+    if (it == phase.steps.end()) return;
+    if (phase.running) {
+        *it = nullptr;
+        phase.holes = true;
+    } else {
+        phase.steps.erase(it);
+    }
+}
+
+void World::RunPhase(FramePhase which) {
+    PhaseSteps& phase = PhaseOf(which);
+    phase.running = true;
+    const std::size_t count = phase.steps.size();  // joiners wait for the next frame
+    for (std::size_t i = 0; i < count; ++i)
+        if (FrameSystem* system = phase.steps[i]) system->step_();
+    phase.running = false;
+    if (phase.holes) {
+        std::erase(phase.steps, nullptr);
+        phase.holes = false;
+    }
+}
 
 void Lifecycle::RunStarts() {
     WorldState& s = S();
@@ -270,32 +312,22 @@ void World::Step(float unscaledDt) {
     Time::realtimeSinceStartup += unscaledDt;
     Time::time += Time::deltaTime;
 
-    RunSystems(FramePhase::Input);    // 1: platform events and scripted input are queued,
-    MainThreadQueue::Drain();         //    services hand over their notifications,
-    Input::BeginFrame();              //    and the frame's pointer state is fixed;
-    RunSystems(FramePhase::Pointer);  //    the interface handles it
-    Lifecycle::ProcessSceneOps();
-    RunSystems(FramePhase::Physics);             // 2
-    Lifecycle::RunStarts();                      // 3
-    Lifecycle::RunEach(&Lifecycle::Update);      // 4
-    detail::Routines::ResumeDue();               // 5
-    detail::TimerQueue::RunDue();                // 6
-    RunSystems(FramePhase::Animation);           // 7
-    RunSystems(FramePhase::Tweens);              // 8
-    Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9
-    RunSystems(FramePhase::Particles);           // 10
-    Lifecycle::ProcessDestroys();                // 11
-    RunSystems(FramePhase::Render);              // 12
-}
-
-World::SystemId World::AddSystem(FramePhase phase, std::function<void()> run) {
-    const SystemId id = S().nextSystemId++;
-    S().systems.emplace(phase, std::make_pair(id, std::move(run)));
-    return id;
-}
-
-void World::RemoveSystem(SystemId id) {
-    std::erase_if(S().systems, [id](const auto& entry) { return entry.second.first == id; });
+    RunPhase(FramePhase::Input);    // 1. Window: platform events; Application: scripted input
+    MainThreadQueue::Drain();       //    services hand over their notifications
+    Input::BeginFrame();            //    the frame's pointer state is fixed
+    RunPhase(FramePhase::Pointer);  //    EventSystem: layout, pointer events
+    Lifecycle::ProcessSceneOps();   //    pending scene loads and unloads
+    RunPhase(FramePhase::Physics);  // 2. engine/physics: fixed steps, contact callbacks
+    Lifecycle::RunStarts();         // 3. Start of newly enabled components
+    Lifecycle::RunEach(&Lifecycle::Update);      // 4. Update
+    detail::Routines::ResumeDue();               // 5. routines
+    detail::TimerQueue::RunDue();                // 6. timers and delayed calls
+    RunPhase(FramePhase::Animation);             // 7. Animator: states, animation events
+    RunPhase(FramePhase::Tweens);                // 8. Tweens
+    Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9. LateUpdate
+    RunPhase(FramePhase::Particles);             // 10. ParticleSystem
+    Lifecycle::ProcessDestroys();                // 11. deferred destroys
+    RunPhase(FramePhase::Render);                // 12. RenderPipeline
 }
 
 // ---- destruction -----------------------------------------------------------
@@ -596,7 +628,6 @@ void World::Reset() {
     s.runningDirty = false;
     s.destroyObjects.clear();
     s.destroyComponents.clear();
-    s.systems.clear();
     Time::deltaTime = 0.0f;
     Time::unscaledDeltaTime = 0.0f;
     Time::timeScale = 1.0f;

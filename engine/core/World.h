@@ -11,10 +11,10 @@
 
 namespace engine {
 
-// The phases of one frame, in the order they run. Engine systems (physics,
-// animation, tweens, particles, rendering) hook into their phase.
+// The phases of one frame that engine systems fill, in the order they run
+// (World::Step shows them between the lifecycle steps, with who fills each).
 enum class FramePhase {
-    Input,      // 1. input poll, main-thread queue, pending scene loads
+    Input,      // 1. platform events, scripted input
     Pointer,    //    interface pointer events, once the frame's input is fixed
     Physics,    // 2. fixed physics steps with contact callbacks
     Animation,  // 7. animators advance, animation events fire
@@ -23,13 +23,36 @@ enum class FramePhase {
     Render,     // 12. drawing
 };
 
+// A system's step in one phase of every frame, for as long as this object
+// lives: the one way a system joins the frame. A system that always runs
+// keeps one at namespace scope in its .cpp; one that runs only while it is
+// installed keeps one (in a std::optional) in its state and resets it to
+// leave. Within a phase, steps run in the order they joined; a step that
+// joins during a phase first runs in the next frame, one that leaves during
+// a phase no longer runs in it (a step never ends its own FrameSystem).
+// World::Reset leaves the systems in place: they belong to the engine, not
+// to the world.
+class FrameSystem {
+public:
+    FrameSystem(FramePhase phase, std::function<void()> step);
+    ~FrameSystem();
+    FrameSystem(const FrameSystem&) = delete;
+    FrameSystem& operator=(const FrameSystem&) = delete;
+
+private:
+    friend class World;
+    FramePhase phase_;
+    std::function<void()> step_;
+};
+
 // Owns every scene object, the loaded scenes and the frame. World.cpp is the
 // one place that calls the lifecycle hooks; its header comment gives the
 // order.
 class World {
 public:
-    // Drops everything: objects (without calling their hooks), scenes, build
-    // list, routines, timers, systems, time and input. Tests start from here.
+    // Drops everything the world holds: objects (without calling their
+    // hooks), scenes, build list, routines, timers and time. Tests start
+    // from here.
     static void Reset();
     // Counts Reset calls, so engine systems that keep their own state (tweens)
     // notice a fresh world and drop what belonged to the old one.
@@ -37,10 +60,6 @@ public:
 
     // Runs one frame of `unscaledDt` seconds.
     static void Step(float unscaledDt);
-
-    using SystemId = std::uint64_t;
-    static SystemId AddSystem(FramePhase phase, std::function<void()> run);
-    static void RemoveSystem(SystemId id);
 
     // ---- scenes ---------------------------------------------------------
     static void SetBuildList(std::vector<SceneDefinition> scenes);
@@ -87,6 +106,7 @@ private:
     static void OnEnabledChanged(Component* component);
     static void OnParentChanged(GameObject* object);
     static void MoveToScene(GameObject* object, Scene* scene);
+    static void RunPhase(FramePhase phase);
 };
 
 // RAII batch, so a builder that returns early still wakes its objects.

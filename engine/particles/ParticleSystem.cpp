@@ -25,8 +25,6 @@ constexpr double kDueEpsilon = 1e-6;
 // the destructor, so the particles step never walks the whole object list.
 struct SystemList {
     std::vector<ParticleSystem*> members;
-    std::uint64_t generation = 0;
-    bool registered = false;
 };
 
 SystemList& Systems() {
@@ -43,15 +41,7 @@ void StepAll() {
     }
 }
 
-// World::Reset drops the frame's systems; the step joins the new world the
-// first time one of its particle systems wakes.
-void EnsureStep() {
-    SystemList& list = Systems();
-    if (list.registered && list.generation == World::generation()) return;
-    World::AddSystem(FramePhase::Particles, &StepAll);
-    list.generation = World::generation();
-    list.registered = true;
-}
+const FrameSystem particleStep(FramePhase::Particles, &StepAll);
 
 }  // namespace
 
@@ -61,10 +51,6 @@ ParticleSystem::ParticleSystem() {
 
 ParticleSystem::~ParticleSystem() {
     std::erase(Systems().members, this);
-}
-
-void ParticleSystem::Awake() {
-    EnsureStep();
 }
 
 void ParticleSystem::OnEnable() {

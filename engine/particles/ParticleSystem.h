@@ -169,7 +169,6 @@ public:
     UIParticle* uiParticle() const;
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -59,6 +60,7 @@ struct ConstraintEntry {
 };
 
 struct PhysicsState {
+    std::optional<FrameSystem> step;
     std::uint64_t generation = ~0ull;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -120,6 +122,9 @@ void DropStatic(const Collider* collider) {
 void Step();
 
 void StepPhase() {
+    // A world reset drops the bodies without their hooks: until the next
+    // physics object builds a fresh world, there is nothing to step.
+    if (S().generation != World::generation() || !S().world) return;
     S().accumulator += Time::deltaTime;
     Step();
 }
@@ -444,7 +449,7 @@ void EnsurePhysics() {
     s.accumulator = 0.0;
     s.steps = 0;
     s.touching.clear();
-    World::AddSystem(FramePhase::Physics, &StepPhase);
+    if (!s.step) s.step.emplace(FramePhase::Physics, &StepPhase);
 }
 
 void RegisterBody(Rigidbody* body) {

@@ -107,8 +107,7 @@ int Application::Run(const AppRun& run) {
     quitRequested = false;
     exitCode = 0;
     ScriptFeed feed(run.script);
-    const World::SystemId inputSystem =
-        World::AddSystem(FramePhase::Input, [&feed] { feed.Run(); });
+    const FrameSystem scriptStep(FramePhase::Input, [&feed] { feed.Run(); });
 
     using Clock = std::chrono::steady_clock;
     // A window run takes the measured frame time, clamped so that a stall
@@ -131,7 +130,6 @@ int Application::Run(const AppRun& run) {
         firstFrame = false;
         std::this_thread::sleep_until(frameStart + pace);
     }
-    World::RemoveSystem(inputSystem);
     return exitCode;
 }
 

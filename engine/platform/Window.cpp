@@ -21,7 +21,7 @@ struct WindowState {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool gles = false;
-    World::SystemId pump = 0;
+    std::optional<FrameSystem> pump;
     glm::vec2 screenSizeBefore{0.0f};
     std::optional<SDL_FingerID> primaryFinger;
 };
@@ -210,7 +210,7 @@ bool Window::Open(const WindowOptions& options) {
     s.screenSizeBefore = Input::screenSize;
     Input::screenSize = glm::vec2(DrawableSize());
     s.primaryFinger.reset();
-    s.pump = World::AddSystem(FramePhase::Input, PumpEvents);
+    s.pump.emplace(FramePhase::Input, PumpEvents);
 
     const glm::ivec2 size = DrawableSize();
     Log::Debug("window open: " + std::to_string(size.x) + "x" + std::to_string(size.y) + " on " +
@@ -224,8 +224,7 @@ bool Window::Open(const WindowOptions& options) {
 void Window::Close() {
     WindowState& s = S();
     if (!s.window) return;
-    World::RemoveSystem(s.pump);
-    s.pump = 0;
+    s.pump.reset();
     Renderer::Install(nullptr);  // frees GL objects while the context is current
     DestroyWindow();
     StopVideo();

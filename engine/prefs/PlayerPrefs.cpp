@@ -405,8 +405,9 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     if (attempt.outcome == Outcome::ReadOnly) {
         // Its values read; they go into a fresh store beside it.
         auto rescued = std::move(store.entries);
+        const std::string why = attempt.reason;
         const fs::path movedTo = store_files::MoveAside(file, reason);
-        if (movedTo.empty()) return fail(attempt.reason + ", and " + reason);
+        if (movedTo.empty()) return fail(why + ", and " + reason);
         attempt = OpenFile(file, store);
         if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
         std::erase_if(rescued, [](const auto& item) { return item.second.kind == Kind::Other; });

@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ struct Shot {
 };
 
 struct PipelineState {
-    World::SystemId system = 0;
+    std::optional<FrameSystem> step;
     RenderPipeline::UISource uiSource;
     std::vector<Shot> shots;
     Frame3D frame;
@@ -105,14 +106,13 @@ void RenderFrame() {
 
 void RenderPipeline::Install() {
     PipelineState& s = S();
-    World::RemoveSystem(s.system);
-    s.system = World::AddSystem(FramePhase::Render, RenderFrame);
+    s.step.reset();
+    s.step.emplace(FramePhase::Render, RenderFrame);
 }
 
 void RenderPipeline::Uninstall() {
     PipelineState& s = S();
-    World::RemoveSystem(s.system);
-    s.system = 0;
+    s.step.reset();
     s.uiSource = nullptr;
     s.shots.clear();
     s.onlyForShots = false;

@@ -14,8 +14,7 @@ class RenderPipeline {
 public:
     using UISource = std::function<void(std::vector<UIBatch>&)>;
 
-    // Adds the step to the world's Render phase (again after World::Reset,
-    // which drops it). Calling it twice keeps one step.
+    // Joins the Render phase. Calling it twice keeps one step.
     static void Install();
     // Removes the step and forgets the interface source and pending shots.
     static void Uninstall();

@@ -22,7 +22,6 @@ struct TweenList {
     std::vector<std::shared_ptr<TweenState>> incoming;
     bool stepping = false;
     std::uint64_t generation = 0;
-    bool registered = false;
 };
 
 TweenList& L() {
@@ -30,8 +29,8 @@ TweenList& L() {
     return list;
 }
 
-// World::Reset drops the world's systems and objects; tweens of the old
-// world go with them.
+// World::Reset drops the world's objects; tweens of the old world go with
+// them.
 void DropStaleWorld() {
     TweenList& l = L();
     if (l.generation == World::generation()) return;
@@ -40,7 +39,6 @@ void DropStaleWorld() {
     if (!l.stepping) l.tweens.clear();
     l.incoming.clear();
     l.generation = World::generation();
-    l.registered = false;
 }
 
 bool TargetGone(const TweenState& s) {
@@ -151,6 +149,8 @@ void StepAll() {
     l.incoming.clear();
 }
 
+const FrameSystem tweenStep(FramePhase::Tweens, &StepAll);
+
 void EndTween(TweenState& s, bool complete) {
     if (!s.active) return;
     if (!complete || TargetGone(s)) {
@@ -180,10 +180,6 @@ Tween Tweens::Add(Ref<Object> target, float duration, std::function<void(bool)> 
                   std::function<void(float)> apply) {
     DropStaleWorld();
     TweenList& l = L();
-    if (!l.registered) {
-        World::AddSystem(FramePhase::Tweens, &StepAll);
-        l.registered = true;
-    }
     auto s = std::make_shared<TweenState>();
     s->hasTarget = static_cast<bool>(target);
     s->target = std::move(target);

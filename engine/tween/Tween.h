@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "engine/core/Ref.h"
+#include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ public:
 
     Tween& SetEase(Ease ease);
     Tween& SetEase(EaseFunction curve);
+    Tween& SetEase(const AnimationCurve& curve) { return SetEase(curve.AsEase()); }
     Tween& SetDelay(float seconds);
     // loops: how many times the tween runs (-1: for ever, until killed).
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);

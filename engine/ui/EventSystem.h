@@ -19,9 +19,10 @@ class Graphic;
 // down, as a touch screen would: a hovering mouse never "enters" anything.
 class EventSystem {
 public:
-    // Registers the pointer step and the interface's draw source. Called
-    // once per World (after World::Reset again).
+    // Joins the pointer step to the frame, with a fresh pointer state;
+    // calling it twice keeps one step.
     static void Install();
+    static void Uninstall();
 
     static bool IsPointerOverUI();
 

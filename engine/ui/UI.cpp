@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -264,9 +265,24 @@ std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
     return glm::vec2(centre.x, Input::screenSize.y - centre.y);
 }
 
+namespace {
+
+std::optional<FrameSystem>& PointerStep() {
+    static std::optional<FrameSystem> step;
+    return step;
+}
+
+}  // namespace
+
 void EventSystem::Install() {
     pointer = PointerState();
-    World::AddSystem(FramePhase::Pointer, HandlePointerEvents);
+    PointerStep().reset();
+    PointerStep().emplace(FramePhase::Pointer, HandlePointerEvents);
+}
+
+void EventSystem::Uninstall() {
+    PointerStep().reset();
+    pointer = PointerState();
 }
 
 }  // namespace engine

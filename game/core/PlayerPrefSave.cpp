@@ -81,16 +81,19 @@ void SetBalance(std::string_view key, double value) {
 }  // namespace
 
 bool PlayerPrefSave::IsFirstLaunch() {
+    if (PlayerPrefs::HasKey(kCountPlayGame)) {
+        constexpr int kUnreadable = std::numeric_limits<int>::min();
+        const int count = PlayerPrefs::GetInt(kCountPlayGame, kUnreadable);
+        if (count == kUnreadable) {
+            engine::Log::Error(
+                "Stored CountPlayGame is not a number; the player is not taken for a new one");
+            return false;
+        }
+        if (count != 0) return false;
+    }
     // A saved balance is a player's, even without a launch count beside it
     // (an older game could save the one and not the other).
-    if (PlayerPrefs::HasKey(kMoney)) return false;
-    if (!PlayerPrefs::HasKey(kCountPlayGame)) return true;
-    constexpr int kUnreadable = std::numeric_limits<int>::min();
-    const int count = PlayerPrefs::GetInt(kCountPlayGame, kUnreadable);
-    if (count == kUnreadable)
-        engine::Log::Error(
-            "Stored CountPlayGame is not a number; the player is not taken for a new one");
-    return count == 0;
+    return !PlayerPrefs::HasKey(kMoney);
 }
 
 int PlayerPrefSave::GetCountPlayGame() {
@@ -156,8 +159,16 @@ void PlayerPrefSave::SetCurrentPart(TypePart type) {
 }
 
 TypePart PlayerPrefSave::GetCurrentPart() {
-    return ParseTypePart(PlayerPrefs::GetStringView(kCurrentPart, NameOf(TypePart::Arm)))
-        .value_or(TypePart::Arm);
+    const std::string_view text = PlayerPrefs::GetStringView(kCurrentPart, NameOf(TypePart::Arm));
+    if (const std::optional<TypePart> part = ParseTypePart(text)) return *part;
+    // Read every frame through the exercise key: the log gets each text once.
+    static std::string reported;
+    if (text != reported) {
+        reported = text;
+        engine::Log::Error("Stored CurrentPart = \"" + reported +
+                           "\" is not a part name; using Arm");
+    }
+    return TypePart::Arm;
 }
 
 void PlayerPrefSave::SetLevelPart(TypePart type, TypeStats typeStats, int level) {
@@ -183,9 +194,9 @@ void PlayerPrefSave::SetCurrentExWithPart(int value) {
     PlayerPrefs::SetInt(CurrentExKey(), value);
 }
 
-std::string PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
-    return std::string(LevelPartKey(type, typeStats));
+std::string_view PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
+    return LevelPartKey(type, typeStats);
 }
-std::string PlayerPrefSave::KeyOfCurrentEx() {
-    return std::string(CurrentExKey());
+std::string_view PlayerPrefSave::KeyOfCurrentEx() {
+    return CurrentExKey();
 }

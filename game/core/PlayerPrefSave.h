@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/Types.h"
@@ -61,7 +62,7 @@ public:
     static float GetVibration();
     static void SetVibration(float value);
 
-    // A stored text that names no part reads as Arm.
+    // A stored text that names no part reads as Arm, with one error line.
     static void SetCurrentPart(TypePart type);
     static TypePart GetCurrentPart();
 
@@ -76,6 +77,6 @@ public:
     static void SetCurrentExWithPart(int value);
 
     // The keys of composed entries, for the lines that report their values.
-    static std::string KeyOfLevelPart(TypePart type, TypeStats typeStats);
-    static std::string KeyOfCurrentEx();
+    static std::string_view KeyOfLevelPart(TypePart type, TypeStats typeStats);
+    static std::string_view KeyOfCurrentEx();
 };

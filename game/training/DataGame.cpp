@@ -22,6 +22,10 @@ double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat) {
     return 0.0;
 }
 
+double IncomeShare(const DataUpgrade& row) {
+    return row.Income * static_cast<double>(row.Multiply);
+}
+
 const DataUpgrade& DataGame::UpgradeRow(int level) const {
     static const DataUpgrade kNoRow{};
     if (Upgrade.empty()) return kNoRow;
@@ -54,9 +58,5 @@ const WeightLevelKeyTossing* DataGame::FindWeightLevel(int startWeight) const {
 }
 
 double DataGame::IncomeRate(int la, int ll, int lb) const {
-    auto share = [this](int level) {
-        const DataUpgrade& row = UpgradeRow(level);
-        return row.Income * static_cast<double>(row.Multiply);
-    };
-    return share(la) + share(ll) + share(lb);
+    return IncomeShare(UpgradeRow(la)) + IncomeShare(UpgradeRow(ll)) + IncomeShare(UpgradeRow(lb));
 }

@@ -41,6 +41,14 @@ struct DataUpgrade {
 // next.
 double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat);
 
+// The income share of a part at the row's level: Income x Multiply, in
+// double precision. The income rate sums the shares of the three parts.
+double IncomeShare(const DataUpgrade& row);
+
+// Every exercise has one dumbbell model per dumbbell step: Weight 1 to this
+// picks model Weight - 1.
+inline constexpr int kDumbbellModels = 10;
+
 // One step of the tournament ladder.
 struct DataTournament {
     int Level = 0;

@@ -18,9 +18,7 @@ namespace {
 // Money, income and gems, top left; slides in from above.
 void Counters(UIMain* hud, Transform* owner) {
     GameObject* money = ui::Rect("objMoney", owner, kTopLeft, {28, -36}, {470, 250});
-    auto* slide = money->AddComponent<AnimUIMove>();
-    slide->posFrom = {28, 260};
-    slide->posTo = {28, -36};
+    ui::SlideIn(money, {28, 260});
     hud->objMoney = money;
 
     GameObject* moneyBar = ui::Rect("moneyBar", money->transform(), kTopLeft, {40, 0}, {430, 110});
@@ -48,10 +46,7 @@ GameObject* PopupButton(const std::string& name, Transform* owner, float y, cons
                         BaseUI* opens, float timeMove) {
     engine::Button* button = ui::IconButton(name, owner, kTopRight, {-30, y}, 150, icon);
     button->onClick.AddListener([opens] { opens->ShowPopup(true); });
-    auto* slide = button->gameObject()->AddComponent<AnimUIMove>();
-    slide->posFrom = {260, y};
-    slide->posTo = {-30, y};
-    slide->timeMove = timeMove;
+    ui::SlideIn(button->gameObject(), {260, y})->timeMove = timeMove;
     return button->gameObject();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GameStateManager.h"
+#include "game/core/SaveWatch.h"
 #include "game/core/SceneController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/EffectManager.h"
@@ -57,5 +58,6 @@ void BuildManagers(const GameContent& content) {
     BuildEffects();
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("SceneController")->AddComponent<SceneController>();
+    GameObject::Create("SaveWatch")->AddComponent<SaveWatch>();
     BuildTrainingData(content);
 }

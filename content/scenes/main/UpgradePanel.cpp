@@ -64,6 +64,7 @@ StatWidgets StatButton(const std::string& name, Transform* parent, float x, cons
 // The three stat buttons along the bottom.
 void StatButtons(UIMainIdle* panel, Transform* root) {
     GameObject* upgrades = ui::Rect("parentButtonUpgrade", root, {0.5f, 0}, {0, 40}, {1040, 380});
+    ui::SlideIn(upgrades, {0, -420});  // rises from below the screen
     panel->parentButtonUpgrade = upgrades;
     const StatWidgets stamina =
         StatButton("btnStamina", upgrades->transform(), -350, "icon_stamina", "STAMINA");
@@ -95,6 +96,8 @@ void StatButtons(UIMainIdle* panel, Transform* root) {
 void StaminaBar(UIMainIdle* panel, Transform* root) {
     GameObject* bar = ui::Rect("parentProgressStamina", root, {0.5f, 0}, {30, 450}, {760, 64});
     engine::RectOf(bar)->pivot = {0.5f, 0};
+    ui::SlideIn(bar, {-1100, 450});  // from the left, past its icon
+    panel->parentProgressStamina = bar;
     ui::Sliced(bar, "bar_bg");
     GameObject* fill = ui::Fill("imgProgressStamina", bar->transform(), 8.0f);
     panel->imgProgressStamina = ui::Image(fill, "bar_fill", panel->colorStaminas[0]);
@@ -156,6 +159,7 @@ void PartSelector(UIMainIdle* panel, Transform* root) {
 void TournamentButton(UIMainIdle* panel, Transform* root, BaseUI* tournamentInfo) {
     engine::Button* fight =
         ui::IconButton("btnTournament", root, {0, 0.5f}, {24, 60}, 190, "icon_fight");
+    ui::SlideIn(fight->gameObject(), {-260, 60});
     fight->onClick.AddListener([tournamentInfo] { tournamentInfo->ShowPopup(true); });
     ui::Label(ui::Rect("txt", fight->transform(), {0.5f, 0}, {0, -40}, {240, 60}), "FIGHT", 46);
     panel->btnTournament = fight->gameObject();

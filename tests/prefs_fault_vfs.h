@@ -1,0 +1,191 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// A SQLite file system for the store's failure paths, in SQLite's own test
+// style: it forwards everything to the real one, and on request fails writes
+// as a full disk (or any other error) would. It also counts the commits that
+// reach the WAL and the reads that reach any file, so a test can see how many
+// commits a step took and that a read stayed in memory.
+//
+// Installed as the default file system for the whole test process on first
+// use; while no fault is set it changes nothing.
+namespace fault_vfs {
+
+struct State {
+    int failWith = SQLITE_OK;  // the error of a failing write
+    int writesLeft = 0;        // writes that still succeed before the failing starts
+    std::size_t commits = 0;
+    std::size_t reads = 0;
+};
+
+inline State& TheState() {
+    static State state;
+    return state;
+}
+
+// Every write fails with rc once `allowed` more writes have succeeded.
+inline void FailWrites(int rc, int allowed = 0) {
+    TheState().failWith = rc;
+    TheState().writesLeft = allowed;
+}
+inline void Heal() {
+    TheState().failWith = SQLITE_OK;
+}
+inline std::size_t Commits() {
+    return TheState().commits;
+}
+inline std::size_t Reads() {
+    return TheState().reads;
+}
+
+namespace detail {
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool wal;
+};
+
+inline sqlite3_vfs*& RealVfs() {
+    static sqlite3_vfs* real = nullptr;
+    return real;
+}
+
+inline sqlite3_file* Real(sqlite3_file* file) {
+    return reinterpret_cast<File*>(file)->real;
+}
+
+inline bool WriteFails(int& rc) {
+    State& state = TheState();
+    if (state.failWith == SQLITE_OK) return false;
+    if (state.writesLeft > 0) {
+        --state.writesLeft;
+        return false;
+    }
+    rc = state.failWith;
+    return true;
+}
+
+inline int Close(sqlite3_file* f) {
+    return Real(f)->pMethods->xClose(Real(f));
+}
+inline int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
+    ++TheState().reads;
+    return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
+}
+inline int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    int rc = SQLITE_OK;
+    if (WriteFails(rc)) return rc;
+    rc = Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
+    // A WAL frame header is written on its own; a non-zero database size in
+    // it marks the last frame of a commit.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (rc == SQLITE_OK && reinterpret_cast<File*>(f)->wal && amount == 24 && offset >= 32 &&
+        (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0)
+        ++TheState().commits;
+    return rc;
+}
+inline int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    int rc = SQLITE_OK;
+    if (WriteFails(rc)) return rc;
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+inline int Sync(sqlite3_file* f, int flags) {
+    return Real(f)->pMethods->xSync(Real(f), flags);
+}
+inline int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+inline int Lock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xLock(Real(f), level);
+}
+inline int Unlock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+}
+inline int CheckReservedLock(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+inline int FileControl(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+inline int SectorSize(sqlite3_file* f) {
+    return Real(f)->pMethods->xSectorSize(Real(f));
+}
+inline int DeviceCharacteristics(sqlite3_file* f) {
+    return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+inline int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+inline int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+inline void ShmBarrier(sqlite3_file* f) {
+    Real(f)->pMethods->xShmBarrier(Real(f));
+}
+inline int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+// No memory-mapped reads: every read goes through Read and is counted.
+inline int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
+    *out = nullptr;
+    return SQLITE_OK;
+}
+inline int Unfetch(sqlite3_file*, sqlite3_int64, void*) {
+    return SQLITE_OK;
+}
+
+inline const sqlite3_io_methods kMethods{
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
+};
+
+inline int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* wrapper = reinterpret_cast<File*>(file);
+    wrapper->base.pMethods = nullptr;
+    wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+    wrapper->wal = (flags & SQLITE_OPEN_WAL) != 0;
+    const int rc = RealVfs()->xOpen(RealVfs(), name, wrapper->real, flags, outFlags);
+    if (wrapper->real->pMethods) wrapper->base.pMethods = &kMethods;
+    return rc;
+}
+
+}  // namespace detail
+
+inline void Install() {
+    static sqlite3_vfs vfs = [] {
+        sqlite3_initialize();
+        detail::RealVfs() = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs copy = *detail::RealVfs();
+        copy.zName = "fault";
+        copy.szOsFile = static_cast<int>(sizeof(detail::File)) + detail::RealVfs()->szOsFile;
+        copy.xOpen = detail::Open;
+        copy.pNext = nullptr;
+        return copy;
+    }();
+    static const bool registered = sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
+    (void)registered;
+}
+
+}  // namespace fault_vfs

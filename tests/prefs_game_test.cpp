@@ -1,0 +1,155 @@
+// The save store's promise inside the real game: one step is one commit, the
+// first launch is saved whole, a failing disk is told to the player.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/idle_ui/UIController.h"
+#include "game/idle_ui/UIMainIdle.h"
+#include "game/presentation/NotiManager.h"
+#include "game/training/DataManager.h"
+#include "tests/game_fixture.h"
+#include "tests/prefs_fault_vfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PlayerPrefs;
+
+// What a separate connection finds on disk for key: "<none>" without a row.
+std::string OnDisk(const fs::path& dir, const std::string& key) {
+    sqlite3* conn = nullptr;
+    std::string result = "<none>";
+    sqlite3_open_v2((dir / "prefs.db").c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(conn, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(conn);
+    return result;
+}
+
+class StoreInGameTest : public GameTest {
+protected:
+    void SetUp() override {
+        fault_vfs::Install();
+        GameTest::SetUp();
+    }
+    void TearDown() override {
+        fault_vfs::Heal();
+        GameTest::TearDown();
+    }
+
+    // The main scene's creation: where the first launch is saved.
+    void Start() {
+        engine::World::Reset();
+        GameStateManager::OnStateChanged.clear();
+        engine::World::SetBuildList(GameBuildList(content));
+        engine::EventSystem::Install();
+        engine::World::LoadScene(0);
+        Frames(2);
+    }
+};
+
+TEST_F(StoreInGameTest, FirstLaunchIsSavedWholeOrNotAtAll) {
+    const std::vector<std::string> keys{
+        "CountPlayGame",     "Money", "Gem", "StaminaCurrentArm", "StaminaCurrentLeg",
+        "StaminaCurrentBody"};
+    bool sawNone = false, sawAll = false;
+    for (int allowed = 0; allowed < 12; ++allowed) {
+        const fs::path launchDir = dir.path() / std::to_string(allowed);
+        ASSERT_TRUE(PlayerPrefs::Open(launchDir));
+        fault_vfs::FailWrites(SQLITE_FULL, allowed);
+        Start();
+        PlayerPrefs::Close();  // still failing: what is unsaved is lost, as in a kill
+        fault_vfs::Heal();
+
+        std::size_t saved = 0;
+        for (const std::string& key : keys) saved += OnDisk(launchDir, key) != "<none>";
+        EXPECT_TRUE(saved == 0 || saved == keys.size())
+            << saved << " of the first launch's values saved after " << allowed << " writes";
+        sawNone = sawNone || saved == 0;
+        sawAll = sawAll || saved == keys.size();
+    }
+    EXPECT_TRUE(sawNone && sawAll) << "the failing writes never cut the launch";
+}
+
+struct LaunchCase {
+    const char* name;
+    std::function<void()> store;
+    bool firstLaunch;
+};
+
+TEST_F(StoreInGameTest, OnlyANewPlayersStoreIsAFirstLaunch) {
+    const std::vector<LaunchCase> cases{
+        {"empty", [] {}, true},
+        {"count 0", [] { PlayerPrefs::SetInt("CountPlayGame", 0); }, true},
+        {"count 3", [] { PlayerPrefs::SetInt("CountPlayGame", 3); }, false},
+        {"unreadable count", [] { PlayerPrefs::SetString("CountPlayGame", "3"); }, false},
+        {"money without a count", [] { PlayerPrefs::SetString("Money", "5000"); }, false},
+    };
+    for (const LaunchCase& c : cases) {
+        PlayerPrefs::DeleteAll();
+        c.store();
+        EXPECT_EQ(PlayerPrefSave::IsFirstLaunch(), c.firstLaunch) << c.name;
+    }
+    // A player's purse survives a launch that cannot read the count.
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString("CountPlayGame", "x");
+    PlayerPrefs::SetString("Money", "5000");
+    engine::Log::ClearCapture();
+    Start();
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), 5000.0);
+    EXPECT_EQ(PlayerPrefSave::GetCountPlayGame(), 1);
+    EXPECT_TRUE(engine::Log::Contains(
+        "Stored CountPlayGame is not a number; the player is not taken for a new one"));
+}
+
+TEST_F(StoreInGameTest, APurchaseIsOneCommitOfTheLevelAndTheMoney) {
+    Launch();
+    StopIncome();
+    UIController::instance->OnChangeMoney(1000 - PlayerPrefSave::GetMoney());
+    const std::size_t commits = fault_vfs::Commits();
+    UIController::instance->UIMainIdle->ButtonStamina();
+    EXPECT_EQ(fault_vfs::Commits(), commits + 1);
+    EXPECT_EQ(OnDisk(dir.path(), "LevelPartArmStamina"), "1");
+    EXPECT_EQ(OnDisk(dir.path(), "Money"), "991");
+}
+
+TEST_F(StoreInGameTest, WhileSavingFailsThePlayerIsToldAndTheValuesFollowLater) {
+    Launch();
+    StopIncome();
+    ASSERT_FALSE(NotiManager::instance->isShowNoti);
+    fault_vfs::FailWrites(SQLITE_FULL);
+    UIController::instance->OnChangeMoney(1000 - PlayerPrefSave::GetMoney());
+    Frames(1);
+    EXPECT_TRUE(NotiManager::instance->isShowNoti);
+    EXPECT_EQ(NotiManager::instance->txtDes->text, "Progress can't be saved: the disk is full");
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), 1000.0);  // the game plays on with it
+
+    Frames(3 * 60);  // the first notice has gone; the next one follows
+    EXPECT_FALSE(NotiManager::instance->isShowNoti);
+    Frames(2 * 60);
+    EXPECT_TRUE(NotiManager::instance->isShowNoti);
+    EXPECT_NE(OnDisk(dir.path(), "Money"), "1000");
+
+    fault_vfs::Heal();
+    Frames(70);  // the next retry
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_EQ(OnDisk(dir.path(), "Money"), "1000");
+    Frames(5 * 60);
+    EXPECT_FALSE(NotiManager::instance->isShowNoti);
+}
+
+}  // namespace
