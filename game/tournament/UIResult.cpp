@@ -22,10 +22,13 @@ constexpr int kSoundWin = 14;
 
 }  // namespace
 
+<<<<<<< ours
 double UIResult::Reward(bool win, int enemyId) {
     return MatchReward(enemyId, win);
 }
 
+=======
+>>>>>>> theirs
 void UIResult::Start() {
     popup = GetComponent<BaseUI>();
     for (engine::Button* b : {btnAdsWin, btnAdsLose})
@@ -56,7 +59,7 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     const int step = PlayerPrefSave::GetIdEnemyCurrent();
     const int enemyId =
         DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
-    reward = Reward(isWin, enemyId);
+    reward = MatchReward(enemyId, isWin);
     auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
         // 3.
