@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     // 6. Ads, analytics, crash reports, push and remote config, kept in the
     //    data folder.
     engine::Services::Install(
-        engine::LocalServices(options.dataDir, options.contentDir / "remote_config.json", seed));
+        engine::LocalServices(options.dataDir, contentDir / "remote_config.json", seed));
 
     // 7. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));

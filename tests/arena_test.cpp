@@ -79,7 +79,7 @@ TEST_F(ArenaTest, KegsComeToRestOnTheStageAndTheField) {
     }
     Frames(120);
     std::vector<float> heights;
-    for (engine::GameObject* root : engine::World::GetActiveScene()->GetRootGameObjects())
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
         if (root->name() == "Keg") heights.push_back(root->transform()->position().y);
     ASSERT_EQ(heights.size(), 2u);
     EXPECT_NEAR(heights[0], 0.4f + 0.2f, 0.05f);   // on the stage's planks

@@ -136,8 +136,9 @@ TEST_F(MainScreenShotTest, APartSwitchSlidesTheStatButtonsIn) {
     panel->ToggleSelectType();
     Frames(60);
     const Picture closed = Shot("selector_closed");
-    // The right edge beside the selector, above its toggle and below it.
-    EXPECT_LT(closed.Share(520, 300, 540, 560,
+    // The right edge where the selector's arrow stood, above the gym wall's
+    // orange band.
+    EXPECT_LT(closed.Share(520, 300, 540, 360,
                            [](glm::ivec3 c) { return c.r > 200 && c.g > 160 && c.b < 90; }),
               0.01f)
         << "part of the selector shows at the edge";

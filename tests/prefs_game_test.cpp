@@ -165,8 +165,8 @@ protected:
         fault_vfs::Install();
         WorldTest::SetUp();
         ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         GameObject* canvas = engine::CreateUIObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         noti = canvas->AddComponent<NotiManager>();

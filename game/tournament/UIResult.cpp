@@ -22,13 +22,6 @@ constexpr int kSoundWin = 14;
 
 }  // namespace
 
-<<<<<<< ours
-double UIResult::Reward(bool win, int enemyId) {
-    return MatchReward(enemyId, win);
-}
-
-=======
->>>>>>> theirs
 void UIResult::Start() {
     popup = GetComponent<BaseUI>();
     for (engine::Button* b : {btnAdsWin, btnAdsLose})

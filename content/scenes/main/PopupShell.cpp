@@ -37,9 +37,6 @@ void CloseButton(const Popup& popup) {
     close->onClick.AddListener([base = popup.base] { base->HidePopup(true); });
 }
 
-namespace {
-
-// The reward amount on a dark pill with a coin.
 engine::Text* RewardAmount(GameObject* panel, float y) {
     GameObject* money = ui::Rect("reward", panel->transform(), kTop, {0, y}, {500, 110});
     ui::Sliced(money, "pill_dark");
@@ -48,7 +45,24 @@ engine::Text* RewardAmount(GameObject* panel, float y) {
                      72, ui::kWhite, engine::Text::HAlign::Left);
 }
 
-}  // namespace
+void RewardButtons(GameObject* parent, float panelHeight, BaseUI* base, engine::Button*& reward,
+                   engine::Button*& plain) {
+    // Five times after an ad, or plain; they pop in a moment after the panel.
+    const float bottom = -panelHeight / 2.0f;
+    Transform* t = parent->transform();
+    reward = ui::Button("btnReward", t, kCentre, {0, bottom + 265}, {520, 150}, "button_orange",
+                        "x5", 64);
+    ui::Image(ui::Rect("icon", reward->transform(), {0, 0.5f}, {40, 6}, {96, 96}), "icon_video");
+    plain = ui::Button("btnNotks", t, kCentre, {0, bottom + 110}, {380, 100}, "button_blue",
+                       "No, thanks", 44);
+    for (engine::Button* button : {reward, plain}) {
+        Transform* bt = button->transform();
+        base->eventShow.AddListener([bt] {
+            bt->localScale = glm::vec3(0.0f);
+            engine::DoScale(bt, 1.0f, 0.4f).SetDelay(0.2f).SetEase(engine::Ease::OutBack);
+        });
+    }
+}
 
 void RewardParts(const Popup& popup, RewardPopup* reward, float amountY) {
     BaseUI* base = popup.base;
@@ -56,20 +70,6 @@ void RewardParts(const Popup& popup, RewardPopup* reward, float amountY) {
     base->eventHide.AddListener([reward] { reward->Onclose(); });
     reward->txtMoney = RewardAmount(popup.panel, amountY);
 
-    // Five times after an ad, or plain; they pop in a moment after the panel.
-    const float bottom = -engine::RectOf(popup.panel)->sizeDelta.y / 2.0f;
-    Transform* root = popup.root->transform();
-    reward->btnReward = ui::Button("btnReward", root, kCentre, {0, bottom + 265}, {520, 150},
-                                   "button_orange", "x5", 64);
-    ui::Image(ui::Rect("icon", reward->btnReward->transform(), {0, 0.5f}, {40, 6}, {96, 96}),
-              "icon_video");
-    reward->btnNotks = ui::Button("btnNotks", root, kCentre, {0, bottom + 110}, {380, 100},
-                                  "button_blue", "No, thanks", 44);
-    for (engine::Button* button : {reward->btnReward, reward->btnNotks}) {
-        Transform* t = button->transform();
-        base->eventShow.AddListener([t] {
-            t->localScale = glm::vec3(0.0f);
-            engine::DoScale(t, 1.0f, 0.4f).SetDelay(0.2f).SetEase(engine::Ease::OutBack);
-        });
-    }
+    RewardButtons(popup.root, engine::RectOf(popup.panel)->sizeDelta.y, base, reward->btnReward,
+                  reward->btnNotks);
 }

@@ -29,6 +29,15 @@ Popup PopupShell(engine::Transform* canvas, const std::string& name, const std::
 // that pay a reward have none: their ways out are their reward buttons.
 void CloseButton(const Popup& popup);
 
+// The reward amount on a dark pill with a coin, `y` below the panel's top;
+// returns its label.
+engine::Text* RewardAmount(engine::GameObject* panel, float y);
+
+// The x5 and no-thanks buttons along the lowest 340 units of a panel
+// `panelHeight` high centred on `parent`, popping in after `base` shows.
+void RewardButtons(engine::GameObject* parent, float panelHeight, BaseUI* base,
+                   engine::Button*& reward, engine::Button*& plain);
+
 // Dresses a reward popup: its own closing sound, the reward amount `amountY`
 // below the panel's top and, along the panel's lowest 340 units, the x5 and
 // the no-thanks buttons (direct children of the popup, so a script names
