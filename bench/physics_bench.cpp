@@ -5,6 +5,7 @@
 
 #include "content/scenes/Arena.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -19,9 +20,9 @@ namespace {
 void BuildMatch(bool knockedOver) {
     engine::World::Reset();
     arena::Arena built;
-    engine::World::SetBuildList(
+    engine::SceneManager::SetBuildList(
         {{"Arena", [&](engine::Scene& s) { built = arena::BuildArena(s); }}});
-    engine::World::LoadScene(0);
+    engine::SceneManager::LoadScene(0);
     for (const arena::ThrowLane* lane : {&built.player, &built.enemy}) {
         engine::GameObject* keg = engine::GameObject::Create("Keg");
         keg->layer = arena::kKegLayer;

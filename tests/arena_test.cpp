@@ -4,6 +4,7 @@
 #include "content/scenes/Arena.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/tournament/RandomAnimKhanGia.h"
@@ -15,9 +16,9 @@ class ArenaTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Arena", [this](engine::Scene& s) { arena = arena::BuildArena(s); }}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
     }
     arena::Arena arena;
 };
@@ -75,9 +76,9 @@ TEST_F(ArenaTest, AMatchUnderPhysicsReplaysExactlyForTheSameSeed) {
     const auto run = [this](std::uint32_t seed) {
         Clear();
         engine::Random::InitState(seed);
-        engine::World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Arena", [this](engine::Scene& s) { arena = arena::BuildArena(s); }}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         for (const arena::ThrowLane* lane : {&arena.player, &arena.enemy}) {
             engine::GameObject* keg = engine::GameObject::Create("Keg");
             keg->layer = arena::kKegLayer;
@@ -106,7 +107,7 @@ TEST_F(ArenaTest, KegsComeToRestOnTheStageAndTheField) {
     }
     Frames(120);
     std::vector<float> heights;
-    for (engine::GameObject* root : engine::World::GetActiveScene()->GetRootGameObjects())
+    for (engine::GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
         if (root->name() == "Keg") heights.push_back(root->transform()->position().y);
     ASSERT_EQ(heights.size(), 2u);
     EXPECT_NEAR(heights[0], 0.4f + 0.2f, 0.05f);   // on the stage's planks
