@@ -247,6 +247,27 @@ Solids Lights() {
     return s;
 }
 
+// Flat puffs far behind the wall, for a sky that is not empty.
+Solids Clouds() {
+    Solids s;
+    const glm::vec4 white = Hex(0xF7F9FF), shade = Hex(0xD9E2F2);
+    const struct {
+        float x, y, size;
+    } clouds[] = {
+        {6.8f, 8.4f, 0.9f}, {-6.2f, 9.0f, 1.0f}, {3.2f, 7.4f, 0.6f}, {-10.5f, 7.8f, 0.8f}};
+    for (const auto& c : clouds) {
+        const float z = 26.0f;
+        s.Flat(Octagon({c.x, c.y - 0.25f * c.size}, 2.4f * c.size, 0.5f * c.size), z, 0.1f, shade);
+        s.Flat(Octagon({c.x - 1.1f * c.size, c.y}, 1.1f * c.size, 0.8f * c.size), z - 0.2f, 0.1f,
+               white);
+        s.Flat(Octagon({c.x + 0.3f * c.size, c.y + 0.35f * c.size}, 1.3f * c.size, 1.0f * c.size),
+               z - 0.3f, 0.1f, white);
+        s.Flat(Octagon({c.x + 1.4f * c.size, c.y}, 0.9f * c.size, 0.65f * c.size), z - 0.4f, 0.1f,
+               white);
+    }
+    return s;
+}
+
 void Markers(SetFile& set) {
     const struct {
         const char* side;
@@ -290,6 +311,7 @@ bool WriteArena(const std::string& path) {
     set.Part("BackWall", BackWall());
     set.Part("Banners", Banners());
     set.Part("Lights", Lights());
+    set.Part("Clouds", Clouds());
     Markers(set);
     return set.Save(path);
 }
