@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -73,6 +74,7 @@ struct PhysicsState {
     std::vector<Collider*> colliders;
     std::vector<CharacterJoint*> joints;
     std::map<const Collider*, std::unique_ptr<StaticEntry>> statics;
+    std::unordered_set<const Collider*> inBodies;  // part of a built body, so not scenery
     std::map<const CharacterJoint*, ConstraintEntry> constraints;
 
     std::array<std::uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
@@ -221,6 +223,7 @@ void Build(Rigidbody* rb, BodyState& state) {
     state.binding.object = rb->gameObject();
     state.binding.body = rb;
     state.binding.colliders = colliders;
+    S().inBodies.insert(colliders.begin(), colliders.end());
     state.binding.layer = rb->gameObject()->layer;
     if (state.binding.id == 0) state.binding.id = S().nextId++;
     state.body->setUserPointer(&state.binding);
@@ -235,7 +238,7 @@ void Build(Rigidbody* rb, BodyState& state) {
 void SyncStatic(Collider* collider) {
     PhysicsState& s = S();
     auto it = s.statics.find(collider);
-    const bool wanted = collider->isActiveAndEnabled() && !collider->attachedRigidbody();
+    const bool wanted = collider->isActiveAndEnabled() && !s.inBodies.count(collider);
     if (!wanted) {
         if (it != s.statics.end()) DropStatic(collider);
         return;
@@ -330,7 +333,8 @@ glm::vec3 VelocityOf(const btCollisionObject* o) {
     return body ? ToGlm(body->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-void ReportContacts() {
+// Returns whether any component heard of a contact.
+bool ReportContacts() {
     PhysicsState& s = S();
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     std::vector<Began> began;
@@ -358,6 +362,7 @@ void ReportContacts() {
         World::SendCollisionEnter(e.b,
                                   {e.a, e.layerA, e.onA, -e.normalOnB, e.velocityA - e.velocityB});
     }
+    return !began.empty();
 }
 
 // Puts each dynamic body's transform where the body is, a fraction of the
@@ -371,11 +376,16 @@ void WriteTransforms(float alpha) {
             glm::mix(ToGlm(state.previous.getOrigin()), ToGlm(now.getOrigin()), alpha);
         const glm::quat r =
             glm::slerp(ToGlm(state.previous.getRotation()), ToGlm(now.getRotation()), alpha);
+        // One walk up the hierarchy for both writes and the read-back.
         Transform* t = rb->transform();
-        t->SetRotation(r);
-        t->SetPosition(p - r * state.centerOfMass);
-        state.writtenPosition = t->position();
-        state.writtenRotation = t->rotation();
+        const Transform* parent = t->parent();
+        const glm::mat4 toWorld = parent ? parent->localToWorldMatrix() : glm::mat4(1.0f);
+        const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1, 0, 0, 0);
+        t->localRotation = glm::inverse(parentRotation) * r;
+        const glm::vec3 origin = p - r * state.centerOfMass;
+        t->localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(origin, 1.0f));
+        state.writtenPosition = glm::vec3(toWorld * glm::vec4(t->localPosition, 1.0f));
+        state.writtenRotation = parentRotation * t->localRotation;
         state.written = true;
     }
 }
@@ -394,8 +404,9 @@ void Step() {
         ++s.steps;
         ++steps;
         s.accumulator -= dt;
-        ReportContacts();
-        SyncAll();  // contact handlers may have switched or moved bodies
+        // Contact handlers may have switched or moved bodies; other steps
+        // begin with the bodies as they are.
+        if (ReportContacts()) SyncAll();
     }
     if (steps == Physics::kMaxStepsPerFrame) s.accumulator = std::min(s.accumulator, dt);
     WriteTransforms(static_cast<float>(s.accumulator / dt));
@@ -464,6 +475,12 @@ void RegisterCollider(Collider* collider) {
 }
 void UnregisterCollider(Collider* collider) {
     DropStatic(collider);
+    // A body keeps its shape until it is rebuilt, but never the collider.
+    if (S().inBodies.erase(collider))
+        for (Rigidbody* rb : S().bodies) {
+            BodyState& state = BodyState::Of(rb);
+            if (std::erase(state.binding.colliders, collider) > 0) state.dirty = true;
+        }
     std::erase(S().colliders, collider);
 }
 void RegisterJoint(CharacterJoint* joint) {
@@ -488,6 +505,7 @@ void DropBody(BodyState& state) {
         }
     }
     if (btDiscreteDynamicsWorld* world = DynamicsWorld()) world->removeRigidBody(state.body.get());
+    for (const Collider* c : state.binding.colliders) s.inBodies.erase(c);
     state.body.reset();
     state.compound.reset();
     state.shapes.clear();
