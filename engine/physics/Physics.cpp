@@ -189,7 +189,10 @@ void ApplyKinematic(BodyState& state, bool kinematic, bool inWorld = true) {
 
 void Build(Rigidbody* rb, BodyState& state) {
     const std::vector<Collider*> colliders = LiveColliders(rb->gameObject());
-    if (colliders.empty()) return;  // nothing to collide with: no body yet
+    if (colliders.empty()) {  // nothing to collide with: no body
+        DropBody(state);
+        return;
+    }
     const glm::vec3 scale = ScaleOf(rb->gameObject());
     // The centre of mass is the volume-weighted centre of the shapes.
     glm::vec3 com(0.0f);
