@@ -15,12 +15,21 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     BaseUI* removeAds = BuildRemoveAdsPopup(popups->transform());
     BuildMuscleUpPopup(popups->transform());
     BuildUnlockDumbellPopup(popups->transform());
+    const engine::SpriteRef character = BuildPopupCharacter();
+    BaseUI* tournamentInfo = BuildInfoBattlePopup(popups->transform(), character);
+    BuildResultPopup(popups->transform(), character);
 
     // The idle screen.
-    UIMainIdle* panel = BuildUpgradePanel(canvas->transform());
+    UIMainIdle* panel = BuildUpgradePanel(canvas->transform(), tournamentInfo);
     BuildHud(canvas->transform(), {settings, removeAds}, panel);
+
+    // The match.
+    BuildKegTossingScreen(canvas->transform());
 
     // Over everything.
     BuildLoadingScreen();
     BuildNoticeLine();
+
+    // Services: the ad facade and analytics, the ad screen and the offline cover.
+    BuildServices();
 }

@@ -13,6 +13,7 @@
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
@@ -159,7 +160,7 @@ void UIMainIdle::BuyStat(TypeStats stat) {
             EffectManager::instance->SpawnFx(0, pressed->transform(), transform());
             EffectManager::instance->SpawnFx(2 + static_cast<int>(p), glm::vec3(0.0f), nullptr);
         }
-        // The upgrade analytics event joins with the analytics service.
+        AnalyticManager::LogEvent_ButtonUpgrade(p, stat, level + 1);
         return;
     }
     // Or say why not.
@@ -175,6 +176,8 @@ void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
     // The arrow moves to the part's button.
     if (Arrow && button)
         engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
+    // 6.
+    AnalyticManager::LogEvent_ButtonChangePart();
 }
 
 void UIMainIdle::OnUpdateUiStamina(const std::any&) {

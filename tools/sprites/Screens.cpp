@@ -138,35 +138,75 @@ Sprite GymFloor() {
     return {"gym_floor", std::move(c)};
 }
 
+// Diagonal bands `period` apart, `halfWidth` thick, as a distance across the bands.
+Sdf Stripes(float period, float halfWidth) {
+    return [=](vec2 p) {
+        float u = std::fmod((p.x + p.y) * 0.70710678f, period);
+        if (u < 0.f) u += period;
+        return std::abs(u - period * 0.5f) - halfWidth;
+    };
+}
+
+// A grid of round dots `period` apart.
+Sdf Dots(vec2 origin, float period, float radius) {
+    return [=](vec2 p) {
+        vec2 q = p - origin;
+        q.x = std::fmod(q.x, period);
+        q.y = std::fmod(q.y, period);
+        if (q.x < 0.f) q.x += period;
+        if (q.y < 0.f) q.y += period;
+        return std::hypot(q.x - period * 0.5f, q.y - period * 0.5f) - radius;
+    };
+}
+
 Sprite TimingBar() {
-    // 1 px = 1 canvas unit; the zones sit where the toss screen's arrow reads them: green within
-    // 35 of the centre, yellow within 125, red beyond.
-    Canvas c(440, 56);
-    vec2 center(220.f, 28.f);
-    Sdf frame = Box(center, vec2(218.f, 26.f), 24.f);
-    c.Fill(Translate(frame, vec2(0.f, 3.f)), vec4(0.f, 0.f, 0.05f, 0.3f), 2.f);
+    // Drawn at twice the size it is shown at: the bar is 440 units wide on the toss screen and
+    // its zones sit where the arrow reads them, green within 35 units of the centre, yellow
+    // within 125, red beyond. Each kind of zone has its own pattern as well as its colour, so
+    // the bar reads without telling colours apart: red is hatched, yellow dotted, green plain
+    // with a star in the middle.
+    constexpr float s = 2.f;
+    Canvas c(static_cast<int>(440 * s), static_cast<int>(56 * s));
+    vec2 center(220.f * s, 28.f * s);
+    Sdf frame = Box(center, vec2(218.f, 26.f) * s, 24.f * s);
+    c.Fill(Translate(frame, vec2(0.f, 3.f * s)), vec4(0.f, 0.f, 0.05f, 0.3f), 2.f * s);
     c.Fill(frame, kInk);
-    Sdf track = Box(center, vec2(212.f, 20.f), 19.f);
+    Sdf track = Box(center, vec2(212.f, 20.f) * s, 19.f * s);
+    enum class Pattern { Hatch, Dots, Plain };
     struct Zone {
         float from, to;
         Material m;
+        Pattern pattern;
     };
-    const Zone zones[] = {{-220.f, -125.f, palette::Red()},
-                          {-125.f, -35.f, palette::Gold()},
-                          {-35.f, 35.f, palette::Green()},
-                          {35.f, 125.f, palette::Gold()},
-                          {125.f, 220.f, palette::Red()}};
+    const Zone zones[] = {{-220.f, -125.f, palette::Red(), Pattern::Hatch},
+                          {-125.f, -35.f, palette::Gold(), Pattern::Dots},
+                          {-35.f, 35.f, palette::Green(), Pattern::Plain},
+                          {35.f, 125.f, palette::Gold(), Pattern::Dots},
+                          {125.f, 220.f, palette::Red(), Pattern::Hatch}};
     for (const Zone& z : zones) {
-        Sdf band = Intersect(track, Box(vec2(center.x + (z.from + z.to) * 0.5f, center.y),
-                                        vec2((z.to - z.from) * 0.5f, 30.f)));
-        c.Fill(band, Vertical(8.f, 48.f, z.m.light, z.m.dark));
+        Sdf band = Intersect(track, Box(vec2(center.x + (z.from + z.to) * 0.5f * s, center.y),
+                                        vec2((z.to - z.from) * 0.5f * s, 30.f * s)));
+        c.Fill(band, Vertical(8.f * s, 48.f * s, z.m.light, z.m.dark));
+        switch (z.pattern) {
+            case Pattern::Hatch:
+                c.Fill(Intersect(band, Stripes(14.f * s, 3.2f * s)), WithAlpha(z.m.outline, 0.55f));
+                break;
+            case Pattern::Dots:
+                c.Fill(
+                    Intersect(band, Dots(vec2(center.x, center.y - 6.f * s), 12.f * s, 2.6f * s)),
+                    WithAlpha(z.m.outline, 0.45f));
+                break;
+            case Pattern::Plain:
+                c.Fill(Star(center, 5, 14.f * s, 6.f * s), vec4(1.f, 1.f, 1.f, 0.9f));
+                break;
+        }
     }
     for (float x : {-125.f, -35.f, 35.f, 125.f})
-        c.Fill(Intersect(track, Box(vec2(center.x + x, center.y), vec2(1.5f, 30.f))),
-               WithAlpha(kInk, 0.7f));
-    c.Fill(Intersect(track, Box(vec2(center.x, 16.f), vec2(205.f, 5.f), 5.f)),
-           vec4(1.f, 1.f, 1.f, 0.35f));
-    c.Fill(Rim(track, vec2(0.f, -3.f)), vec4(0.f, 0.f, 0.05f, 0.25f));
+        c.Fill(Intersect(track, Box(vec2(center.x + x * s, center.y), vec2(1.5f * s, 30.f * s))),
+               WithAlpha(kInk, 0.8f));
+    c.Fill(Intersect(track, Box(vec2(center.x, 16.f * s), vec2(205.f * s, 5.f * s), 5.f * s)),
+           vec4(1.f, 1.f, 1.f, 0.3f));
+    c.Fill(Rim(track, vec2(0.f, -3.f * s)), vec4(0.f, 0.f, 0.05f, 0.25f));
     return {"timing_bar", std::move(c)};
 }
 

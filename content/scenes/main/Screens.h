@@ -6,6 +6,7 @@
 // which lists every screen in the order it is made.
 
 #include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
 #include "game/training/ContentLoader.h"
 
 class BaseUI;
@@ -22,15 +23,32 @@ BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
 void BuildMuscleUpPopup(engine::Transform* canvas);
 void BuildUnlockDumbellPopup(engine::Transform* canvas);
 
+// The character standing on the tournament popups, filmed into the picture
+// returned (none when the character model cannot be read).
+engine::SpriteRef BuildPopupCharacter();
+// The tournament: the info popup that the upgrade panel's tournament button
+// opens, and the match result popup.
+BaseUI* BuildInfoBattlePopup(engine::Transform* canvas, const engine::SpriteRef& character);
+void BuildResultPopup(engine::Transform* canvas, const engine::SpriteRef& character);
+
 // The idle screen, built on the main canvas: the upgrade panel along the
-// bottom and sides, and the HUD counters along the top.
-UIMainIdle* BuildUpgradePanel(engine::Transform* canvas);
+// bottom and sides (its tournament button opens `tournamentInfo`), and the
+// HUD counters along the top.
+UIMainIdle* BuildUpgradePanel(engine::Transform* canvas, BaseUI* tournamentInfo);
 struct HudPopups {
     BaseUI* settings;
     BaseUI* removeAds;
 };
 void BuildHud(engine::Transform* canvas, HudPopups popups, UIMainIdle* panel);
 
+// The keg tossing overlay, built on the main canvas: shown during a match.
+void BuildKegTossingScreen(engine::Transform* canvas);
+
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
 void BuildNoticeLine();
+
+// The services: the ad facade and its formats, analytics, remote config and
+// app tracking, with the screens of their own (the local ad network's ads,
+// the offline cover).
+void BuildServices();

@@ -156,10 +156,11 @@ void PartSelector(UIMainIdle* panel, Transform* root) {
 }
 
 // The tournament button on the left, with its badge.
-void TournamentButton(UIMainIdle* panel, Transform* root) {
+void TournamentButton(UIMainIdle* panel, Transform* root, BaseUI* tournamentInfo) {
     engine::Button* fight =
         ui::IconButton("btnTournament", root, {0, 0.5f}, {24, 60}, 190, "icon_fight");
     ui::SlideIn(fight->gameObject(), {-260, 60});
+    fight->onClick.AddListener([tournamentInfo] { tournamentInfo->ShowPopup(true); });
     ui::Label(ui::Rect("txt", fight->transform(), {0.5f, 0}, {0, -40}, {240, 60}), "FIGHT", 46);
     panel->btnTournament = fight->gameObject();
     GameObject* badge =
@@ -172,7 +173,7 @@ void TournamentButton(UIMainIdle* panel, Transform* root) {
 
 }  // namespace
 
-UIMainIdle* BuildUpgradePanel(Transform* canvas) {
+UIMainIdle* BuildUpgradePanel(Transform* canvas, BaseUI* tournamentInfo) {
     GameObject* root = engine::CreateUIObject("UIMainIdle", canvas);
     engine::RectOf(root)->Stretch();
     root->AddComponent<engine::CanvasGroup>();
@@ -183,6 +184,6 @@ UIMainIdle* BuildUpgradePanel(Transform* canvas) {
     StatButtons(panel, root->transform());
     StaminaBar(panel, root->transform());
     PartSelector(panel, root->transform());
-    TournamentButton(panel, root->transform());
+    TournamentButton(panel, root->transform(), tournamentInfo);
     return panel;
 }

@@ -1,0 +1,148 @@
+#include "game/tournament/KegTossingController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/particles/TextMesh3D.h"
+#include "engine/render/Scene3D.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
+#include "game/tournament/ThrowKeg.h"
+#include "game/training/DataManager.h"
+
+void KegTossingController::Start() {
+    instance = this;
+    Init();
+}
+
+// ---- set-up ------------------------------------------------------------------
+
+void KegTossingController::Init() {
+    const DataGame& data = DataManager::instance->dataGame;
+    // 1-3. The content check guarantees the opponent row.
+    idEnemyCurrent = data.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent()).EnemyID;
+    const auto row =
+        std::find_if(data.DataKegTosing.begin(), data.DataKegTosing.end(),
+                     [this](const ::DataKegTosing& r) { return r.EnemyID == idEnemyCurrent; });
+    indexEnemyInList = static_cast<int>(row - data.DataKegTosing.begin());
+    startWeight = row->StartWeight;
+    levelDumbbelEnemy = row->LevelBodyEnemy;
+    // 4. Every match lost in a row meets the same opponent one profile lower.
+    const int lastSkill = std::max(0, static_cast<int>(skillLevels.size()) - 1);
+    skillEnemy = std::clamp(row->EnemySkill - PlayerPrefSave::GetTotalLose(), 0, lastSkill);
+    // 5. Half the arm level, rounded down.
+    levelDumbbelPlayer = (DataManager::instance->LevelArm * 3) / 6;
+    // 6-7.
+    ChangeStatus(StatusKegTossing::Ready);
+    DressKegs();
+}
+
+void KegTossingController::DressKegs() {
+    const WeightLevelKeyTossing* weight =
+        DataManager::instance->dataGame.FindWeightLevel(startWeight);
+    if (!weight) return;  // a level without a row keeps the kegs as they are
+    auto label = [](ThrowKeg* side) -> engine::TextMesh3D* {
+        engine::GameObject* keg = side ? side->objKeg : nullptr;
+        if (!keg || keg->transform()->childCount() == 0) return nullptr;
+        return keg->transform()->GetChild(0)->gameObject()->GetComponent<engine::TextMesh3D>();
+    };
+    for (ThrowKeg* side : {KegPlayer, KegEnemy})
+        if (engine::TextMesh3D* text = label(side))
+            text->text = std::to_string(weight->WeightDumbbell);
+    const auto model = static_cast<std::size_t>(weight->IdModelDumbbell);
+    if (model >= meshKeg.size()) return;
+    for (ThrowKeg* side : {KegPlayer, KegEnemy})
+        if (side && side->objKeg)
+            if (auto* mesh = side->objKeg->GetComponent<engine::MeshRenderer>())
+                mesh->mesh = meshKeg[model];
+}
+
+// ---- phases --------------------------------------------------------------------
+
+void KegTossingController::ChangeStatus(StatusKegTossing _status) {
+    currentStatus = _status;
+    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnUpdateUIKegTossing,
+                                                     MessageUIMiniGameKegTossing{_status});
+}
+
+// ---- an exchange -----------------------------------------------------------------
+
+int KegTossingController::PlayerLevel(int levelDumbbelPlayer, ColorSection section) {
+    switch (section) {
+        case ColorSection::Red:
+            return levelDumbbelPlayer - 1;
+        case ColorSection::Green:
+            return levelDumbbelPlayer + 1;
+        case ColorSection::Orange:
+        case ColorSection::Yellow:
+        case ColorSection::LightGreen:
+            break;
+    }
+    return levelDumbbelPlayer;
+}
+
+int KegTossingController::EnemyLevel(int levelDumbbelEnemy, const SkillLevel& skill, int roll) {
+    float sum = 0.0f;
+    for (std::size_t k = 0; k < skill.percent.size(); ++k) {
+        sum += skill.percent[k];
+        if (sum > static_cast<float>(roll)) {
+            if (k == 0) return levelDumbbelEnemy - 1;
+            if (k == 1) return levelDumbbelEnemy;
+            return levelDumbbelEnemy + 1;
+        }
+    }
+    return levelDumbbelEnemy;
+}
+
+void KegTossingController::RandomDumbbelEnemy() {
+    const int roll = engine::Random::Range(0, 100);
+    static const SkillLevel kNoProfile{};
+    const SkillLevel& skill =
+        skillLevels.empty() ? kNoProfile : skillLevels[static_cast<std::size_t>(skillEnemy)];
+    levelNewDumbbelEnemy = EnemyLevel(levelDumbbelEnemy, skill, roll);
+}
+
+void KegTossingController::ThrowObject(ColorSection colorSection) {
+    ChangeStatus(StatusKegTossing::Throw);
+    levelNewDumbbelPlayer = PlayerLevel(levelDumbbelPlayer, colorSection);
+    RandomDumbbelEnemy();
+    const bool enemy = levelNewDumbbelEnemy >= startWeight;
+    if (KegEnemy) KegEnemy->OnThrowKeg(enemy);
+    isEnemyThrowComplete = enemy;
+    const bool player = levelNewDumbbelPlayer >= startWeight;
+    if (KegPlayer) KegPlayer->OnThrowKeg(player);
+    isPlayerThrowComplete = player;
+}
+
+void KegTossingController::EndThrow() {
+    auto* hub = Observer::EventDispatcher::Instance();
+    if (isPlayerThrowComplete && isEnemyThrowComplete) {
+        // A drawn exchange: the next keg is one level heavier.
+        ++startWeight;
+        for (ThrowKeg* side : {KegPlayer, KegEnemy})
+            if (side) side->ChangeAnim(AnimKegTossing::Ready);
+        ChangeStatus(StatusKegTossing::Ready);
+        for (ThrowKeg* side : {KegPlayer, KegEnemy})
+            if (side) side->ResetThrow();
+        DressKegs();
+        AnalyticManager::LogEvent_DrawMiniGame();
+        return;
+    }
+    const bool win = isPlayerThrowComplete;
+    if (win) {
+        AnalyticManager::LogEvent_WinMiniGame();
+    } else {
+        AnalyticManager::LogEvent_LoseMiniGame();
+    }
+    ChangeStatus(StatusKegTossing::Result);
+    PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
+    if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);
+    if (KegEnemy) KegEnemy->ChangeAnim(win ? AnimKegTossing::Lose : AnimKegTossing::Win);
+    if (win)
+        for (engine::GameObject* fx : objFxWin)
+            if (fx) fx->SetActive(true);
+    hub->PostEvent(EventID::OnShowUIResult, MessageUiResult{win});
+}
