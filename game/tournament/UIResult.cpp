@@ -31,13 +31,11 @@ void UIResult::Start() {
 }
 
 void UIResult::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RegisterListeners(this, kListens);
 }
 
 void UIResult::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RemoveListeners(this, kListens);
 }
 
 void UIResult::OnShowUIResult(const std::any& obj) {
