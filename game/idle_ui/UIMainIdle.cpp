@@ -176,7 +176,7 @@ void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
     // The arrow moves to the part's button.
     if (Arrow && button)
         engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
-    // 6.
+    // Count the part change.
     AnalyticManager::LogEvent_ButtonChangePart();
 }
 
