@@ -10,6 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/ContentLoader.h"
+#include "tests/ads_settings.h"
 #include "tests/prefs_test_dir.h"
 
 namespace {
@@ -33,6 +34,7 @@ protected:
         engine::PlayerPrefs::Close();
     }
 
+    void SetUp() override { ServeNoAds(dir.path()); }
     PrefsTestDir dir;
 };
 

@@ -30,10 +30,6 @@ public:
     static constexpr float kPageDelay = 3.0f;
     static constexpr float kReturnDelayAfterAd = 2.0f;
 
-    // The match reward of the training rewards (MatchReward), which the
-    // content checker holds finite for every opponent of the ladder.
-    static double Reward(bool win, int enemyId);
-
     void OnShowUIResult(const std::any& obj);
     void DelayShowPopup();
     void BtnAds();
