@@ -425,9 +425,8 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
         store.entries = std::move(rescued);
         store.unsavedCount = store.entries.size();
         if (!Flush(store)) return fail(store.problem);
-        Log::Error("The preferences store cannot be written (" + attempt.reason +
-                   "); moved it to " + movedTo.string() +
-                   " and carried its values over to a fresh store");
+        Log::Error("The preferences store cannot be written (" + why + "); moved it to " +
+                   movedTo.string() + " and carried its values over to a fresh store");
     }
     if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
 
