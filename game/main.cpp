@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Services.h"
@@ -51,10 +52,11 @@ int main(int argc, char** argv) {
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    ContentLoadResult loaded = LoadContent(options.contentDir);
+    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", options.contentDir.c_str());
+        std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
     }
 
@@ -97,12 +99,12 @@ int main(int argc, char** argv) {
     // 6. Ads, analytics, crash reports, push and remote config, kept in the
     //    data folder.
     engine::Services::Install(
-        engine::LocalServices(options.dataDir, options.contentDir / "remote_config.json", seed));
+        engine::LocalServices(options.dataDir, contentDir / "remote_config.json", seed));
 
     // 7. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
-    engine::World::SetBuildList(GameBuildList(content));
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList(GameBuildList(content));
+    engine::SceneManager::LoadScene(0);
     const int exitCode = engine::Application::Run(run);
 
     engine::World::Reset();

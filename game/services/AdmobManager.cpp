@@ -1,6 +1,7 @@
 #include "game/services/AdmobManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Services.h"
 #include "game/core/PlayerPrefSave.h"

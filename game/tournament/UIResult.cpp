@@ -1,7 +1,5 @@
 #include "game/tournament/UIResult.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -15,6 +13,7 @@
 #include "game/presentation/NotiManager.h"
 #include "game/services/AdmobManager.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ constexpr int kSoundLose = 10;
 constexpr int kSoundWin = 14;
 
 }  // namespace
-
-double UIResult::Reward(bool win, int enemyId) {
-    const float base = win ? 800.0f : 80.0f;
-    return static_cast<double>(base * std::pow(2.0f, static_cast<float>(enemyId - 1)));
-}
 
 void UIResult::Start() {
     popup = GetComponent<BaseUI>();
@@ -58,7 +52,7 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     const int step = PlayerPrefSave::GetIdEnemyCurrent();
     const int enemyId =
         DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
-    reward = Reward(isWin, enemyId);
+    reward = MatchReward(enemyId, isWin);
     auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
         // 3.
