@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <stb_image_write.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/GltfAsset.h"
@@ -287,6 +288,22 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
              f.doc["meshes"][0]["primitives"].push_back(big);
          },
          "primitive 1 has 1048576 vertices and 4 blend shapes, more than a model may hold", true},
+        {"picture wider than any phone draws",
+         [](GlbFile& f) {
+             const std::vector<std::uint8_t> row(4097 * 4, 255);
+             std::vector<std::uint8_t> png;
+             stbi_write_png_to_func(
+                 [](void* out, void* data, int size) {
+                     auto* bytes = static_cast<std::uint8_t*>(data);
+                     static_cast<std::vector<std::uint8_t>*>(out)->insert(
+                         static_cast<std::vector<std::uint8_t>*>(out)->end(), bytes, bytes + size);
+                 },
+                 &png, 4097, 1, 4, row.data(), 0);
+             f.Add(png.data(), png.size(), 5121, "SCALAR", png.size());
+             f.doc["images"] = {
+                 {{"bufferView", f.doc["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+         },
+         "image 0 is 4097x1 pixels, more than 4096 on a side", false},
         {"joint the skin lacks", [](GlbFile& f) { f.doc["skins"][0]["joints"] = {1}; },
          "weights a vertex to bone 1 of skin Rig, which has 1; such weights are dropped", true},
         {"missing material",

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include <stb_image.h>
+
 #include "engine/anim/GltfAssetImport.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
@@ -299,6 +301,26 @@ AssetCache& Cache() {
     return cache;
 }
 
+// Pictures larger than any phone draws are refused before they are decoded:
+// a few hundred kilobytes of compressed file can otherwise ask for gigabytes.
+constexpr int kMaxImageSide = 4096;
+
+bool LoadBoundedImage(tinygltf::Image* image, int index, std::string* error, std::string* warning,
+                      int requestedWidth, int requestedHeight, const unsigned char* bytes, int size,
+                      void* user) {
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, size, &width, &height, &channels) &&
+        (width > kMaxImageSide || height > kMaxImageSide)) {
+        if (error)
+            *error += "image " + std::to_string(index) + " is " + std::to_string(width) + "x" +
+                      std::to_string(height) + " pixels, more than " +
+                      std::to_string(kMaxImageSide) + " on a side";
+        return false;
+    }
+    return tinygltf::LoadImageData(image, index, error, warning, requestedWidth, requestedHeight,
+                                   bytes, size, user);
+}
+
 bool LooksBinary(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char magic[4] = {};
@@ -325,6 +347,7 @@ std::shared_ptr<const GltfAsset> GltfAsset::Load(const fs::path& file) {
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(LoadBoundedImage, nullptr);
     tinygltf::Model model;
     std::string error;
     std::string warning;
