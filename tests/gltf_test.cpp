@@ -350,6 +350,29 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
     EXPECT_TRUE(Logged("glTF " + (dir_ / "text.gltf").string() + " cannot be read: "));
 }
 
+// A text .gltf reads its buffer files from its own folder and below, never
+// from anywhere a name like "../" leads.
+TEST_F(GltfTest, BufferFilesComeFromTheModelsOwnFolder) {
+    const GlbFile strip = SkinnedStrip();
+    std::filesystem::create_directories(dir_ / "model" / "data");
+    for (const char* bin : {"model/data/strip.bin", "outside.bin"})
+        std::ofstream(dir_ / bin, std::ios::binary)
+            .write(reinterpret_cast<const char*>(strip.bin.data()),
+                   static_cast<std::streamsize>(strip.bin.size()));
+    for (const auto& [uri, loads] :
+         {std::pair{"data/strip.bin", true}, {"../outside.bin", false}}) {
+        SCOPED_TRACE(uri);
+        Log::ClearCapture();
+        GltfAsset::ClearCache();
+        nlohmann::json doc = strip.doc;
+        doc["buffers"] = {{{"byteLength", strip.bin.size()}, {"uri", uri}}};
+        std::ofstream(dir_ / "model" / "strip.gltf") << doc.dump();
+        const auto asset = GltfAsset::Load(dir_ / "model" / "strip.gltf");
+        EXPECT_EQ(asset != nullptr, loads);
+        EXPECT_EQ(Logged("outside the model's folder"), !loads);
+    }
+}
+
 // Cameras drawing into textures come before the screen's whatever their
 // depth, and frame the texture's own shape; the null renderer keeps only the
 // size.

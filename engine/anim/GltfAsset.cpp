@@ -321,6 +321,28 @@ bool LoadBoundedImage(tinygltf::Image* image, int index, std::string* error, std
                                    bytes, size, user);
 }
 
+// Buffers and pictures a model names by file come from its own folder (or
+// below it) and stay of a size a model can have: a name like "../../x" or
+// a huge file is a broken model, not something to read.
+constexpr std::uintmax_t kMaxReferencedFileBytes = std::uintmax_t{256} << 20;
+
+bool ReadReferencedFile(std::vector<unsigned char>* out, std::string* error,
+                        const std::string& file, void* folder) {
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(file, ec);
+    const fs::path relative = wanted.lexically_relative(*static_cast<const fs::path*>(folder));
+    if (ec || relative.empty() || *relative.begin() == "..") {
+        if (error) *error += "it names " + file + ", outside the model's folder";
+        return false;
+    }
+    const std::uintmax_t bytes = fs::file_size(wanted, ec);
+    if (!ec && bytes > kMaxReferencedFileBytes) {
+        if (error) *error += "it names " + file + ", of " + std::to_string(bytes) + " bytes";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, error, file, nullptr);
+}
+
 bool LooksBinary(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char magic[4] = {};
@@ -348,6 +370,9 @@ std::shared_ptr<const GltfAsset> GltfAsset::Load(const fs::path& file) {
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(LoadBoundedImage, nullptr);
+    fs::path folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadReferencedFile,
+                           &tinygltf::WriteWholeFile, &folder});
     tinygltf::Model model;
     std::string error;
     std::string warning;
