@@ -288,6 +288,25 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
              f.doc["meshes"][0]["primitives"].push_back(big);
          },
          "primitive 1 has 1048576 vertices and 4 blend shapes, more than a model may hold", true},
+        {"many nodes naming one large skin",
+         [](GlbFile& f) {
+             f.doc["skins"].push_back({{"name", "Crowd"}, {"joints", std::vector<int>(1000, 1)}});
+             for (int i = 0; i < 1100; ++i) f.doc["nodes"].push_back({{"mesh", 0}, {"skin", 1}});
+         },
+         "binds more bones than a model may hold; it is drawn without its mesh", true},
+        {"many channels naming one large sampler",
+         [](GlbFile& f) {
+             std::vector<float> times(1000), turns(4000, 0.0f);
+             for (std::size_t k = 0; k < times.size(); ++k) times[k] = 0.001f * k;
+             nlohmann::json& bend = f.doc["animations"][0];
+             bend["samplers"].push_back({{"input", f.AddFloats(times, "SCALAR", 1)},
+                                         {"output", f.AddFloats(turns, "VEC4", 4)}});
+             const int sampler = bend["samplers"].size() - 1;
+             for (int c = 0; c < 3400; ++c)
+                 bend["channels"].push_back(
+                     {{"sampler", sampler}, {"target", {{"node", 3}, {"path", "rotation"}}}});
+         },
+         "has more keys than a model may hold; it is left out", true},
         {"picture wider than any phone draws",
          [](GlbFile& f) {
              const std::vector<std::uint8_t> row(4097 * 4, 255);
