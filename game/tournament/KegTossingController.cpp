@@ -9,6 +9,7 @@
 #include "engine/render/Scene3D.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/training/DataManager.h"
 
@@ -127,9 +128,15 @@ void KegTossingController::EndThrow() {
         for (ThrowKeg* side : {KegPlayer, KegEnemy})
             if (side) side->ResetThrow();
         DressKegs();
+        AnalyticManager::LogEvent_DrawMiniGame();
         return;
     }
     const bool win = isPlayerThrowComplete;
+    if (win) {
+        AnalyticManager::LogEvent_WinMiniGame();
+    } else {
+        AnalyticManager::LogEvent_LoseMiniGame();
+    }
     ChangeStatus(StatusKegTossing::Result);
     PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
     if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);

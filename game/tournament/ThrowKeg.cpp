@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/presentation/EffectManager.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr glm::vec3 kRestPosition{0.0f, 0.1f, 0.0f};
 constexpr float kSpinDegreesPerSecond = -200.0f;
+// A failed keg is knocked back towards its thrower as it drops.
+constexpr glm::vec3 kFailImpulse{0.0f, 0.0f, -2.5f};
+
+void SetKinematic(engine::GameObject* keg, bool kinematic) {
+    if (auto* body = keg->GetComponent<engine::Rigidbody>()) body->isKinematic = kinematic;
+}
 
 }  // namespace
 
@@ -36,7 +43,9 @@ void ThrowKeg::Start() {
     holder_ = objKeg ? objKeg->transform()->parent() : nullptr;
     isHand = true;
     ChangeAnim(AnimKegTossing::Ready);
-    if (objKeg) objKeg->transform()->localPosition = kRestPosition;
+    if (!objKeg) return;
+    SetKinematic(objKeg, true);
+    objKeg->transform()->localPosition = kRestPosition;
 }
 
 void ThrowKeg::Update() {
@@ -86,12 +95,17 @@ void ThrowKeg::Throw() {
 
 void ThrowKeg::Land() {
     Invoke(&ThrowKeg::EndThrow, kReportDelay);
+    SetKinematic(objKeg, false);
     if (EffectManager::instance) EffectManager::instance->SpawnFx(1, objKeg->transform(), nullptr);
+    if (isWin) return;
+    if (auto* body = objKeg->GetComponent<engine::Rigidbody>())
+        body->AddForce(kFailImpulse, engine::ForceMode::Impulse);
 }
 
 void ThrowKeg::ResetThrow() {
     isHand = true;
     if (!objKeg) return;
+    SetKinematic(objKeg, true);
     engine::Transform* keg = objKeg->transform();
     if (holder_) keg->SetParent(holder_, false);
     keg->localPosition = kRestPosition;

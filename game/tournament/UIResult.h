@@ -30,10 +30,6 @@ public:
     static constexpr float kPageDelay = 3.0f;
     static constexpr float kReturnDelayAfterAd = 2.0f;
 
-    // 800 x 2^(EnemyID - 1) for a win, a tenth of it for a loss, in single
-    // precision.
-    static double Reward(bool win, int enemyId);
-
     void OnShowUIResult(const std::any& obj);
     void DelayShowPopup();
     void BtnAds();
