@@ -10,6 +10,14 @@ void ParticleLockAt::OnEnable() {
     Init();
 }
 
+// Switched off with its object, the system stops with it: nothing it was
+// asked for is alive any more. Disabled alone, the emitter keeps its count
+// while the system plays on.
+void ParticleLockAt::OnDisable() {
+    if (particle && (!particle->isActiveAndEnabled() || particle->isStopped()))
+        NumParticlesAlive = 0;
+}
+
 void ParticleLockAt::Init() {
     if (!particle) particle = GetComponent<engine::ParticleSystem>();
     if (!particle) return;

@@ -14,14 +14,18 @@ void AdmobOpenApp::Awake() {
 }
 
 void AdmobOpenApp::Start() {
-    engine::AppStateEvents::Subscribe(
-        engine::AppStateEvents::Listener::Of(this, &AdmobOpenApp::OnAppStateChanged));
+    // Through a Ref: a world torn down without its hooks (tests) leaves a
+    // listener that does nothing rather than one that reaches freed memory.
+    engine::Ref<AdmobOpenApp> self(this);
+    appStateListener_ = engine::AppStateEvents::Listener::From([self](engine::AppState state) {
+        if (self) self->OnAppStateChanged(state);
+    });
+    engine::AppStateEvents::Subscribe(appStateListener_);
     LoadAd();
 }
 
 void AdmobOpenApp::OnDestroy() {
-    engine::AppStateEvents::Unsubscribe(
-        engine::AppStateEvents::Listener::Of(this, &AdmobOpenApp::OnAppStateChanged));
+    engine::AppStateEvents::Unsubscribe(appStateListener_);
 }
 
 bool AdmobOpenApp::IsAdAvailable() const {
