@@ -23,6 +23,7 @@ namespace {
 constexpr float kTouching = 0.01f;       // contact points closer than this touch
 constexpr float kLongestRay = 10000.0f;  // an "endless" ray stops here
 constexpr float kMoved = 1e-5f;
+constexpr float kGravity = -9.81f;  // metres per second squared, along Y
 
 Binding* BindingOf(const btCollisionObject* object) {
     return object ? static_cast<Binding*>(object->getUserPointer()) : nullptr;
@@ -78,7 +79,6 @@ struct PhysicsState {
     std::map<const CharacterJoint*, ConstraintEntry> constraints;
 
     std::array<std::uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
-    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     double accumulator = 0.0;
     std::uint64_t steps = 0;
     std::uint64_t nextId = 1;
@@ -461,7 +461,6 @@ void EnsurePhysics() {
     s.ignore.fill(0u);
     s.filter.ignore = &s.ignore;
     s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
-    s.gravity = {0.0f, -9.81f, 0.0f};
     s.accumulator = 0.0;
     s.steps = 0;
     s.touching.clear();
@@ -533,7 +532,7 @@ void SyncBody(Rigidbody* rb) {
         s.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
                                                                      s.dispatcher.get());
     }
-    body->setGravity(rb->useGravity ? ToBt(s.gravity) : btVector3(0, 0, 0));
+    body->setGravity(btVector3(0, rb->useGravity ? kGravity : 0.0f, 0));
     body->setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
     const Transform* t = rb->transform();
     if (state.kinematic) {
@@ -559,16 +558,6 @@ void SyncBody(Rigidbody* rb) {
 }
 
 }  // namespace detail
-
-glm::vec3 Physics::gravity() {
-    detail::EnsurePhysics();
-    return detail::S().gravity;
-}
-
-void Physics::SetGravity(const glm::vec3& gravity) {
-    detail::EnsurePhysics();
-    detail::S().gravity = gravity;
-}
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
