@@ -208,14 +208,15 @@ Solids Banners() {
         const float cx = -5.0f + 2.5f * static_cast<float>(i);
         const glm::vec4 colour = colours[i];
         s.Flat(Pennant(cx, 4.7f, 1.1f, 2.0f), front, 0.04f, colour);
-        const glm::vec4 emblem = colour == kGold ? kWall : kWhite;
-        s.Flat(Octagon({cx, 3.55f}, 0.3f, 0.42f), front - 0.03f, 0.02f, emblem);
-        for (float y : {3.3f, 3.8f})
-            s.Flat({{cx + 0.31f, y - 0.03f},
-                    {cx + 0.31f, y + 0.03f},
-                    {cx - 0.31f, y + 0.03f},
-                    {cx - 0.31f, y - 0.03f}},
-                   front - 0.045f, 0.01f, colour);
+        // A wooden keg with iron hoops on a white badge.
+        s.Flat(Octagon({cx, 3.55f}, 0.4f, 0.52f), front - 0.025f, 0.01f, kWhite);
+        s.Flat(Octagon({cx, 3.55f}, 0.28f, 0.4f), front - 0.035f, 0.01f, kKegWood);
+        for (float y : {3.33f, 3.77f})
+            s.Flat({{cx + 0.3f, y - 0.035f},
+                    {cx + 0.3f, y + 0.035f},
+                    {cx - 0.3f, y + 0.035f},
+                    {cx - 0.3f, y - 0.035f}},
+                   front - 0.045f, 0.01f, kIron);
     }
     const int checks = 32;
     for (int i = 0; i < checks; ++i) {
