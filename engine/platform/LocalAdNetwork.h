@@ -65,6 +65,8 @@ public:
 
     const LocalAdSettings& settings() const;
 
+    // Defined in the .cpp; named here so the ad handles made there can hold
+    // on to the network's state.
     struct Core;
     class Worker;
 
