@@ -51,10 +51,10 @@ void AdmobOpenApp::LoadAd() {
 }
 
 void AdmobOpenApp::ShowAdIfAvailable() {
-    // 1.
+    // Only an available ad, once, never for a player who removed ads.
     if (!IsAdAvailable() || isShowingAd || PlayerPrefSave::GetRemoveAds() != 0 || backFromAd)
         return;
-    // 2.
+    // Follow the ad's life on screen.
     engine::Ref<AdmobOpenApp> self(this);
     ad->OnAdFullScreenContentOpened = [self] {
         Log::Debug("Displayed app open ad");
@@ -79,7 +79,7 @@ void AdmobOpenApp::ShowAdIfAvailable() {
         Log::Debug(adtext::Fill("Received paid event. (currency: {0}, value: {1}",
                                 {value.currencyCode, std::to_string(value.valueMicros)}));
     };
-    // 3-4.
+    // Show it and count it.
     ad->Show();
     AnalyticManager::LogEventAdsOpen();
 }
