@@ -7,12 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/particles/TextMesh3D.h"
 #include "engine/render/Scene3D.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/tournament/CameraShake.h"
 #include "game/tournament/KegTossingController.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
+#include "game/tournament/ZoomCameraLens.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
@@ -314,6 +317,27 @@ TEST_F(MatchTest, TheExchangeResolvesOnThePlayersLandingOnly) {
         ASSERT_EQ(recorder->results, 1);
         EXPECT_NEAR(recorder->resultTime - released, c.seconds, 1.5 / 60.0);
     }
+}
+
+TEST_F(MatchTest, TheCameraWidensWhileKegsFlyAndShakesWhenAGoodOneLands) {
+    GameObject* rig = GameObject::Create("MatchCamera");
+    auto* lens = rig->AddComponent<engine::VirtualCamera>();
+    auto* zoom = rig->AddComponent<ZoomCameraLens>();
+    auto* shake = rig->AddComponent<CameraShake>();
+    Start();
+    referee->zoomCam = zoom;
+    player->cameraShake = shake;
+    referee->ThrowObject(ColorSection::Green);  // player base 1 at weight 0: carried
+    EXPECT_EQ(zoom->targetFov, 80.0f);
+    player->Throw();
+    // The good keg lands 1 s after its release; the shake lasts 0.3 s.
+    Frames(61);
+    EXPECT_EQ(lens->amplitudeGain, 1.0f);
+    Frames(30);
+    EXPECT_EQ(lens->amplitudeGain, 0.0f);
+    Frames(60);
+    EXPECT_EQ(referee->currentStatus, StatusKegTossing::Ready);
+    EXPECT_EQ(zoom->targetFov, 60.0f);
 }
 
 TEST_F(MatchTest, AHeldKegFollowsTheHandOnlyOnceTheThrowStarts) {

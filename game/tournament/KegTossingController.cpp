@@ -10,6 +10,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/tournament/ThrowKeg.h"
+#include "game/tournament/ZoomCameraLens.h"
 #include "game/training/DataManager.h"
 
 void KegTossingController::Start() {
@@ -65,6 +66,7 @@ void KegTossingController::ChangeStatus(StatusKegTossing _status) {
     currentStatus = _status;
     Observer::EventDispatcher::Instance()->PostEvent(EventID::OnUpdateUIKegTossing,
                                                      MessageUIMiniGameKegTossing{_status});
+    if (zoomCam) zoomCam->targetFov = _status == StatusKegTossing::Throw ? kFovThrow : kFovReady;
 }
 
 // ---- an exchange -----------------------------------------------------------------
@@ -130,6 +132,9 @@ void KegTossingController::EndThrow() {
         return;
     }
     const bool win = isPlayerThrowComplete;
+    // The result and what it earns are one save: the result popup moves the
+    // ladder on as the result is posted, inside this step.
+    const PlayerPrefSave::Transaction result;
     ChangeStatus(StatusKegTossing::Result);
     PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
     if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);
