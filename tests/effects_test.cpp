@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/Effects.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/UIDraw.h"
@@ -20,8 +21,8 @@ protected:
         WorldTest::SetUp();
         SCR_Pool::Flush();
         engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
     }
     void TearDown() override {
         SCR_Pool::Flush();

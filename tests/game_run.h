@@ -8,12 +8,15 @@
 #include <iterator>
 #include <string>
 
+#include "tests/ads_settings.h"
 #include "tests/prefs_test_dir.h"
 
 // Runs the real executable headless on a save store of the test's own, with
-// an optional input script, and keeps what it logged.
+// an optional input script, and keeps what it logged. Its ad network serves
+// nothing, so no ad covers what a script touches.
 class GameRunTest : public ::testing::Test {
 protected:
+    void SetUp() override { ServeNoAds(dir.path()); }
     int Run(const std::string& args, const std::string& script = "") {
         std::string command = std::string(IDLETRAINER_EXE) + " --headless --log --data-dir " +
                               dir.path().string() + " " + args;

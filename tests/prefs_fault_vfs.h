@@ -8,8 +8,9 @@
 // A SQLite file system for the store's failure paths, in SQLite's own test
 // style: it forwards everything to the real one, and on request fails writes
 // as a full disk (or any other error) would. It also counts the commits that
-// reach the WAL and the reads that reach any file, so a test can see how many
-// commits a step took and that a read stayed in memory.
+// reach the WAL and every call that reaches a file (a read, a write, a lock),
+// so a test can see how many commits a step took and that a read stayed in
+// memory.
 //
 // Installed as the default file system for the whole test process on first
 // use; while no fault is set it changes nothing.
@@ -19,7 +20,7 @@ struct State {
     int failWith = SQLITE_OK;  // the error of a failing write
     int writesLeft = 0;        // writes that still succeed before the failing starts
     std::size_t commits = 0;
-    std::size_t reads = 0;
+    std::size_t accesses = 0;
 };
 
 inline State& TheState() {
@@ -38,8 +39,8 @@ inline void Heal() {
 inline std::size_t Commits() {
     return TheState().commits;
 }
-inline std::size_t Reads() {
-    return TheState().reads;
+inline std::size_t Accesses() {
+    return TheState().accesses;
 }
 
 namespace detail {
@@ -74,10 +75,11 @@ inline int Close(sqlite3_file* f) {
     return Real(f)->pMethods->xClose(Real(f));
 }
 inline int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
-    ++TheState().reads;
+    ++TheState().accesses;
     return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
 }
 inline int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    ++TheState().accesses;
     int rc = SQLITE_OK;
     if (WriteFails(rc)) return rc;
     rc = Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
@@ -101,6 +103,7 @@ inline int FileSize(sqlite3_file* f, sqlite3_int64* size) {
     return Real(f)->pMethods->xFileSize(Real(f), size);
 }
 inline int Lock(sqlite3_file* f, int level) {
+    ++TheState().accesses;
     return Real(f)->pMethods->xLock(Real(f), level);
 }
 inline int Unlock(sqlite3_file* f, int level) {
@@ -122,6 +125,7 @@ inline int ShmMap(sqlite3_file* f, int region, int size, int extend, void volati
     return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
 }
 inline int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    ++TheState().accesses;
     return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }
 inline void ShmBarrier(sqlite3_file* f) {

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/core/SaveWatch.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
 #include "game/presentation/NotiManager.h"
@@ -21,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::GameObject;
 using engine::PlayerPrefs;
 
 // What a separate connection finds on disk for key: "<none>" without a row.
@@ -55,9 +60,9 @@ protected:
     void Start() {
         engine::World::Reset();
         GameStateManager::OnStateChanged.clear();
-        engine::World::SetBuildList(GameBuildList(content));
+        engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(2);
     }
 };
@@ -150,6 +155,56 @@ TEST_F(StoreInGameTest, WhileSavingFailsThePlayerIsToldAndTheValuesFollowLater) 
     EXPECT_EQ(OnDisk(dir.path(), "Money"), "1000");
     Frames(5 * 60);
     EXPECT_FALSE(NotiManager::instance->isShowNoti);
+}
+
+// Alone with the notice line, where nothing else writes: the retries alone
+// bring the values to disk.
+class SaveWatchTest : public WorldTest {
+protected:
+    void SetUp() override {
+        fault_vfs::Install();
+        WorldTest::SetUp();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
+        GameObject* canvas = engine::CreateUIObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        noti = canvas->AddComponent<NotiManager>();
+        noti->txtDes =
+            engine::CreateUIObject("txtDes", canvas->transform())->AddComponent<engine::Text>();
+        noti->posFrom = engine::CreateUIObject("from", canvas->transform())->transform();
+        noti->posTo = engine::CreateUIObject("to", canvas->transform())->transform();
+        GameObject::Create("SaveWatch")->AddComponent<SaveWatch>();
+        Frames(1);
+    }
+    void TearDown() override {
+        fault_vfs::Heal();
+        WorldTest::TearDown();
+    }
+
+    PrefsTestDir dir;
+    NotiManager* noti = nullptr;
+};
+
+TEST_F(SaveWatchTest, RetriesEverySecondAndTellsThePlayerUntilTheWriteGoesThrough) {
+    fault_vfs::FailWrites(SQLITE_BUSY);
+    PlayerPrefs::SetInt("IdEnemyCurrent", 3);
+    Frames(1);
+    EXPECT_EQ(noti->txtDes->text,
+              "Progress can't be saved: another program is using the save file");
+    const std::size_t commits = fault_vfs::Commits();
+    Frames(5 * 60);
+    EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_EQ(fault_vfs::Commits(), commits);
+
+    fault_vfs::Heal();
+    Frames(61);
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_EQ(OnDisk(dir.path(), "IdEnemyCurrent"), "3");
+    EXPECT_EQ(fault_vfs::Commits(), commits + 1);
+    noti->txtDes->text.clear();
+    Frames(10 * 60);
+    EXPECT_EQ(noti->txtDes->text, "");  // told no more
 }
 
 }  // namespace

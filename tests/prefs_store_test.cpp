@@ -407,9 +407,10 @@ TEST_F(PlayerPrefsTest, ReadsStayInMemoryAndASetThatChangesNothingWritesNothing)
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
 
-    const std::size_t reads = fault_vfs::Reads();
+    const std::size_t accesses = fault_vfs::Accesses();
     const std::size_t commits = fault_vfs::Commits();
     for (int frame = 0; frame < 100; ++frame) {
+        PlayerPrefs::SetInt("LevelPartArmSpeed", 3);
         EXPECT_EQ(PlayerPrefs::GetInt("LevelPartArmSpeed"), 3);
         EXPECT_EQ(PlayerPrefs::GetFloat("StaminaCurrentArm"), 10.0f);
         EXPECT_EQ(PlayerPrefs::GetStringView("Money"), "250");
@@ -418,7 +419,7 @@ TEST_F(PlayerPrefsTest, ReadsStayInMemoryAndASetThatChangesNothingWritesNothing)
         PlayerPrefs::SetString("Money", "250");
         PlayerPrefs::DeleteKey("Gem");
     }
-    EXPECT_EQ(fault_vfs::Reads(), reads);
+    EXPECT_EQ(fault_vfs::Accesses(), accesses);
     EXPECT_EQ(fault_vfs::Commits(), commits);
     PlayerPrefs::SetFloat("StaminaCurrentArm", -0.0f);
     PlayerPrefs::SetFloat("StaminaCurrentArm", 0.0f);  // not the same bits

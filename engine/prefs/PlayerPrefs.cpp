@@ -361,12 +361,17 @@ void Forget(Entry& entry) {
     entry.text.clear();
 }
 
-void Changed(Entry& entry) {
-    Store& store = TheStore();
+void MarkUnsaved(Store& store, Entry& entry) {
     if (!entry.unsaved) {
         entry.unsaved = true;
         ++store.unsavedCount;
     }
+}
+
+// Outside a transaction, a change is written at once.
+void Changed(Entry& entry) {
+    Store& store = TheStore();
+    MarkUnsaved(store, entry);
     if (store.transactionDepth == 0) Flush(store);
 }
 
@@ -508,12 +513,12 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     Store& store = TheStore();
-    const Transaction all;
     for (auto& [key, entry] : store.entries) {
         if (entry.kind == Kind::Absent) continue;
         Forget(entry);
-        Changed(entry);
+        MarkUnsaved(store, entry);
     }
+    if (store.transactionDepth == 0) Flush(store);
 }
 
 PlayerPrefs::Transaction::Transaction() {

@@ -15,15 +15,11 @@ void ControlBlendShape::Start() {
 }
 
 void ControlBlendShape::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnChangeMusclePlayer,
-        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+    RegisterListeners(this, kListens);
 }
 
 void ControlBlendShape::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnChangeMusclePlayer,
-        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+    RemoveListeners(this, kListens);
 }
 
 void ControlBlendShape::ChangeMusclePlayer(const std::any&) {

@@ -8,12 +8,6 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/DataManager.h"
 
-namespace {
-Observer::EventCallback Cb(ControlSkin* self, void (ControlSkin::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-}  // namespace
-
 void ControlSkin::Awake() {
     changeEquipment = GetComponent<ChangeEquipment>();
 }
@@ -23,18 +17,11 @@ void ControlSkin::Start() {
 }
 
 void ControlSkin::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &ControlSkin::OnAnimationEndLoading));
-    hub->RegisterListener(EventID::OnChangeMusclePlayer,
-                          Cb(this, &ControlSkin::ChangeMusclePlayer));
+    RegisterListeners(this, kListens);
 }
 
 void ControlSkin::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &ControlSkin::OnAnimationEndLoading));
-    hub->RemoveListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
+    RemoveListeners(this, kListens);
 }
 
 void ControlSkin::OnAnimationEndLoading(const std::any&) {

@@ -15,13 +15,11 @@ void UILoading::Start() {
 }
 
 void UILoading::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+    RegisterListeners(this, kListens);
 }
 
 void UILoading::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+    RemoveListeners(this, kListens);
 }
 
 void UILoading::OnShowLoading(const std::any& obj) {

@@ -10,17 +10,13 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
-#include "game/idle_ui/UIMain.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
-
-Observer::EventCallback Cb(UIMainIdle* self, void (UIMainIdle::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
 
 engine::Image* FaceOf(engine::Button* button) {
     return button ? button->GetComponent<engine::Image>() : nullptr;
@@ -53,23 +49,11 @@ void UIMainIdle::Awake() {
 }
 
 void UIMainIdle::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RegisterListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.add(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RegisterListeners(this, kListens);
 }
 
 void UIMainIdle::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RemoveListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RemoveListeners(this, kListens);
 }
 
 void UIMainIdle::OnChangeMoney(const std::any&) {
@@ -176,7 +160,7 @@ void UIMainIdle::BuyStat(TypeStats stat) {
             EffectManager::instance->SpawnFx(0, pressed->transform(), transform());
             EffectManager::instance->SpawnFx(2 + static_cast<int>(p), glm::vec3(0.0f), nullptr);
         }
-        // The upgrade analytics event joins with the analytics service.
+        AnalyticManager::LogEvent_ButtonUpgrade(p, stat, level + 1);
         return;
     }
     // 4.
@@ -185,13 +169,15 @@ void UIMainIdle::BuyStat(TypeStats stat) {
 
 void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
     // 1-4.
-    UIMain::ShowAnimTarget({parentButtonUpgrade});
+    ShowAnimTarget({parentButtonUpgrade});
     if (data) data->OnChangePart(part);
     UpdateInfoUIUpgrade();
     OnUpdateUiStamina({});
     // 5.
     if (Arrow && button)
         engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
+    // 6.
+    AnalyticManager::LogEvent_ButtonChangePart();
 }
 
 void UIMainIdle::OnUpdateUiStamina(const std::any&) {
@@ -229,7 +215,7 @@ void UIMainIdle::OnAnimationEndLoading(const std::any&) {
     if (GameStateManager::CurrentState() != GameState::SceneIdle) return;
     if (Arrow && btnArm)
         engine::DoAnchorPosY(Arrow, engine::RectOf(btnArm->gameObject())->anchoredPosition.y, 0.5f);
-    UIMain::ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
+    ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
     ApplySelector();
 }
 

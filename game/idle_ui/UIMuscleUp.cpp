@@ -1,29 +1,18 @@
 #include "game/idle_ui/UIMuscleUp.h"
 
-#include <charconv>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/NumberFormat.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
 
-std::string FloatText(float value) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, end.ptr);
-}
-
 void UIMuscleUp::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RegisterListeners(this, kListens);
 }
 
 void UIMuscleUp::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RemoveListeners(this, kListens);
 }
 
 void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {

@@ -1,5 +1,6 @@
 #include "game/presentation/NotiManager.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"

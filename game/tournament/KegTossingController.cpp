@@ -9,6 +9,7 @@
 #include "engine/render/Scene3D.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/ZoomCameraLens.h"
 #include "game/training/DataManager.h"
@@ -129,12 +130,18 @@ void KegTossingController::EndThrow() {
         for (ThrowKeg* side : {KegPlayer, KegEnemy})
             if (side) side->ResetThrow();
         DressKegs();
+        AnalyticManager::LogEvent_DrawMiniGame();
         return;
     }
     const bool win = isPlayerThrowComplete;
     // The result and what it earns are one save: the result popup moves the
     // ladder on as the result is posted, inside this step.
     const PlayerPrefSave::Transaction result;
+    if (win) {
+        AnalyticManager::LogEvent_WinMiniGame();
+    } else {
+        AnalyticManager::LogEvent_LoseMiniGame();
+    }
     ChangeStatus(StatusKegTossing::Result);
     PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
     if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);

@@ -9,6 +9,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
@@ -51,9 +52,12 @@ void UIInfoBattle::SetInfo() {
     // 5.
     Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimCharUi,
                                                      StatusAnimPlayerOnUi::Idle);
+    // 6.
+    AnalyticManager::LogEvent_OpenFightInfo();
 }
 
 void UIInfoBattle::ButtonFight() {
     if (popup) popup->HidePopup(true);
     GameStateManager::SceneKegTossing();
+    AnalyticManager::LogEvent_FightMiniGame();
 }

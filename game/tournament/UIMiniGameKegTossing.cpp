@@ -7,7 +7,7 @@
 #include "game/core/BaseUI.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
-#include "game/idle_ui/UIMain.h"
+#include "game/presentation/AnimHelpers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/training/DataManager.h"
 
@@ -69,7 +69,7 @@ void UIMiniGameKegTossing::GameStateManager_OnStateChanged(GameState current, Ga
 
 void UIMiniGameKegTossing::OnAnimationEndLoading(const std::any&) {
     if (GameStateManager::CurrentState() != GameState::SceneKegTossing) return;
-    UIMain::ShowAnimTarget({objLogoRank, objColorBar, objNamePlayer, objNameEnemy, objButtonToss});
+    ShowAnimTarget({objLogoRank, objColorBar, objNamePlayer, objNameEnemy, objButtonToss});
     if (AudioManager::instance) AudioManager::instance->PlaySound(kSoundMatchStart);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "game/core/BaseUI.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/EventDispatcher.h"
@@ -10,6 +11,7 @@
 #include "game/idle_ui/UIController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
+#include "game/services/AdmobManager.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
 
@@ -77,9 +79,16 @@ void UIResult::DelayShowPopup() {
 }
 
 void UIResult::BtnAds() {
-    // Rewarded ads come with the ad facade; until it is part of the game,
-    // every request ends on the failure path, so the player is told.
-    OnRewardedAdFailed();
+    if (!AdmobManager::instance) return;
+    engine::Ref<UIResult> self(this);
+    AdmobManager::instance->ShowReward(
+        [self] {
+            if (self) self->OnRewardedAdCompleted();
+        },
+        [self] {
+            if (self) self->OnRewardedAdFailed();
+        },
+        "reward win x5");
 }
 
 void UIResult::OnRewardedAdCompleted() {
@@ -96,6 +105,7 @@ void UIResult::OnRewardedAdFailed() {
 void UIResult::BtnNoThanks() {
     if (UIController::instance) UIController::instance->OnChangeMoney(reward);
     BackToTrain();
+    if (AdmobManager::instance) AdmobManager::instance->ShowInter("back idle", nullptr);
 }
 
 void UIResult::BackToTrain() {

@@ -13,31 +13,17 @@
 #include "game/training/DataManager.h"
 #include "game/training/StoredIndex.h"
 
-namespace {
-Observer::EventCallback Cb(AnimTrainManager* self, void (AnimTrainManager::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-}  // namespace
-
 void AnimTrainManager::Awake() {
     data = DataManager::instance.get();
     changeEquipment = GetComponent<ChangeEquipment>();
 }
 
 void AnimTrainManager::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeAnimTraining,
-                          Cb(this, &AnimTrainManager::OnChangeAnimTraining));
-    hub->RegisterListener(EventID::OnShowCutSceneTransform,
-                          Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+    RegisterListeners(this, kListens);
 }
 
 void AnimTrainManager::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeAnimTraining,
-                        Cb(this, &AnimTrainManager::OnChangeAnimTraining));
-    hub->RemoveListener(EventID::OnShowCutSceneTransform,
-                        Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+    RemoveListeners(this, kListens);
 }
 
 void AnimTrainManager::Start() {

@@ -11,6 +11,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "game/services/AdmobManager.h"
 #include "game/training/StoredIndex.h"
 
 void DataManager::Awake() {
@@ -79,7 +80,7 @@ void DataManager::Update() {
         engine::Log::Debug("Show Scene Tranform");
         EventDispatcherExtension::PostEvent(this, EventID::OnShowUIMuscleUp);
     }
-    // 5. Dumbbell milestone. The interstitial joins when the ad facade exists.
+    // 5. Dumbbell milestone.
     if (currentDumbell != row.Weight) {
         currentDumbell = row.Weight;
         EventDispatcherExtension::PostEvent(
@@ -87,6 +88,8 @@ void DataManager::Update() {
             static_cast<std::int32_t>(PlayerPrefSave::GetCurrentExWithPart()));
         engine::Log::Debug("show popup change dumbbel");
         EventDispatcherExtension::PostEvent(this, EventID::OnShowUIUnlockDumbell);
+        if (AdmobManager::instance)
+            AdmobManager::instance->ShowInter("popup unlock weight", nullptr);
     }
     // 6. The tournament badge.
     if (UIController::instance && UIController::instance->UIMainIdle)
