@@ -2,6 +2,11 @@
 // tournament button, the toss screen, and the result popup.
 #include <gtest/gtest.h>
 
+#include "engine/platform/AppState.h"
+#include "engine/platform/LocalAdNetwork.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/Services.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/BaseUI.h"
@@ -176,6 +181,60 @@ TEST_F(TournamentScreensTest, ALossKeepsTheLadderAndItsAdButtonSaysWhenNoAdCanPl
     EXPECT_EQ(PlayerPrefSave::GetMoney(), before);
     Click("objLose/btnNoThankLose");
     EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 80);
+}
+
+// The result popup on the local ad network, with short ads.
+class TournamentAdTest : public TournamentScreensTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::MainThreadQueue::Clear();
+        engine::AppStateEvents::Reset();
+        engine::Reachability::Force(true);
+        engine::LocalAdSettings quick;
+        quick.latencySeconds = 0.1;
+        quick.closeAfterSeconds = 0.5;
+        quick.rewardAfterSeconds = 1.0;
+        network = std::make_shared<engine::LocalAdNetwork>(quick, 5);
+        engine::Services::Install({network, nullptr, nullptr, nullptr, nullptr});
+        Launch();
+        if (network->CloseFullScreen()) Frames(30);  // the app-open ad that greets a launch
+        result = Find<UIResult>("UIResult");
+        ASSERT_TRUE(result);
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Services::Uninstall();
+        engine::MainThreadQueue::Clear();
+        engine::AppStateEvents::Reset();
+        GameTest::TearDown();
+    }
+    std::shared_ptr<engine::LocalAdNetwork> network;
+};
+
+TEST_F(TournamentAdTest, AWatchedAdPaysFiveTimesOnceAndLocksThePageUntilTheReturn) {
+    StopIncome();
+    PlayerPrefSave::SetIdEnemyCurrent(0);  // EnemyID 1: 800 for a win
+    GameStateManager::SceneKegTossing();
+    Post(EventID::OnShowUIResult, MessageUiResult{true});
+    Frames(250);
+    ASSERT_TRUE(Shown(result));
+    const double before = PlayerPrefSave::GetMoney();
+    Click("objWin/btnAdsWin");
+    Frames(80);  // watched past its reward
+    ASSERT_TRUE(network->CloseFullScreen());
+    Frames(40);  // the reward reaches the game after the close
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 5 * 800);
+    // During the two seconds before the return nothing pays again.
+    for (const char* button : {"objWin/btnNoThankWin", "objWin/btnAdsWin"}) {
+        Click(button);
+        Frames(10);
+    }
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 5 * 800);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneKegTossing);
+    Frames(120);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneIdle);
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 5 * 800);
 }
 
 }  // namespace
