@@ -49,6 +49,12 @@ protected:
         return screen->GetComponent<BaseUI>()->canvasGroup->interactable;
     }
 
+    // What the character on the popups is playing.
+    static std::string CharacterPose() {
+        auto* animator = Find<engine::Animator>("PopupCharacter");
+        return animator ? animator->GetCurrentStateName() : "";
+    }
+
     static void Post(EventID id, const std::any& payload) {
         Observer::EventDispatcher::Instance()->PostEvent(id, payload);
     }
@@ -78,6 +84,7 @@ TEST_F(TournamentScreensTest, TheInfoPopupShowsWhereTheLadderStandsAtEveryOpenin
         Click("btnTournament");
         Frames(30);
         ASSERT_TRUE(Shown(info));
+        EXPECT_EQ(CharacterPose().rfind("Idle", 0), 0u) << CharacterPose();
         EXPECT_EQ(info->imgRankCurrent->sprite->name, c.rank);
         EXPECT_EQ(info->imgRankNext->sprite->name, c.next);
         EXPECT_EQ(info->txtNameEnemy->text, c.name);
@@ -148,6 +155,8 @@ TEST_F(TournamentScreensTest, AWinMovesTheLadderOnAtOnceAndPaysOnlyOnCollect) {
     EXPECT_TRUE(result->objWin->activeSelf());
     EXPECT_FALSE(result->objLose->activeSelf());
     EXPECT_EQ(result->txtRewardWin->text, "+1,6K");
+    Frames(1);
+    EXPECT_EQ(CharacterPose(), "Happy");
     Frames(170);  // the characters' animations first
     EXPECT_FALSE(Shown(result));
     Frames(20);
@@ -171,6 +180,8 @@ TEST_F(TournamentScreensTest, ALossKeepsTheLadderAndItsAdButtonSaysWhenNoAdCanPl
     EXPECT_FALSE(result->objWin->activeSelf());
     EXPECT_TRUE(result->objLose->activeSelf());
     EXPECT_EQ(result->txtRewardLose->text, "+80");
+    Frames(1);
+    EXPECT_EQ(CharacterPose(), "Sad");
     Frames(250);  // the page and its buttons are in
     ASSERT_TRUE(Shown(result));
 
