@@ -13,10 +13,12 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/NotiManager.h"
+#include "game/tournament/KegTossingController.h"
 #include "game/tournament/UIInfoBattle.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
 #include "game/tournament/UIResult.h"
 #include "tests/game_fixture.h"
+#include "tests/prefs_fault_vfs.h"
 
 namespace {
 
@@ -246,6 +248,32 @@ TEST_F(TournamentAdTest, AWatchedAdPaysFiveTimesOnceAndLocksThePageUntilTheRetur
     Frames(120);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneIdle);
     EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 5 * 800);
+}
+
+// The store as the match's end writes it.
+class TournamentStoreTest : public TournamentScreensTest {
+protected:
+    void SetUp() override {
+        fault_vfs::Install();
+        TournamentScreensTest::SetUp();
+    }
+    void TearDown() override {
+        fault_vfs::Heal();
+        TournamentScreensTest::TearDown();
+    }
+};
+
+TEST_F(TournamentStoreTest, AWonMatchSavesTheLossesAndTheLadderStepAsOneCommit) {
+    PlayerPrefSave::SetTotalLose(2);
+    auto* referee = GameObject::Create("Referee")->AddComponent<KegTossingController>();
+    Frames(1);
+    referee->isPlayerThrowComplete = true;
+    referee->isEnemyThrowComplete = false;
+    const std::size_t commits = fault_vfs::Commits();
+    referee->EndThrow();
+    EXPECT_EQ(fault_vfs::Commits(), commits + 1);
+    EXPECT_EQ(PlayerPrefSave::GetTotalLose(), 0);
+    EXPECT_EQ(PlayerPrefSave::GetIdEnemyCurrent(), 1);
 }
 
 }  // namespace
