@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libcli11-dev
   libglm-dev
@@ -17,6 +17,8 @@ packages=(
   libbullet-dev
   xvfb xauth
   clang-format
+  # clang builds, sanitizers and libFuzzer (.ci/run)
+  clang libclang-rt-14-dev
 )
 
 missing=()

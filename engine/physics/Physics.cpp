@@ -207,6 +207,7 @@ void Build(Rigidbody* rb, BodyState& state) {
     }
     state.centerOfMass = com;
     state.compound = Compound(colliders, scale, com, state.shapes);
+    state.mass = rb->mass;
     const float mass = std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     state.compound->calculateLocalInertia(mass, inertia);
@@ -502,7 +503,7 @@ void SyncBody(Rigidbody* rb) {
         DropBody(state);
         return;
     }
-    if (state.dirty || !state.body) Build(rb, state);
+    if (state.dirty || !state.body || state.mass != rb->mass) Build(rb, state);
     if (!state.body) return;
     btRigidBody* body = state.body.get();
     if (state.kinematic != rb->isKinematic) ApplyKinematic(state, rb->isKinematic);

@@ -272,8 +272,8 @@ void Markers(SetFile& set) {
         const float z = kFirstTierZ + kTierDepth * (static_cast<float>(row) + 0.5f);
         for (float x : rows[row]) set.Marker("Seat" + std::to_string(seat++), {x, y, z});
     }
-    set.Marker("CameraSpot", {1.6f, 3.1f, -5.2f});
-    set.Marker("CameraTarget", {0.0f, 1.6f, 4.0f});
+    set.Marker("CameraSpot", {0.5f, 3.4f, -5.8f});
+    set.Marker("CameraTarget", {-0.2f, 1.5f, 4.0f});
 }
 
 }  // namespace
