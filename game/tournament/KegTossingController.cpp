@@ -65,8 +65,8 @@ void KegTossingController::DressKegs() {
 
 void KegTossingController::ChangeStatus(StatusKegTossing _status) {
     currentStatus = _status;
-    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnUpdateUIKegTossing,
-                                                     MessageUIMiniGameKegTossing{_status});
+    EventDispatcherExtension::PostEvent(this, EventID::OnUpdateUIKegTossing,
+                                        MessageUIMiniGameKegTossing{_status});
     if (zoomCam) zoomCam->targetFov = _status == StatusKegTossing::Throw ? kFovThrow : kFovReady;
 }
 
@@ -120,7 +120,6 @@ void KegTossingController::ThrowObject(ColorSection colorSection) {
 }
 
 void KegTossingController::EndThrow() {
-    auto* hub = Observer::EventDispatcher::Instance();
     if (isPlayerThrowComplete && isEnemyThrowComplete) {
         // A drawn exchange: the next keg is one level heavier.
         ++startWeight;
@@ -149,5 +148,5 @@ void KegTossingController::EndThrow() {
     if (win)
         for (engine::GameObject* fx : objFxWin)
             if (fx) fx->SetActive(true);
-    hub->PostEvent(EventID::OnShowUIResult, MessageUiResult{win});
+    EventDispatcherExtension::PostEvent(this, EventID::OnShowUIResult, MessageUiResult{win});
 }
