@@ -6,12 +6,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/particles/TextMesh3D.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/tournament/CameraShake.h"
+#include "game/tournament/CircleColorController.h"
+#include "game/tournament/ItemColor.h"
 #include "game/tournament/KegTossingController.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
@@ -356,6 +359,92 @@ TEST_F(MatchTest, AHeldKegFollowsTheHandOnlyOnceTheThrowStarts) {
     EXPECT_TRUE(player->isHand);
     EXPECT_EQ(keg->parent(), player->targetFollow);
     EXPECT_EQ(keg->localPosition, glm::vec3(0.0f, 0.1f, 0.0f));
+}
+
+// The timing wheel over five sections on layer 12.
+class WheelTest : public WorldTest {
+protected:
+    static constexpr int kSectionLayer = 12;
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        struct Section {
+            float degrees;
+            ColorSection color;
+        };
+        for (const Section& s :
+             {Section{60, ColorSection::Red}, Section{30, ColorSection::Yellow},
+              Section{0, ColorSection::Green}, Section{-30, ColorSection::Yellow},
+              Section{-60, ColorSection::Red}}) {
+            GameObject* o = GameObject::Create("Section");
+            o->layer = kSectionLayer;
+            o->transform()->localPosition = 1.5f * Up(s.degrees);
+            o->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
+            o->AddComponent<ItemColor>()->colorSection = s.color;
+        }
+        GameObject* root = GameObject::Create("Wheel");
+        GameObject* holder = GameObject::Create("PointerHolder", root->transform());
+        GameObject* pointer = GameObject::Create("Pointer", holder->transform());
+        pointer->transform()->localPosition = {0.0f, 0.5f, 0.0f};
+        wheel = root->AddComponent<CircleColorController>();
+        wheel->pointerHolder = holder->transform();
+        wheel->pointer = pointer->transform();
+        wheel->moveDuration = 1.0f;
+        wheel->easeType = engine::Ease::Linear;
+        wheel->Layer = 1u << kSectionLayer;
+        Frames(1);
+    }
+
+    static glm::vec3 Up(float degrees) {
+        return engine::Transform::EulerToQuat({0.0f, 0.0f, degrees}) * glm::vec3(0, 1, 0);
+    }
+    // Degrees in (-180, 180].
+    float Angle() const {
+        const float z = wheel->pointerHolder->localEulerAngles().z;
+        return z > 180.0f ? z - 360.0f : z;
+    }
+    ColorSection At(float degrees) {
+        wheel->pointerHolder->SetLocalEulerAngles({0.0f, 0.0f, degrees});
+        return wheel->getPlayerTapColorSection();
+    }
+
+    CircleColorController* wheel = nullptr;
+};
+
+TEST_F(WheelTest, ThePointerNamesTheSectionUnderItsTipAndGreenOverNone) {
+    EXPECT_EQ(CircleColorController::Instance.get(), wheel);
+    struct Case {
+        float degrees;
+        ColorSection color;
+    };
+    for (const Case& c : {Case{0, ColorSection::Green}, Case{30, ColorSection::Yellow},
+                          Case{-30, ColorSection::Yellow}, Case{60, ColorSection::Red},
+                          Case{-62, ColorSection::Red}, Case{90, ColorSection::Green}})
+        EXPECT_EQ(At(c.degrees), c.color) << c.degrees << " degrees";
+    wheel->Layer = 1u << (kSectionLayer + 1);  // sections on other layers are not seen
+    EXPECT_EQ(At(60), ColorSection::Green);
+}
+
+TEST_F(WheelTest, ThePointerSwingsBetweenItsEndsHoldsStillOnATapAndRestartsFromTheLeft) {
+    EXPECT_NEAR(Angle(), 73.0f, 3.0f);  // one frame into the first swing
+    Frames(59);
+    EXPECT_NEAR(Angle(), -73.0f, 2.5f);
+    Frames(30);
+    EXPECT_NEAR(Angle(), 0.0f, 2.5f);  // and back
+    wheel->getPlayerTapColorSection();
+    const float held = Angle();
+    Frames(30);
+    EXPECT_EQ(Angle(), held);
+    EXPECT_TRUE(wheel->stoppingRotating);
+    wheel->reRotate();
+    EXPECT_NEAR(Angle(), 73.0f, 0.01f);
+    Frames(30);
+    EXPECT_NEAR(Angle(), 0.0f, 2.5f);  // towards the right end again
+    EXPECT_FALSE(wheel->stoppingRotating);
+    wheel->Disappear();
+    Frames(15);
+    EXPECT_EQ(wheel->transform()->localScale, glm::vec3(0.0f));
+    EXPECT_NE(Angle(), 0.0f);  // the swing goes on unseen
 }
 
 }  // namespace
