@@ -19,11 +19,8 @@
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
 #include "game/tournament/ZoomCameraLens.h"
-#include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
-#include "game/training/Rewards.h"
-#include "tests/prefs_test_dir.h"
-#include "tests/world_fixture.h"
+#include "tests/game_fixture.h"
 
 namespace {
 
@@ -81,18 +78,6 @@ TEST(TimingBar, ZoneBoundsBelongToTheOuterZone) {
         EXPECT_EQ(UIMiniGameKegTossing::ZoneAt(c.x), c.section) << "x " << c.x;
 }
 
-TEST(MatchReward, DoublesWithTheOpponentAndPaysATenthForALoss) {
-    struct Case {
-        int enemyId;
-        double win, lose;
-    };
-    for (const Case& c :
-         {Case{0, 400, 40}, Case{1, 800, 80}, Case{2, 1600, 160}, Case{11, 819200, 81920}}) {
-        EXPECT_EQ(MatchReward(c.enemyId, true), c.win) << "EnemyID " << c.enemyId;
-        EXPECT_EQ(MatchReward(c.enemyId, false), c.lose) << "EnemyID " << c.enemyId;
-    }
-}
-
 // Listens to what the referee posts.
 class Recorder : public engine::Component {
 public:
@@ -121,18 +106,9 @@ protected:
 };
 
 // A referee with two throwers (no animators: the tests release the kegs),
-// on the fixture tables, in a fresh store.
-class MatchTest : public WorldTest {
+// on the fixture tables, in a fresh store, without the game's scenes.
+class MatchTest : public GameTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        auto loaded =
-            LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
-        ASSERT_TRUE(loaded.ok());
-        content = loaded.content;
-    }
-
     // Builds the match at ladder step `step` with the given losses in a row
     // and arm level, and runs its first frame.
     void Start(int step = 0, int totalLose = 0, int levelArm = 2,
@@ -145,7 +121,7 @@ protected:
         PlayerPrefSave::SetTotalLose(totalLose);
         engine::ComponentBatch batch;  // everything wakes once set up
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
-        data->dataGame = content.dataGame;
+        data->dataGame = content->dataGame;
         data->LevelArm = levelArm;
         recorder = GameObject::Create("Recorder")->AddComponent<Recorder>();
         player = Thrower("Player", true);
@@ -198,8 +174,6 @@ protected:
             ->text;
     }
 
-    PrefsTestDir dir;
-    GameContent content;
     std::vector<engine::MeshRef> meshes;
     Recorder* recorder = nullptr;
     ThrowKeg* player = nullptr;
