@@ -163,6 +163,7 @@ TEST_F(TournamentScreensTest, AWinMovesTheLadderOnAtOnceAndPaysOnlyOnCollect) {
     EXPECT_FALSE(Shown(result));
     Frames(20);
     EXPECT_TRUE(Shown(result));
+    EXPECT_EQ(CharacterPose(), "Happy");  // still cheering when the page opens
     EXPECT_TRUE(engine::Log::Count("showpopup") == 1);
     EXPECT_EQ(PlayerPrefSave::GetMoney(), before);
 
@@ -186,6 +187,7 @@ TEST_F(TournamentScreensTest, ALossKeepsTheLadderAndItsAdButtonSaysWhenNoAdCanPl
     EXPECT_EQ(CharacterPose(), "Sad");
     Frames(250);  // the page and its buttons are in
     ASSERT_TRUE(Shown(result));
+    EXPECT_EQ(CharacterPose(), "Sad");
 
     Click("objLose/btnAdsLose");
     EXPECT_EQ(NotiManager::instance->txtDes->text, "Ad not available!");
