@@ -7,6 +7,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Services.h"
+#include "engine/render/Scene3D.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/BaseUI.h"
@@ -80,12 +81,16 @@ TEST_F(TournamentScreensTest, TheInfoPopupShowsWhereTheLadderStandsAtEveryOpenin
         {5, 1, "rank_1", "rank_2", "Hank \"The Hammer\" Holm"},
         {7, 3, "rank_1", "rank_2", "Hank \"The Hammer\" Holm"},
     };
+    auto* filming = Find<engine::Camera>("PopupCharacterCamera");
+    ASSERT_TRUE(filming);
+    EXPECT_FALSE(filming->enabled());  // nobody sees the character yet
     for (const Case& c : cases) {
         SCOPED_TRACE("step " + std::to_string(c.step));
         PlayerPrefSave::SetIdEnemyCurrent(c.step);
         Click("btnTournament");
         Frames(30);
         ASSERT_TRUE(Shown(info));
+        EXPECT_TRUE(filming->enabled());
         EXPECT_EQ(CharacterPose().rfind("Idle", 0), 0u) << CharacterPose();
         EXPECT_EQ(info->imgRankCurrent->sprite->name, c.rank);
         EXPECT_EQ(info->imgRankNext->sprite->name, c.next);
@@ -98,6 +103,7 @@ TEST_F(TournamentScreensTest, TheInfoPopupShowsWhereTheLadderStandsAtEveryOpenin
                   0.01f);
         info->popup->HidePopup(false);
         Frames(1);
+        EXPECT_FALSE(filming->enabled());
     }
 }
 
