@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libcli11-dev
   libglm-dev

@@ -2,6 +2,7 @@
 // network with short times: what callers get, sound, the app-open guard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -247,6 +248,37 @@ TEST_F(AdFacade, ComingBackFromAnotherAdOrFromAnAppOpenAdShowsNoAppOpenAd) {
     Frames(3);
     EXPECT_EQ(Events("open_ads"), 2u);
     EXPECT_EQ(engine::Log::Count("App State is Foreground"), 4u);
+}
+
+// Lowest and highest framebuffer y (origin bottom-left) of an interface object.
+glm::vec2 VerticalSpan(const std::string& path) {
+    const auto found = engine::World::FindByPath(path);
+    EXPECT_EQ(found.size(), 1u) << path;
+    glm::vec3 corners[4];
+    engine::RectOf(found.at(0))->WorldCorners(corners);
+    float lo = corners[0].y, hi = corners[0].y;
+    for (const glm::vec3& c : corners) {
+        lo = std::min(lo, c.y);
+        hi = std::max(hi, c.y);
+    }
+    return {lo, hi};
+}
+
+TEST_F(AdFacade, TheBannerTakesItsStripFromTheLayoutInsteadOfCoveringTheButtons) {
+    Start(Quick());
+    ASSERT_TRUE(network->Display().banner);
+    engine::EventSystem::LayoutAll();
+    const glm::vec2 banner = VerticalSpan("AdBanner");
+    const glm::vec2 button = VerticalSpan("btnStamina");
+    EXPECT_NEAR(banner.x, 0.0f, 1.0f);  // along the bottom edge
+    EXPECT_GT(banner.y, 100.0f);
+    EXPECT_GE(button.x, banner.y);  // the buttons start above it
+
+    // Without a banner the layout has the whole screen again.
+    ads->HideBanner();
+    Frames(1);
+    engine::EventSystem::LayoutAll();
+    EXPECT_LT(VerticalSpan("btnStamina").x, button.x - 100.0f);
 }
 
 TEST_F(AdFacade, TheMuscleUpRewardButtonPaysFiveTimesOnlyAfterAnAd) {

@@ -3,6 +3,7 @@
 
 #include "content/scenes/Arena.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -68,6 +69,33 @@ TEST_F(ArenaTest, AGoodThrowLandingInALaneKnocksOverThatLanesFrontRowFan) {
     Frames(90);
     ASSERT_EQ(fallen().size(), 2u);
     EXPECT_NE(fallen().back(), first);
+}
+
+TEST_F(ArenaTest, AMatchUnderPhysicsReplaysExactlyForTheSameSeed) {
+    // The crowd's paces come from the seed; limbs and kegs from the steps.
+    const auto run = [this](std::uint32_t seed) {
+        Clear();
+        engine::Random::InitState(seed);
+        engine::SceneManager::SetBuildList(
+            {{"Arena", [this](engine::Scene& s) { arena = arena::BuildArena(s); }}});
+        engine::SceneManager::LoadScene(0);
+        for (const arena::ThrowLane* lane : {&arena.player, &arena.enemy}) {
+            engine::GameObject* keg = engine::GameObject::Create("Keg");
+            keg->layer = arena::kKegLayer;
+            keg->transform()->SetPosition(lane->points[3]->transform()->position());
+            keg->AddComponent<engine::SphereCollider>()->radius = 0.22f;
+            keg->AddComponent<engine::Rigidbody>()->mass = 20.0f;
+        }
+        Frames(150);
+        std::vector<glm::vec3> limbs;
+        for (engine::GameObject* fan : arena.crowd)
+            for (auto* body : fan->GetComponentsInChildren<engine::Rigidbody>())
+                limbs.push_back(body->transform()->position());
+        return limbs;
+    };
+    const std::vector<glm::vec3> first = run(7);
+    EXPECT_EQ(run(7), first);
+    EXPECT_NE(run(8), first);  // other paces, other poses
 }
 
 TEST_F(ArenaTest, KegsComeToRestOnTheStageAndTheField) {

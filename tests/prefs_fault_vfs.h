@@ -22,6 +22,7 @@ namespace fault_vfs {
 struct State {
     std::atomic<int> failWith{SQLITE_OK};  // the error of a failing write
     std::atomic<int> writesLeft{0};        // writes that still succeed before the failing starts
+    std::atomic<bool> nextDatabaseReadOnly{false};
     std::atomic<std::size_t> commits{0};
     std::atomic<std::size_t> accesses{0};
 };
@@ -38,6 +39,12 @@ inline void FailWrites(int rc, int allowed = 0) {
 }
 inline void Heal() {
     TheState().failWith = SQLITE_OK;
+    TheState().nextDatabaseReadOnly = false;
+}
+// The next database file opened is opened read-only, as a file without write
+// permission is (which a test run as root could not otherwise have).
+inline void OpenNextDatabaseReadOnly() {
+    TheState().nextDatabaseReadOnly = true;
 }
 inline std::size_t Commits() {
     return TheState().commits;
@@ -173,6 +180,10 @@ inline int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
     wrapper->base.pMethods = nullptr;
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->wal = (flags & SQLITE_OPEN_WAL) != 0;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && TheState().nextDatabaseReadOnly) {
+        TheState().nextDatabaseReadOnly = false;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = RealVfs()->xOpen(RealVfs(), name, wrapper->real, flags, outFlags);
     if (wrapper->real->pMethods) wrapper->base.pMethods = &kMethods;
     return rc;

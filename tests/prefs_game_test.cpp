@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,6 +212,40 @@ TEST_F(SaveWatchTest, RetriesEverySecondAndTellsThePlayerUntilTheWriteGoesThroug
     noti->txtDes->text.clear();
     Frames(10 * 60);
     EXPECT_EQ(noti->txtDes->text, "");  // told no more
+}
+
+// The game binary itself: the folder lock and the unwritable store end in
+// exit 2 with the reason, before any play.
+TEST(StoreLaunchTest, ASecondGameOnTheFolderExitsWith2) {
+    PrefsTestDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_NE(first, -1);
+    if (first == 0) {
+        const char opened = PlayerPrefs::Open(dir.path()) ? 'y' : 'n';
+        (void)!write(ready[1], &opened, 1);
+        pause();
+        _exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    ASSERT_EQ(opened, 'y');
+
+    const fs::path err = dir.path() / "stderr.txt";
+    const std::string command = std::string(IDLETRAINER_EXE) +
+                                " --headless --seconds 1 --data-dir " + dir.path().string() +
+                                " >/dev/null 2>" + err.string();
+    const int status = std::system(command.c_str());
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(err);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("already running on this data folder"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -474,14 +474,13 @@ class UnwritableStoreTest : public PlayerPrefsFaultTest,
 TEST_P(UnwritableStoreTest, ValuesAreCarriedIntoAFreshStoreAndTheFileKeptAside) {
     SaveSomeValues(dir.path());
     GetParam().makeUnwritable(Db());
-    if (access(Db().c_str(), W_OK) == 0 && GetParam().name == std::string("ReadOnlyFile"))
-        GTEST_SKIP() << "this user may write a read-only file (root)";
     const std::string oldBytes = ReadFile(Db());
     Log::ClearCapture();
 
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
     ASSERT_EQ(ErrorLines(), 1u);
-    EXPECT_NE(Log::Captured().back().text.find("cannot be written"), std::string::npos)
+    EXPECT_NE(Log::Captured().back().text.find("cannot be written (the file is read-only)"),
+              std::string::npos)
         << Log::Captured().back().text;
     const std::vector<fs::path> copies = DamagedCopies(dir.path());
     ASSERT_FALSE(copies.empty());  // with the WAL files its opening made
@@ -508,6 +507,8 @@ INSTANTIATE_TEST_SUITE_P(Unwritable, UnwritableStoreTest,
                                                                   db, fs::perms::owner_read |
                                                                           fs::perms::group_read |
                                                                           fs::perms::others_read);
+                                                              // Root writes it all the same.
+                                                              fault_vfs::OpenNextDatabaseReadOnly();
                                                           }}),
                          [](const ::testing::TestParamInfo<UnwritableCase>& info) {
                              return info.param.name;

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/character/Stitcher.h"
 #include "game/tournament/CameraShake.h"
 #include "game/tournament/RandomAnimKhanGia.h"
 #include "game/tournament/ZoomCameraLens.h"
@@ -28,6 +29,12 @@ const char* const kSolids[] = {"Ground", "Stage", "RackLeft", "RackRight", "Barr
                                "Tier0",  "Tier1", "Tier2",    "BackWall"};
 constexpr int kLanePoints = 4;
 constexpr int kSeats = 12;
+// What the fans wear, seat by seat round the lists, so no two neighbours
+// look alike.
+const char* const kCrowdHair[] = {"hair_short", "hair_mohawk", "hair_ponytail", "hair_buzz",
+                                  "hair_braids"};
+const char* const kCrowdTrousers[] = {"trouser_shorts", "trouser_sweatpants", "trouser_tights",
+                                      "trouser_kilt", "trouser_overalls"};
 
 // The set, generated at build time (tools/arena); its empty nodes mark the
 // places the match needs.
@@ -94,16 +101,35 @@ ThrowLane Lane(GameObject* set, const std::string& side) {
 }
 
 // A spectator's body: a hull that kegs hit, around the limbs that fall.
+// The hull falls too; it is about as thick as the fallen figure, so a later
+// keg that lands on the heap rests on it where it would on the limbs.
 void AddRagdoll(GameObject* fan) {
     fan->layer = kSpectatorLayer;
     auto* hull = fan->AddComponent<engine::CapsuleCollider>();
-    hull->radius = 0.3f;
-    hull->height = 1.8f;
-    hull->center = {0, 0.9f, 0};
+    hull->radius = 0.2f;
+    hull->height = 1.75f;
+    hull->center = {0, 0.875f, 0};
     auto* body = fan->AddComponent<engine::Rigidbody>();
     body->mass = 20.0f;
+    body->drag = 0.2f;
+    body->angularDrag = 0.8f;  // lies still instead of rolling away
     body->isKinematic = true;
     engine::Ragdoll::Build(fan, engine::Ragdoll::Humanoid(), kRagdollLayer);
+}
+
+void Dress(GameObject* fan, int seat) {
+    DataCostume wardrobe;
+    wardrobe.listHair.push_back({kCrowdHair[seat % 5], "", nullptr});
+    wardrobe.listTrouser.push_back({kCrowdTrousers[(seat * 2 + 1) % 5], "", nullptr});
+    characters::LoadCostumes(wardrobe);
+    Stitcher stitcher;
+    for (const ItemCostume* item : {&wardrobe.listHair[0], &wardrobe.listTrouser[0]}) {
+        if (!item->objPrefabs) continue;
+        // The costume's own copy is only a source for the stitch.
+        GameObject* copy = engine::Instantiate(item->objPrefabs);
+        stitcher.Stitch(copy, fan);
+        engine::Destroy(copy);
+    }
 }
 
 std::vector<GameObject*> Crowd(GameObject* set) {
@@ -114,6 +140,7 @@ std::vector<GameObject*> Crowd(GameObject* set) {
         if (!fan) break;
         fan->transform()->localPosition = seat;
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
+        Dress(fan, i);
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
         AddRagdoll(fan);
         fan->AddComponent<RandomAnimKhanGia>();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -88,16 +89,14 @@ void LocalAnalytics::LogEvent(std::string_view name,
     line["user_id"] = userId_ ? nlohmann::ordered_json(*userId_) : nlohmann::ordered_json();
     line["time"] = UtcNow();
 
-    if (!out_.is_open() || !out_) {
-        out_.close();
-        out_.clear();
-        out_.open(file_, std::ios::app);
-    }
+    // Opened per event (events are few): a file moved away or deleted
+    // between two events is simply started again.
+    std::ofstream out(file_, std::ios::app);
     // A text from the game that is not UTF-8 is written replaced, never
     // dropped with the whole line.
-    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out_.flush();
-    if (!out_ && !reportedWriteError_) {
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    if (!out && !reportedWriteError_) {
         reportedWriteError_ = true;
         Log::Error("analytics events cannot be written to " + file_.string());
     }

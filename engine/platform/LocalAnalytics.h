@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -29,7 +28,6 @@ public:
 
 private:
     std::filesystem::path file_;
-    std::ofstream out_;
     bool reportedWriteError_ = false;
     std::optional<std::string> userId_;
     ServiceThread thread_;  // last: joined before the rest goes

@@ -222,8 +222,13 @@ Attempt Setup(Store& store) {
     // written by a newer SQLite that this one may read but not write.
     if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file is read-only"};
 
+    // The store holds a few kilobytes: a WAL of SQLite's default 1000 pages
+    // (4 MB) would be most of its disk use. A short one, cut back after each
+    // checkpoint, keeps it small.
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous=NORMAL;"
+                      "PRAGMA wal_autocheckpoint=64;"
+                      "PRAGMA journal_size_limit=65536;"
                       "CREATE TABLE IF NOT EXISTS prefs("
                       "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
@@ -423,9 +428,8 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
         store.entries = std::move(rescued);
         store.unsavedCount = store.entries.size();
         if (!Flush(store)) return fail(store.problem);
-        Log::Error("The preferences store cannot be written (" + attempt.reason +
-                   "); moved it to " + movedTo.string() +
-                   " and carried its values over to a fresh store");
+        Log::Error("The preferences store cannot be written (" + why + "); moved it to " +
+                   movedTo.string() + " and carried its values over to a fresh store");
     }
     if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
 

@@ -45,11 +45,16 @@ int CopyPages(sqlite3* from, sqlite3* to) {
 }
 
 // A backup is a plain rollback-journal database: it is read rarely, by hand
-// or at a rescue, and should be one self-contained file.
-int WriteCopy(sqlite3* from, const fs::path& file, std::string& reason) {
+// or at a rescue, and should be one self-contained file. Backups are written
+// without syncs, to keep the launch quick (a copy torn by a power cut fails
+// its integrity check, and the next older one serves); a restored store is
+// synced like any other.
+int WriteCopy(sqlite3* from, const fs::path& file, bool synced, std::string& reason) {
     sqlite3* to = nullptr;
     int rc =
         sqlite3_open_v2(file.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && !synced)
+        rc = sqlite3_exec(to, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = CopyPages(from, to);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -135,7 +140,7 @@ std::string RestoreNewestBackup(const fs::path& dataDir, const fs::path& file) {
         if (sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
             IsGoodStore(from)) {
             std::string reason;
-            restored = WriteCopy(from, file, reason) == SQLITE_OK;
+            restored = WriteCopy(from, file, true, reason) == SQLITE_OK;
             if (!restored) fs::remove(file, ec);
         }
         sqlite3_close(from);
@@ -150,7 +155,7 @@ bool KeepBackup(const fs::path& dataDir, sqlite3* db, std::string& reason) {
     const fs::path fresh = dataDir / (std::string(kDatabaseName) + ".backup-new");
     std::error_code ec;
     fs::remove(fresh, ec);
-    if (WriteCopy(db, fresh, reason) != SQLITE_OK) {
+    if (WriteCopy(db, fresh, false, reason) != SQLITE_OK) {
         fs::remove(fresh, ec);
         fs::remove(fresh.string() + "-journal", ec);
         return false;

@@ -24,11 +24,11 @@ void ControlBlendShape::OnDisable() {
 
 void ControlBlendShape::ChangeMusclePlayer(const std::any&) {
     if (!data || !skinnedMesh) return;
-    // 1.
+    // The muscle value of each part's level.
     muscleArm = data->PartRow(TypePart::Arm).Muscle;
     muscleLeg = data->PartRow(TypePart::Leg).Muscle;
     muscleBody = data->PartRow(TypePart::Body).Muscle;
-    // 2. Arm, leg, body.
+    // Arm, leg, body.
     struct Pair {
         float muscle;
         int thin, strong;

@@ -33,15 +33,15 @@ void SceneController::OnStateChanged(GameState current, GameState last, const st
 }
 
 engine::Routine SceneController::LoadSceneRoutine(int buildIndex) {
-    // 1. The loading screen comes up.
+    // The loading screen comes up.
     EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{true});
-    // 2-3. Load additively; test at once, then once per frame.
+    // Load additively; test at once, then once per frame.
     auto load = engine::SceneManager::LoadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
     while (!load->isDone()) co_await engine::Wait::Frame();
-    // 4. Give the new scene a second to settle under the loading screen.
+    // Give the new scene a second to settle under the loading screen.
     co_await engine::Wait::Seconds(1.0);
-    // 5. It becomes the scene new objects are created in.
+    // It becomes the scene new objects are created in.
     engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(buildIndex));
-    // 6. The loading screen may finish.
+    // The loading screen may finish.
     EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{false});
 }

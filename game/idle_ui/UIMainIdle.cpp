@@ -74,7 +74,7 @@ std::array<float, 3> UIMainIdle::Stars(int level) {
 void UIMainIdle::UpdateInfoUIUpgrade() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
-    // 1.
+    // The selected part's stat levels and prices.
     levelMax = data->Cap(p) - 1;
     const int lvStamina = data->StatLevel(p, TypeStats::Stamina);
     const int lvSpeed = data->StatLevel(p, TypeStats::Speed);
@@ -82,7 +82,7 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     priceStamina = PriceOf(data->StatRow(p, TypeStats::Stamina), p, TypeStats::Stamina);
     priceSpeed = PriceOf(data->StatRow(p, TypeStats::Speed), p, TypeStats::Speed);
     priceWeight = PriceOf(data->StatRow(p, TypeStats::Weight), p, TypeStats::Weight);
-    // 2.
+    // Level and price labels.
     auto label = [](engine::Text* t, const std::string& s) {
         if (t) t->text = s;
     };
@@ -92,16 +92,16 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     label(txtMoneyStamina, CurrencyManager::Convert(priceStamina));
     label(txtMoneySpeed, CurrencyManager::Convert(priceSpeed));
     label(txtMoneyWeight, CurrencyManager::Convert(priceWeight));
-    // 3. Part levels of every part, into the training manager.
+    // Part levels of every part, into the training manager.
     for (TypePart part : kAllParts) data->SetPartLevel(part, data->PartLevelOfStats(part));
-    // 4.
+    // Button faces.
     SetSpriteButtonUpgrade(FaceOf(btnStamina), imgBgIconStamina, TypeStats::Stamina,
                            objDefaultStamina, objMaxStamina);
     SetSpriteButtonUpgrade(FaceOf(btnSpeed), imgBgIconSpeed, TypeStats::Speed, objDefaultSpeed,
                            objMaxSpeed);
     SetSpriteButtonUpgrade(FaceOf(btnWeight), imgBgIconWeight, TypeStats::Weight, objDefaultWeight,
                            objMaxWeight);
-    // 5.
+    // Stars of every part.
     SetStarPart(data->LevelArm, imgStarArm);
     SetStarPart(data->LevelLeg, imgStarLeg);
     SetStarPart(data->LevelBody, imgStarBody);
@@ -139,12 +139,12 @@ void UIMainIdle::SetStarPart(int lvCurrent, const std::array<engine::Image*, 3>&
 void UIMainIdle::BuyStat(TypeStats stat) {
     if (!data) return;
     const TypePart p = data->CurrentPart;
-    // 1. The price of now, not the cached one.
+    // The price of now, not the cached one.
     const int level = data->StatLevel(p, stat);
     const double price = PriceOf(data->StatRow(p, stat), p, stat);
-    // 2. At the cap nothing happens at all.
+    // At the cap nothing happens at all.
     if (level >= levelMax) return;
-    // 3.
+    // Buy.
     if (price <= PlayerPrefSave::GetMoney()) {
         {
             // The level and its price are saved together or not at all.
@@ -163,20 +163,20 @@ void UIMainIdle::BuyStat(TypeStats stat) {
         AnalyticManager::LogEvent_ButtonUpgrade(p, stat, level + 1);
         return;
     }
-    // 4.
+    // Or say why not.
     if (NotiManager::instance) NotiManager::instance->ShowNoti("Not enough money");
 }
 
 void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
-    // 1-4.
+    // Replay the buttons' entrance and select the part.
     ShowAnimTarget({parentButtonUpgrade});
     if (data) data->OnChangePart(part);
     UpdateInfoUIUpgrade();
     OnUpdateUiStamina({});
-    // 5.
+    // The arrow moves to the part's button.
     if (Arrow && button)
         engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
-    // 6.
+    // Count the part change.
     AnalyticManager::LogEvent_ButtonChangePart();
 }
 

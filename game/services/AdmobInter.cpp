@@ -18,19 +18,19 @@ void AdmobInter::Start() {
 }
 
 void AdmobInter::LoadInterstitialAd() {
-    // 1.
+    // Drop the previous ad.
     if (interstitialAd) {
         interstitialAd->Destroy();
         interstitialAd.reset();
     }
-    // 2-3.
+    // Ask the network for a new one.
     Log::Debug("Loading the interstitial ad.");
     engine::AdNetwork* network = engine::Services::Ads();
     if (!network) return;
     engine::AdRequest request;
     request.keywords.push_back(AdmobManager::kKeyword);
     engine::Ref<AdmobInter> self(this);
-    // 4.
+    // Keep it when it arrives.
     network->Load(
         engine::AdFormat::Interstitial, Ad_Unit, request,
         [self](std::shared_ptr<engine::FullScreenAd> ad, std::optional<engine::AdError> error) {

@@ -14,14 +14,18 @@ void AdmobOpenApp::Awake() {
 }
 
 void AdmobOpenApp::Start() {
-    engine::AppStateEvents::Subscribe(
-        engine::AppStateEvents::Listener::Of(this, &AdmobOpenApp::OnAppStateChanged));
+    // Through a Ref: a world torn down without its hooks (tests) leaves a
+    // listener that does nothing rather than one that reaches freed memory.
+    engine::Ref<AdmobOpenApp> self(this);
+    appStateListener_ = engine::AppStateEvents::Listener::From([self](engine::AppState state) {
+        if (self) self->OnAppStateChanged(state);
+    });
+    engine::AppStateEvents::Subscribe(appStateListener_);
     LoadAd();
 }
 
 void AdmobOpenApp::OnDestroy() {
-    engine::AppStateEvents::Unsubscribe(
-        engine::AppStateEvents::Listener::Of(this, &AdmobOpenApp::OnAppStateChanged));
+    engine::AppStateEvents::Unsubscribe(appStateListener_);
 }
 
 bool AdmobOpenApp::IsAdAvailable() const {
@@ -47,10 +51,10 @@ void AdmobOpenApp::LoadAd() {
 }
 
 void AdmobOpenApp::ShowAdIfAvailable() {
-    // 1.
+    // Only an available ad, once, never for a player who removed ads.
     if (!IsAdAvailable() || isShowingAd || PlayerPrefSave::GetRemoveAds() != 0 || backFromAd)
         return;
-    // 2.
+    // Follow the ad's life on screen.
     engine::Ref<AdmobOpenApp> self(this);
     ad->OnAdFullScreenContentOpened = [self] {
         Log::Debug("Displayed app open ad");
@@ -75,7 +79,7 @@ void AdmobOpenApp::ShowAdIfAvailable() {
         Log::Debug(adtext::Fill("Received paid event. (currency: {0}, value: {1}",
                                 {value.currencyCode, std::to_string(value.valueMicros)}));
     };
-    // 3-4.
+    // Show it and count it.
     ad->Show();
     AnalyticManager::LogEventAdsOpen();
 }

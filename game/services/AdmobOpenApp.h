@@ -37,4 +37,7 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    engine::AppStateEvents::Listener appStateListener_;
 };

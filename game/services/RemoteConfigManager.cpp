@@ -42,14 +42,14 @@ void RemoteConfigManager::FetchDataAsync() {
 }
 
 void RemoteConfigManager::FetchComplete(engine::TaskResult fetchTask) {
-    // 1.
+    // An unfinished fetch activates nothing.
     if (!fetchTask.isCompleted) {
         Log::Error("Retrieval hasn't finished.");
         return;
     }
     engine::RemoteConfigService* service = engine::Services::RemoteConfig();
     if (!service) return;
-    // 2-4.
+    // Activate only what a successful fetch brought.
     const engine::ConfigInfo info = service->Info();
     if (info.lastFetchStatus != engine::LastFetchStatus::Success) {
         Log::Error(adtext::Fill(

@@ -68,17 +68,17 @@ void ThrowKeg::OnThrowKeg(bool _isWin) {
 void ThrowKeg::Throw() {
     if (!objKeg) return;
     engine::Transform* keg = objKeg->transform();
-    // 1-2.
+    // The keg's hand motion stops.
     engine::Tweens::Kill(keg);
     isHand = false;
     // The keg leaves the hand for good: it flies and lands in the world.
     keg->SetParent(nullptr, true);
-    // 3. From the hand, through the points of this kind of throw.
+    // From the hand, through the points of this kind of throw.
     std::vector<glm::vec3> path{targetFollow ? targetFollow->position() : keg->position()};
     for (std::size_t i : isWin ? std::vector<std::size_t>{1, 3} : std::vector<std::size_t>{2})
         if (i < listPoints.size() && listPoints[i])
             path.push_back(listPoints[i]->transform()->position());
-    // 4-5.
+    // Fly the path, spinning.
     engine::Tween flight =
         isWin ? engine::DoPath(keg, path, kSuccessFlight, engine::PathType::CatmullRom, 10)
               : engine::DoPath(keg, path, kFailFlight, engine::PathType::Linear, 10);
@@ -89,7 +89,7 @@ void ThrowKeg::Throw() {
             glm::angleAxis(glm::radians(kSpinDegreesPerSecond * engine::Time::deltaTime),
                            glm::vec3(1.0f, 0.0f, 0.0f));
     });
-    // 6.
+    // Then it lands.
     flight.OnComplete([this] { Land(); });
 }
 

@@ -13,11 +13,6 @@
 
 namespace {
 
-Observer::EventCallback Cb(UIMiniGameKegTossing* self,
-                           void (UIMiniGameKegTossing::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-
 constexpr int kSoundMatchStart = 9;
 
 }  // namespace
@@ -36,23 +31,11 @@ void UIMiniGameKegTossing::Start() {
 }
 
 void UIMiniGameKegTossing::OnEnable() {
-    GameStateManager::OnStateChanged.add(
-        StateDelegate::Of(this, &UIMiniGameKegTossing::GameStateManager_OnStateChanged));
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &UIMiniGameKegTossing::OnAnimationEndLoading));
-    hub->RegisterListener(EventID::OnUpdateUIKegTossing,
-                          Cb(this, &UIMiniGameKegTossing::OnUpdateUIKegTossing));
+    RegisterListeners(this, kListens);
 }
 
 void UIMiniGameKegTossing::OnDisable() {
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &UIMiniGameKegTossing::GameStateManager_OnStateChanged));
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &UIMiniGameKegTossing::OnAnimationEndLoading));
-    hub->RemoveListener(EventID::OnUpdateUIKegTossing,
-                        Cb(this, &UIMiniGameKegTossing::OnUpdateUIKegTossing));
+    RemoveListeners(this, kListens);
 }
 
 void UIMiniGameKegTossing::GameStateManager_OnStateChanged(GameState current, GameState,

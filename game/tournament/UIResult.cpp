@@ -31,19 +31,17 @@ void UIResult::Start() {
 }
 
 void UIResult::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RegisterListeners(this, kListens);
 }
 
 void UIResult::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RemoveListeners(this, kListens);
 }
 
 void UIResult::OnShowUIResult(const std::any& obj) {
     const auto* message = std::any_cast<MessageUiResult>(&obj);
     if (!message) return;
-    // 1-2.
+    // Reset both pages and read the result.
     SetButtonsInteractable(true);
     if (objWin) objWin->SetActive(false);
     if (objLose) objLose->SetActive(false);
@@ -55,20 +53,20 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     reward = MatchReward(enemyId, isWin);
     auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
-        // 3.
+        // A win: the character cheers and the ladder moves on.
         hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Happy);
         if (objWin) objWin->SetActive(true);
         if (objLose) objLose->SetActive(false);
         if (txtRewardWin) txtRewardWin->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         PlayerPrefSave::SetIdEnemyCurrent(step + 1);
     } else {
-        // 4.
+        // A loss: the character is sad.
         hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Sad);
         if (txtRewardLose) txtRewardLose->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         if (objWin) objWin->SetActive(false);
         if (objLose) objLose->SetActive(true);
     }
-    // 5.
+    // The page opens after a short pause.
     Invoke(&UIResult::DelayShowPopup, kPageDelay);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 
 class BaseUI;
 
@@ -45,4 +46,8 @@ private:
     void OnRewardedAdCompleted();
     void OnRewardedAdFailed();
     void SetButtonsInteractable(bool interactable);
+
+    static constexpr Listen<UIResult> kListens[] = {
+        {EventID::OnShowUIResult, &UIResult::OnShowUIResult},
+    };
 };
