@@ -2,7 +2,9 @@
 // store, load the main scene, run the loop, close the store.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
+#include "game/core/GameFolders.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -52,12 +55,21 @@ int main(int argc, char** argv) {
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
+    if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
+    const std::filesystem::path contentDir = GameFolders::ContentDir();
     ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
         std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
+    }
+    // The models, sprites and sounds come from the build or the install; a
+    // game without them would start as an empty screen.
+    if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
+        std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
+                     GameFolders::AssetDir().c_str());
+        return kExitBadContent;
     }
 
     // 3. Timed input.
@@ -88,7 +100,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Audio::Init(options.headless);
-    engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+    engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);

@@ -48,6 +48,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string content;
     app.add_option("--content", content, "Play on another content folder")
         ->check(CLI::ExistingDirectory);
+    std::string assets;
+    app.add_option("--assets", assets, "Take models, sprites and sounds from another folder")
+        ->check(CLI::ExistingDirectory);
     std::string checkDir;
     auto* check = app.add_option("--check-content", checkDir,
                                  "Only check a content folder (default: the shipped one)")
@@ -75,6 +78,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (seedOption->count() > 0) o.seed = seed;
     if (scriptOption->count() > 0) o.script = script;
     if (!content.empty()) o.contentDir = content;
+    if (!assets.empty()) o.assetDir = assets;
     if (screenshotOption->count() > 0) o.screenshot = screenshot;
     if (check->count() > 0) {
         o.checkContentOnly = true;

@@ -15,6 +15,7 @@ struct LaunchOptions {
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> contentDir;  // none: the shipped content
+    std::optional<std::filesystem::path> assetDir;    // none: the shipped models, sprites, sounds
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;
