@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
         run.script = std::move(script.commands);
     }
 
+    // Recording: every input the run applies, replayable with this seed.
+    if (options.record &&
+        !engine::InputRecorder::Start(*options.record, "recorded run: replay with --script " +
+                                                           options.record->string() + " --seed " +
+                                                           std::to_string(seed))) {
+        std::fprintf(stderr, "--record: cannot write %s\n", options.record->c_str());
+        return kExitBadUsage;
+    }
+
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
     if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
@@ -117,7 +127,12 @@ int main(int argc, char** argv) {
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
-    const int exitCode = engine::Application::Run(run);
+    int exitCode = engine::Application::Run(run);
+    if (!engine::InputRecorder::Stop()) {
+        std::fprintf(stderr, "--record: %s is incomplete (a write failed)\n",
+                     options.record->c_str());
+        if (exitCode == 0) exitCode = kExitBadUsage;
+    }
 
     engine::World::Reset();
     engine::Services::Uninstall();
