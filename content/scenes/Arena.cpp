@@ -14,6 +14,7 @@
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/character/Stitcher.h"
+#include "game/core/GameFolders.h"
 #include "game/tournament/CameraShake.h"
 #include "game/tournament/RandomAnimKhanGia.h"
 #include "game/tournament/ZoomCameraLens.h"
@@ -39,7 +40,7 @@ const char* const kCrowdTrousers[] = {"trouser_shorts", "trouser_sweatpants", "t
 // The set, generated at build time (tools/arena); its empty nodes mark the
 // places the match needs.
 GameObject* LoadSet() {
-    const auto file = std::filesystem::path(IDLETRAINER_ASSET_DIR) / "arena" / "arena.glb";
+    const auto file = GameFolders::AssetDir() / "arena" / "arena.glb";
     const auto asset = engine::GltfAsset::Load(file);
     if (!asset) return GameObject::Create("Arena");
     return engine::Instantiate(asset->Template());
