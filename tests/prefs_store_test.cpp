@@ -638,7 +638,7 @@ TEST_F(PlayerPrefsFaultTest, ForeignLockFailsAWriteAtOnceAndTheNextWriteCarriesI
     ASSERT_EQ(sqlite3_exec(foreign, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     PlayerPrefs::SetInt("a", 2);
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
-    EXPECT_EQ(PlayerPrefs::SaveProblem(), "another program is using the save file");
+    EXPECT_EQ(PlayerPrefs::SaveProblem(), "the file is in use");
     ASSERT_EQ(sqlite3_exec(foreign, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(foreign);
 

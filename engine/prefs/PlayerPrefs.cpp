@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -87,19 +88,24 @@ Attempt ErrorOf(sqlite3* db, int rc) {
     return {outcome, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
 }
 
-// The reason a player reads in the notice while saving fails.
-std::string PlayerReason(int rc) {
+// The reason a player reads in the notice while saving fails: short, for a
+// notice line on a phone. A full disk shows as several SQLite errors (a
+// failed write, a failed grow of the WAL index), so the system's error
+// decides where there is one.
+std::string PlayerReason(sqlite3* db, int rc) {
     switch (rc & 0xff) {
-        case SQLITE_FULL:
-            return "the disk is full";
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return "another program is using the save file";
+            return "the file is in use";
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return "the save file is read-only";
-        default:
-            return "the disk cannot be written";
+            return "the file is read-only";
+        case SQLITE_FULL:
+            return "the disk is full";
+        default: {
+            const int error = sqlite3_system_errno(db);
+            return error == ENOSPC || error == EDQUOT ? "the disk is full" : "the disk fails";
+        }
     }
 }
 
@@ -330,7 +336,7 @@ bool Flush(Store& store) {
         std::string line = "Cannot write the preferences store: ";
         line += sqlite3_errmsg(store.db);
         if (!sqlite3_get_autocommit(store.db)) Run(store.rollback);
-        store.problem = PlayerReason(rc);
+        store.problem = PlayerReason(store.db, rc);
         if (line != store.lastError) {
             Log::Error(line);
             store.lastError = std::move(line);
