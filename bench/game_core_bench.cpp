@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/EventDispatcher.h"
@@ -18,8 +19,8 @@ public:
 
 void BM_EventPostToTenListeners(benchmark::State& state) {
     engine::World::Reset();
-    engine::World::SetBuildList({{"Bench", {}}});
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList({{"Bench", {}}});
+    engine::SceneManager::LoadScene(0);
     auto* hub = Observer::EventDispatcher::Instance();
     for (int i = 0; i < 10; ++i) {
         auto* c = engine::GameObject::Create("listener")->AddComponent<Counter>();
@@ -39,13 +40,13 @@ void BM_DataManagerIdleFrame(benchmark::State& state) {
     const auto content = LoadContent(DefaultContentDir());
     engine::World::Reset();
     GameStateManager::OnStateChanged.clear();
-    engine::World::SetBuildList(
+    engine::SceneManager::SetBuildList(
         {{"Bench", [&](engine::Scene&) {
               engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
               auto* data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
               data->dataGame = content.content.dataGame;
           }}});
-    engine::World::LoadScene(0);
+    engine::SceneManager::LoadScene(0);
     engine::World::Step(1.0f / 60.0f);
     for (auto _ : state) engine::World::Step(1.0f / 60.0f);
     engine::World::Reset();

@@ -9,6 +9,7 @@
 
 #include "bench/allocation_counter.h"
 #include "content/scenes/Scenes.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
@@ -32,11 +33,11 @@ struct IdleScreen {
         engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
         auto content =
             std::make_shared<const GameContent>(LoadContent(DefaultContentDir()).content);
-        engine::World::SetBuildList(GameBuildList(content));
+        engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
         engine::RenderPipeline::Install();
         engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);  // past the loading screen
         ok = true;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
@@ -42,8 +43,8 @@ engine::ParticleSystem* MakeBusySystem(int count, engine::Transform* parent = nu
 
 void Fresh() {
     engine::World::Reset();
-    engine::World::SetBuildList({{"Bench", {}}});
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList({{"Bench", {}}});
+    engine::SceneManager::LoadScene(0);
 }
 
 // Advancing a full system by one frame: aging, moving, removing the dead and

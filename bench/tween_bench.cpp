@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
@@ -15,8 +16,8 @@ public:
 // One frame with N endless float tweens running (0 gives the frame's own cost).
 void BM_FrameWithFloatTweens(benchmark::State& state) {
     engine::World::Reset();
-    engine::World::SetBuildList({{"Bench", {}}});
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList({{"Bench", {}}});
+    engine::SceneManager::LoadScene(0);
     auto* holder = engine::GameObject::Create("holder")->AddComponent<Values>();
     const auto count = static_cast<std::size_t>(state.range(0));
     holder->values.assign(count, 0.0f);

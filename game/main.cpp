@@ -8,8 +8,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderPipeline.h"
@@ -42,17 +44,19 @@ int main(int argc, char** argv) {
     }
     const LaunchOptions& options = cli.options;
     engine::Log::SetEcho(options.log);
-    engine::Random::InitState(
+    const std::uint32_t seed =
         options.seed ? *options.seed
                      : static_cast<std::uint32_t>(
-                           std::chrono::steady_clock::now().time_since_epoch().count()));
+                           std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::InitState(seed);
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    ContentLoadResult loaded = LoadContent(options.contentDir);
+    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", options.contentDir.c_str());
+        std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
     }
 
@@ -92,13 +96,19 @@ int main(int argc, char** argv) {
     if (options.screenshot)
         engine::RenderPipeline::RequestScreenshot(*options.screenshot, options.screenshotAt);
 
-    // 6. Scenes and loop.
+    // 6. Ads, analytics, crash reports, push and remote config, kept in the
+    //    data folder.
+    engine::Services::Install(
+        engine::LocalServices(options.dataDir, contentDir / "remote_config.json", seed));
+
+    // 7. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
-    engine::World::SetBuildList(GameBuildList(content));
-    engine::World::LoadScene(0);
+    engine::SceneManager::SetBuildList(GameBuildList(content));
+    engine::SceneManager::LoadScene(0);
     const int exitCode = engine::Application::Run(run);
 
     engine::World::Reset();
+    engine::Services::Uninstall();
     engine::Fonts::CloseAll();
     engine::Audio::Shutdown();
     engine::Window::Close();

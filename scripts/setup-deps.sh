@@ -17,6 +17,8 @@ packages=(
   libbullet-dev
   xvfb xauth
   clang-format
+  # clang builds, sanitizers and libFuzzer (.ci/run)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerPrefSave.h"
@@ -69,9 +70,9 @@ protected:
     // Loads the main scene with the manager; the first frame runs its start.
     void Boot(const std::filesystem::path& soundDir = AudioManager::SoundDir()) {
         MusicVolumeProbe::heard = -1;
-        World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Main", [soundDir](engine::Scene&) { BuildAudioManager(soundDir); }}});
-        World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(1);
         manager = AudioManager::instance.get();
         ASSERT_NE(manager, nullptr);
@@ -94,7 +95,7 @@ protected:
 TEST_F(AudioManagerTest, FirstStartIsSilentForThreeSecondsThenUsesTheDefaultSettings) {
     Boot();
     EXPECT_EQ(MusicVolumeProbe::heard, 0);  // the loop started muted
-    EXPECT_EQ(manager->gameObject()->scene(), World::DontDestroyOnLoadScene());
+    EXPECT_EQ(manager->gameObject()->scene(), engine::SceneManager::DontDestroyOnLoadScene());
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FLOAT_EQ(music->volume(), 0.3f);
     EXPECT_FLOAT_EQ(sound->volume(), 1.0f);

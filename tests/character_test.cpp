@@ -5,6 +5,7 @@
 #include "content/scenes/Characters.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/character/ChangeAnimPlayerOnUI.h"
 #include "game/character/Stitcher.h"
@@ -19,8 +20,8 @@ class CharacterTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
     }
     static GameObject* Node(const std::string& name, GameObject* parent) {
         return GameObject::Create(name, parent ? parent->transform() : nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -93,7 +94,7 @@ protected:
     DataManager* Launch() {
         World::Reset();
         GameStateManager::OnStateChanged.clear();
-        World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Main", [this](engine::Scene&) {
                   events = engine::GameObject::Create("log")->AddComponent<EventLog>();
                   engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
@@ -101,7 +102,7 @@ protected:
                   data->dataGame = SmallTables();
                   data->spriteRank = {"rank_0", "rank_1", "rank_2"};
               }}});
-        World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(1);
         return data;
     }

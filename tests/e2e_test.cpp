@@ -10,6 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/ContentLoader.h"
+#include "tests/ads_settings.h"
 #include "tests/prefs_test_dir.h"
 
 namespace {
@@ -33,6 +34,7 @@ protected:
         engine::PlayerPrefs::Close();
     }
 
+    void SetUp() override { ServeNoAds(dir.path()); }
     PrefsTestDir dir;
 };
 
@@ -125,6 +127,32 @@ TEST_F(EndToEndTest, BadCommandLinesAndScriptsExitWithTwo) {
     EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + (dir.path() / "plain" / "d").string()),
               2);
     EXPECT_EQ(RunGame("--help"), 0);
+}
+
+TEST_F(EndToEndTest, AStoreWithLevelsPastTheTablesPlaysEarnsAndKeepsThem) {
+    ReadStore([] {
+        engine::PlayerPrefs::SetInt("LevelPartArmStamina", 500);
+        engine::PlayerPrefs::SetInt("CurrentExArm", 1);
+    });
+    const std::string log = (dir.path() / "log.txt").string();
+    const int status = std::system((std::string(IDLETRAINER_EXE) + " --headless --seconds 5 " +
+                                    Data() + " >/dev/null 2>" + log)
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Stored LevelPartArmStamina = 500 is not an index of the upgrade table"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Stored CurrentExArm = 1 is not an index of the Arm exercises"),
+              std::string::npos)
+        << text;
+    ReadStore([] {
+        EXPECT_GT(PlayerPrefSave::GetMoney(), 100.0);  // trained and earned
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("LevelPartArmStamina", 0), 500);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentExArm", 0), 1);
+    });
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // homing emitter.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/scenes/Effects.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/UIDraw.h"
@@ -20,8 +23,8 @@ protected:
         WorldTest::SetUp();
         SCR_Pool::Flush();
         engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
     }
     void TearDown() override {
         SCR_Pool::Flush();
@@ -139,24 +142,40 @@ TEST_F(HomingTest, HomingParticlesReachTheTargetDieAndPopIt) {
     EXPECT_NEAR(goal->localScale.x, 1.0f, 1e-3);  // ...and came back
 }
 
-// Whatever stops the system, the counter of requested particles reads 0 in
-// the next frame, even while stopped particles still fly.
+// Whatever stops the system (a plain stop, a clearing one, switching its
+// object off), the counter of requested particles reads 0 in the next
+// frame, even while stopped particles still fly.
 TEST_F(HomingTest, AnyStopZeroesTheCounterAtTheNextFrame) {
     struct Case {
         const char* name;
-        bool clear;
+        std::function<void()> stop;
+        bool flyOn;
     };
-    for (const Case c : {Case{"plain", false}, Case{"clearing", true}}) {
+    const Case cases[] = {
+        {"plain", [this] { ps->Stop(); }, true},
+        {"clearing", [this] { ps->Stop(true); }, false},
+        {"switched off", [this] { ps->gameObject()->SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ps->gameObject()->SetActive(true);
         lock->NumParticlesAlive = 0;
         lock->Emit(30, nullptr, goal);
         Frames(5);
         ASSERT_EQ(lock->NumParticlesAlive, 30);
-        ps->Stop(c.clear);
+        c.stop();
         Frames(1);
         EXPECT_EQ(lock->NumParticlesAlive, 0);
-        EXPECT_EQ(ps->particleCount() > 0, !c.clear);
+        EXPECT_EQ(ps->particleCount() > 0, c.flyOn);
     }
+    // The emitter alone switched off: its system plays on, and the count with it.
+    ps->gameObject()->SetActive(true);
+    lock->NumParticlesAlive = 0;
+    lock->Emit(30, nullptr, goal);
+    Frames(5);
+    lock->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(lock->NumParticlesAlive, 30);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "tests/world_fixture.h"
 
@@ -42,8 +43,8 @@ protected:
         journal.clear();
     }
     static void LoadMain(std::function<void(engine::Scene&)> build) {
-        World::SetBuildList({{"Main", std::move(build)}, {"Other", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", std::move(build)}, {"Other", {}}});
+        engine::SceneManager::LoadScene(0);
     }
 };
 
@@ -154,38 +155,38 @@ TEST_F(EngineCoreTest, DestroyingOneComponentKeepsItsObject) {
 
 TEST_F(EngineCoreTest, ReparentingMovesIntoTheParentsSceneAndUnloadTakesIt) {
     LoadMain({});
-    World::LoadSceneAsync(1);
+    engine::SceneManager::LoadSceneAsync(1);
     Frames(1);
-    engine::Scene* other = World::GetSceneByBuildIndex(1);
+    engine::Scene* other = engine::SceneManager::GetSceneByBuildIndex(1);
     ASSERT_NE(other, nullptr);
-    World::SetActiveScene(other);
+    engine::SceneManager::SetActiveScene(other);
     GameObject* inOther = GameObject::Create("inOther");
-    World::SetActiveScene(World::GetSceneByBuildIndex(0));
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(0));
     GameObject* inMain = GameObject::Create("inMain");
     GameObject* kept = GameObject::Create("kept");
-    World::DontDestroyOnLoad(kept);
-    EXPECT_EQ(inMain->scene(), World::GetSceneByBuildIndex(0));
+    engine::SceneManager::DontDestroyOnLoad(kept);
+    EXPECT_EQ(inMain->scene(), engine::SceneManager::GetSceneByBuildIndex(0));
 
     inMain->transform()->SetParent(inOther->transform());
     EXPECT_EQ(inMain->scene(), other);
 
     engine::Ref<GameObject> moved(inMain);
-    auto unload = World::UnloadSceneAsync(1);
+    auto unload = engine::SceneManager::UnloadSceneAsync(1);
     EXPECT_FALSE(unload->isDone());
     Frames(1);
     EXPECT_TRUE(unload->isDone());
     EXPECT_FALSE(moved);
-    EXPECT_EQ(World::GetSceneByBuildIndex(1), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetSceneByBuildIndex(1), nullptr);
     EXPECT_EQ(World::FindByPath("kept").size(), 1u);
 }
 
 TEST_F(EngineCoreTest, AsyncLoadFinishesOnALaterFrameAndWakesItsObjects) {
-    World::SetBuildList({{"Main", {}}, {"Level", [](engine::Scene&) {
-                                            GameObject::Create("thing")->AddComponent<Probe>(
-                                                "thing");
-                                        }}});
-    World::LoadScene(0);
-    auto load = World::LoadSceneAsync(1);
+    engine::SceneManager::SetBuildList(
+        {{"Main", {}}, {"Level", [](engine::Scene&) {
+                            GameObject::Create("thing")->AddComponent<Probe>("thing");
+                        }}});
+    engine::SceneManager::LoadScene(0);
+    auto load = engine::SceneManager::LoadSceneAsync(1);
     EXPECT_FALSE(load->isDone());
     EXPECT_TRUE(journal.empty());
     Frames(1);
@@ -296,4 +297,39 @@ TEST_F(EngineCoreTest, FrameSystemsJoinFromTheNextFrameAndLeaveAtOnce) {
     late.reset();
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "third"}));
+}
+
+namespace {
+
+struct Target {
+    void First() {}
+    void Second() {}
+    virtual void Virtual() {}
+    virtual ~Target() = default;
+};
+
+}  // namespace
+
+TEST(CallbackTest, IdentityIsTheTargetAndTheMethod) {
+    using engine::Action;
+    Target a, b;
+    const auto lambda = Action::From([] {});
+    struct Case {
+        const char* what;
+        Action left, right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"built anew", Action::Of(&a, &Target::First), Action::Of(&a, &Target::First), true},
+        {"virtual, built anew", Action::Of(&a, &Target::Virtual), Action::Of(&a, &Target::Virtual),
+         true},
+        {"other method", Action::Of(&a, &Target::First), Action::Of(&a, &Target::Second), false},
+        {"other virtual", Action::Of(&a, &Target::Virtual), Action::Of(&a, &Target::First), false},
+        {"other target", Action::Of(&a, &Target::First), Action::Of(&b, &Target::First), false},
+        {"a lambda's copy", lambda, lambda, true},
+        {"two alike lambdas", Action::From([] {}), Action::From([] {}), false},
+        {"empty", Action(), Action(), true},
+        {"empty and member", Action(), Action::Of(&a, &Target::First), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.left == c.right, c.equal) << c.what;
 }

@@ -3,8 +3,10 @@
 #include <any>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/Listeners.h"
 #include "tests/world_fixture.h"
 
 using Observer::EventCallback;
@@ -35,8 +37,8 @@ class EventDispatcherTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         a = engine::GameObject::Create("a")->AddComponent<Listener>();
         b = engine::GameObject::Create("b")->AddComponent<Listener>();
     }
@@ -128,3 +130,52 @@ TEST_F(EventDispatcherTest, DuplicateHubIsDestroyedAndADestroyedHubIsReplacedByA
 }
 
 }  // namespace
+
+namespace {
+
+// Listens through a declared table, as the game's components do.
+class TableListener : public engine::Component {
+public:
+    int money = 0, stamina = 0, states = 0;
+    void OnMoney(const std::any&) { ++money; }
+    void OnStamina(const std::any&) { ++stamina; }
+    void OnState(GameState, GameState, const std::any&) { ++states; }
+    std::vector<int> Counts() const { return {money, stamina, states}; }
+
+protected:
+    void OnEnable() override { RegisterListeners(this, kListens); }
+    void OnDisable() override { RemoveListeners(this, kListens); }
+
+private:
+    static constexpr Listen<TableListener> kListens[] = {
+        {EventID::OnChangeMoney, &TableListener::OnMoney},
+        {EventID::OnUpdateUiStamina, &TableListener::OnStamina},
+        Listen<TableListener>::StateChanged(&TableListener::OnState),
+    };
+};
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, AListenerTableHoldsExactlyWhileEnabled) {
+    engine::GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+    auto* listener = engine::GameObject::Create("table")->AddComponent<TableListener>();
+    auto* neighbour = engine::GameObject::Create("neighbour")->AddComponent<TableListener>();
+    auto postAll = [] {
+        EventDispatcher::Instance()->PostEvent(EventID::OnChangeMoney);
+        EventDispatcher::Instance()->PostEvent(EventID::OnUpdateUiStamina);
+        GameStateManager::SceneMainUI();
+    };
+    postAll();
+    EXPECT_EQ(listener->Counts(), std::vector<int>(3, 1));
+
+    listener->SetEnabled(false);  // takes out its own handlers only
+    postAll();
+    EXPECT_EQ(listener->Counts(), std::vector<int>(3, 1));
+    EXPECT_EQ(neighbour->Counts(), std::vector<int>(3, 2));
+
+    listener->SetEnabled(true);  // back once, not twice
+    postAll();
+    EXPECT_EQ(listener->Counts(), std::vector<int>(3, 2));
+    EXPECT_EQ(EventDispatcher::Instance()->ListenerCount(EventID::OnChangeMoney), 2u);
+    EXPECT_EQ(GameStateManager::OnStateChanged.size(), 2u);
+}

@@ -5,6 +5,7 @@
 #include "content/scenes/Scenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
@@ -31,9 +32,9 @@ protected:
         engine::World::Reset();
         GameStateManager::OnStateChanged.clear();
         engine::Log::ClearCapture();
-        engine::World::SetBuildList(GameBuildList(content));
+        engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(300);
     }
 

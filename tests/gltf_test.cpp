@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <stb_image_write.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/GltfAsset.h"
@@ -287,6 +288,41 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
              f.doc["meshes"][0]["primitives"].push_back(big);
          },
          "primitive 1 has 1048576 vertices and 4 blend shapes, more than a model may hold", true},
+        {"many nodes naming one large skin",
+         [](GlbFile& f) {
+             f.doc["skins"].push_back({{"name", "Crowd"}, {"joints", std::vector<int>(1000, 1)}});
+             for (int i = 0; i < 1100; ++i) f.doc["nodes"].push_back({{"mesh", 0}, {"skin", 1}});
+         },
+         "binds more bones than a model may hold; it is drawn without its mesh", true},
+        {"many channels naming one large sampler",
+         [](GlbFile& f) {
+             std::vector<float> times(1000), turns(4000, 0.0f);
+             for (std::size_t k = 0; k < times.size(); ++k) times[k] = 0.001f * k;
+             nlohmann::json& bend = f.doc["animations"][0];
+             bend["samplers"].push_back({{"input", f.AddFloats(times, "SCALAR", 1)},
+                                         {"output", f.AddFloats(turns, "VEC4", 4)}});
+             const int sampler = bend["samplers"].size() - 1;
+             for (int c = 0; c < 3400; ++c)
+                 bend["channels"].push_back(
+                     {{"sampler", sampler}, {"target", {{"node", 3}, {"path", "rotation"}}}});
+         },
+         "has more keys than a model may hold; it is left out", true},
+        {"picture wider than any phone draws",
+         [](GlbFile& f) {
+             const std::vector<std::uint8_t> row(4097 * 4, 255);
+             std::vector<std::uint8_t> png;
+             stbi_write_png_to_func(
+                 [](void* out, void* data, int size) {
+                     auto* bytes = static_cast<std::uint8_t*>(data);
+                     static_cast<std::vector<std::uint8_t>*>(out)->insert(
+                         static_cast<std::vector<std::uint8_t>*>(out)->end(), bytes, bytes + size);
+                 },
+                 &png, 4097, 1, 4, row.data(), 0);
+             f.Add(png.data(), png.size(), 5121, "SCALAR", png.size());
+             f.doc["images"] = {
+                 {{"bufferView", f.doc["bufferViews"].size() - 1}, {"mimeType", "image/png"}}};
+         },
+         "image 0 is 4097x1 pixels, more than 4096 on a side", false},
         {"joint the skin lacks", [](GlbFile& f) { f.doc["skins"][0]["joints"] = {1}; },
          "weights a vertex to bone 1 of skin Rig, which has 1; such weights are dropped", true},
         {"missing material",
@@ -331,6 +367,29 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
     }
     EXPECT_FALSE(GltfAsset::Load(dir_ / "text.gltf"));
     EXPECT_TRUE(Logged("glTF " + (dir_ / "text.gltf").string() + " cannot be read: "));
+}
+
+// A text .gltf reads its buffer files from its own folder and below, never
+// from anywhere a name like "../" leads.
+TEST_F(GltfTest, BufferFilesComeFromTheModelsOwnFolder) {
+    const GlbFile strip = SkinnedStrip();
+    std::filesystem::create_directories(dir_ / "model" / "data");
+    for (const char* bin : {"model/data/strip.bin", "outside.bin"})
+        std::ofstream(dir_ / bin, std::ios::binary)
+            .write(reinterpret_cast<const char*>(strip.bin.data()),
+                   static_cast<std::streamsize>(strip.bin.size()));
+    for (const auto& [uri, loads] :
+         {std::pair{"data/strip.bin", true}, {"../outside.bin", false}}) {
+        SCOPED_TRACE(uri);
+        Log::ClearCapture();
+        GltfAsset::ClearCache();
+        nlohmann::json doc = strip.doc;
+        doc["buffers"] = {{{"byteLength", strip.bin.size()}, {"uri", uri}}};
+        std::ofstream(dir_ / "model" / "strip.gltf") << doc.dump();
+        const auto asset = GltfAsset::Load(dir_ / "model" / "strip.gltf");
+        EXPECT_EQ(asset != nullptr, loads);
+        EXPECT_EQ(Logged("outside the model's folder"), !loads);
+    }
 }
 
 // Cameras drawing into textures come before the screen's whatever their

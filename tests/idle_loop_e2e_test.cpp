@@ -16,32 +16,13 @@
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
+#include "tests/game_run.h"
 #include "tests/picture.h"
-#include "tests/prefs_test_dir.h"
 
 namespace {
 
-class IdleLoopTest : public ::testing::Test {
+class IdleLoopTest : public GameRunTest {
 protected:
-    int Run(const std::string& args, const std::string& script = "") {
-        std::string command = std::string(IDLETRAINER_EXE) + " --headless --log --data-dir " +
-                              dir.path().string() + " " + args;
-        if (!script.empty()) {
-            std::ofstream(dir.path() / "input.txt") << script;
-            command += " --script " + (dir.path() / "input.txt").string();
-        }
-        command += " >" + (dir.path() / "log.txt").string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(dir.path() / "log.txt");
-        log.assign(std::istreambuf_iterator<char>(in), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    template <class F>
-    void Store(F f) {
-        ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        f();
-        engine::PlayerPrefs::Close();
-    }
     // A copy of the small fixture tables with a first cap of 3 and the given
     // muscle value at level 0.
     std::filesystem::path Fixture(float muscleAtZero = 100.0f) {
@@ -61,16 +42,6 @@ protected:
         text.replace(text.find(from), from.size(), to);
         std::ofstream(file) << text;
     }
-    static std::size_t Count(const std::string& text, const std::string& line) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos;
-             at = text.find(line, at + 1))
-            ++n;
-        return n;
-    }
-
-    PrefsTestDir dir;
-    std::string log;
 };
 
 TEST_F(IdleLoopTest, AFirstLaunchEarnsThenBuysIntoBothMilestonesAndTakesTheirRewards) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -203,8 +204,8 @@ class ScriptRunTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         EventSystem::Install();
         canvas = CreateUIObject("Canvas");
         canvas->AddComponent<Canvas>();

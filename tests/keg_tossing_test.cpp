@@ -13,9 +13,9 @@
 #include "game/tournament/KegTossingController.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
-#include "game/tournament/UIResult.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 #include "tests/prefs_test_dir.h"
 #include "tests/world_fixture.h"
 
@@ -82,8 +82,8 @@ TEST(MatchReward, DoublesWithTheOpponentAndPaysATenthForALoss) {
     };
     for (const Case& c :
          {Case{0, 400, 40}, Case{1, 800, 80}, Case{2, 1600, 160}, Case{11, 819200, 81920}}) {
-        EXPECT_EQ(UIResult::Reward(true, c.enemyId), c.win) << "EnemyID " << c.enemyId;
-        EXPECT_EQ(UIResult::Reward(false, c.enemyId), c.lose) << "EnemyID " << c.enemyId;
+        EXPECT_EQ(MatchReward(c.enemyId, true), c.win) << "EnemyID " << c.enemyId;
+        EXPECT_EQ(MatchReward(c.enemyId, false), c.lose) << "EnemyID " << c.enemyId;
     }
 }
 

@@ -56,20 +56,31 @@ protected:
 };
 
 // At the longest amount a reward shows, the two buttons below it cover
-// neither the amount nor each other.
+// neither the amount nor each other, on every popup that pays.
 TEST_F(MainLayoutTest, RewardButtonsStayClearOfTheLongestAmount) {
-    for (const char* popup : {"UIMuscleUp", "UIUnlockDumbell"}) {
-        SCOPED_TRACE(popup);
-        auto* reward = Find<RewardPopup>(popup);
-        ASSERT_TRUE(reward);
-        reward->txtMoney->text = "999,9az";
-        reward->popup->ShowPopup(false);
+    struct Case {
+        std::string popup, page, reward, plain;
+    };
+    for (const Case& c :
+         {Case{"UIMuscleUp", "UIMuscleUp/panel", "UIMuscleUp/btnReward", "UIMuscleUp/btnNotks"},
+          Case{"UIUnlockDumbell", "UIUnlockDumbell/panel", "UIUnlockDumbell/btnReward",
+               "UIUnlockDumbell/btnNotks"},
+          Case{"UIResult", "UIResult/panel/objWin", "objWin/btnAdsWin", "objWin/btnNoThankWin"},
+          Case{"UIResult", "UIResult/panel/objLose", "objLose/btnAdsLose",
+               "objLose/btnNoThankLose"}}) {
+        SCOPED_TRACE(c.page);
+        const std::string amount = c.page + "/reward/txtMoney";
+        auto* text = Find<engine::Text>(amount);
+        auto* popup = Find<BaseUI>(c.popup);
+        ASSERT_TRUE(text && popup);
+        text->text = "999,9az";
+        Object(c.page)->SetActive(true);  // a result shows one of its two pages
+        popup->ShowPopup(false);
         Frames(60);  // the panel and the buttons have popped in
-        const std::string root = popup;
-        ExpectApart(root + "/panel/reward/txtMoney", root + "/btnReward");
-        ExpectApart(root + "/panel/reward/txtMoney", root + "/btnNotks");
-        ExpectApart(root + "/btnReward", root + "/btnNotks");
-        reward->popup->HidePopup(false);
+        ExpectApart(amount, c.reward);
+        ExpectApart(amount, c.plain);
+        ExpectApart(c.reward, c.plain);
+        popup->HidePopup(false);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
@@ -382,8 +383,8 @@ class UIParticleTest : public ParticlesTest {
 protected:
     void SetUp() override {
         ParticlesTest::SetUp();
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         Input::screenSize = {540.0f, 960.0f};  // the canvas scales by one half
         canvas = CreateUIObject("Canvas");
         canvas->AddComponent<Canvas>();
@@ -601,8 +602,8 @@ protected:
         RenderPipeline::Install();
         RenderPipeline::SetUISource(BuildUIBatches);
         SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         std::string pattern =
             (std::filesystem::temp_directory_path() / "idletrainer-particles-XXXXXX").string();
         if (mkdtemp(pattern.data())) dir = pattern;

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
@@ -93,6 +94,14 @@ TEST_F(PhysicsTest, PushesChangeVelocityByTheirMode) {
         Frames(c.frames);
         EXPECT_NEAR(ball->velocity().x, c.expected, 1e-3f) << static_cast<int>(c.mode);
     }
+    // A mass changed on a built body counts from the next push on.
+    Clear();
+    Rigidbody* ball = Ball({0, 10, 0});
+    ball->useGravity = false;
+    Frames(2);
+    ball->mass = 4.0f;
+    ball->AddForce({4, 0, 0}, engine::ForceMode::Impulse);
+    EXPECT_NEAR(ball->velocity().x, 1.0f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
@@ -179,6 +188,38 @@ TEST_F(PhysicsTest, RenderedPosesGlideBetweenFixedStepsAndStopWithTime) {
     Frames(10);
     EXPECT_EQ(Physics::stepCount(), steps);
     EXPECT_EQ(ball->transform()->position().x, x.back());
+}
+
+TEST_F(PhysicsTest, AJointHoldsALimbAtItsPivotWithinItsSwingLimit) {
+    GameObject* anchor = GameObject::Create("Anchor");
+    anchor->transform()->localPosition = {0, 5, 0};
+    anchor->AddComponent<engine::SphereCollider>()->radius = 0.1f;
+    anchor->AddComponent<Rigidbody>()->isKinematic = true;
+    // A horizontal arm from the pivot, free to drop 30 degrees.
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform()->localPosition = {0, 5, 0};
+    auto* capsule = arm->AddComponent<engine::CapsuleCollider>();
+    capsule->radius = 0.1f;
+    capsule->height = 1.0f;
+    capsule->center = {0.6f, 0, 0};
+    capsule->orientation = glm::quat(glm::vec3(0, 1, 0), glm::vec3(1, 0, 0));
+    arm->AddComponent<Rigidbody>();
+    auto* joint = arm->AddComponent<engine::CharacterJoint>();
+    joint->connectedBody = anchor->GetComponent<Rigidbody>();
+    joint->axis = {1, 0, 0};
+    joint->swingLimit = 30.0f;
+    joint->twistLimit = 5.0f;
+    Frames(180);
+    EXPECT_LT(glm::distance(arm->transform()->position(), glm::vec3(0, 5, 0)), 0.05f);
+    const glm::vec3 along = arm->transform()->rotation() * glm::vec3(1, 0, 0);
+    const float drop = glm::degrees(std::asin(-along.y));
+    EXPECT_GT(drop, 20.0f);  // it swung down
+    EXPECT_LT(drop, 36.0f);  // and the limit caught it
+
+    // Without the joint the arm falls away.
+    joint->SetEnabled(false);
+    Frames(60);
+    EXPECT_LT(arm->transform()->position().y, 3.0f);
 }
 
 TEST_F(PhysicsTest, TheSameSceneRunsTheSameWayTwice) {

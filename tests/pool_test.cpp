@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/core/SCR_Pool.h"
 #include "tests/world_fixture.h"
@@ -11,8 +12,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         SCR_Pool::Flush();
-        engine::World::SetBuildList({{"Main", {}}, {"Arena", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}, {"Arena", {}}});
+        engine::SceneManager::LoadScene(0);
     }
     void TearDown() override {
         SCR_Pool::Flush();
@@ -69,16 +70,16 @@ TEST_F(PoolTest, AnInstanceFreedEarlyAndReusedGetsItsFullTime) {
 
 TEST_F(PoolTest, InstancesDestroyedWithTheirSceneAreDroppedNotWalkedInto) {
     const auto coin = Effect("Coin", 10.0f);
-    engine::World::LoadSceneAsync(1);
+    engine::SceneManager::LoadSceneAsync(1);
     Frames(1);
-    engine::World::SetActiveScene(engine::World::GetSceneByBuildIndex(1));
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(1));
     SCR_Pool::GetFreeObject(coin)->SetActive(false);
-    engine::World::SetActiveScene(engine::World::GetSceneByBuildIndex(0));
-    engine::World::UnloadSceneAsync(1);
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(0));
+    engine::SceneManager::UnloadSceneAsync(1);
     Frames(1);
     engine::GameObject* fresh = SCR_Pool::GetFreeObject(coin);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->scene(), engine::World::GetSceneByBuildIndex(0));
+    EXPECT_EQ(fresh->scene(), engine::SceneManager::GetSceneByBuildIndex(0));
     EXPECT_EQ(SCR_Pool::Entries()[0].list.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
@@ -66,9 +67,9 @@ protected:
     void Start() {
         engine::World::Reset();
         GameStateManager::OnStateChanged.clear();
-        engine::World::SetBuildList(GameBuildList(content));
+        engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
-        engine::World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
         Frames(2);
     }
 };
@@ -171,8 +172,8 @@ protected:
         fault_vfs::Install();
         WorldTest::SetUp();
         ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         GameObject* canvas = engine::CreateUIObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         noti = canvas->AddComponent<NotiManager>();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "tests/world_fixture.h"
@@ -58,8 +59,8 @@ class RoutineTimerTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         runner = engine::GameObject::Create("runner")->AddComponent<Runner>();
         Frames(1);  // frame 1
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
@@ -32,7 +33,7 @@ public:
     }
     void OnLoading(const std::any& p) {
         loading.push_back({std::any_cast<MessageUILoading>(p).isShow, engine::Time::frameCount,
-                           World::GetActiveScene()});
+                           engine::SceneManager::GetActiveScene()});
     }
 
 protected:
@@ -56,7 +57,7 @@ class SceneFlowTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList(
+        engine::SceneManager::SetBuildList(
             {{"Main",
               [this](engine::Scene&) {
                   // The recorder subscribes first so it sees
@@ -76,7 +77,7 @@ protected:
              {"Sled", {}},
              {"KegTossing", {}},
              {"Boxing", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::LoadScene(0);
     }
     Recorder* recorder = nullptr;
     int trainingBuilds = 0;
@@ -95,7 +96,7 @@ TEST_F(SceneFlowTest, StartUpEntersIdleAndTheLoadingScreenEndsASecondAfterTheLoa
     const auto startFrame = engine::Time::frameCount;
 
     Frames(1);  // the load completes on the next frame
-    ASSERT_NE(World::GetSceneByBuildIndex(1), nullptr);
+    ASSERT_NE(engine::SceneManager::GetSceneByBuildIndex(1), nullptr);
     const auto loadedFrame = engine::Time::frameCount;
     Frames(59);
     EXPECT_EQ(recorder->loading.size(), 1u);
@@ -104,7 +105,7 @@ TEST_F(SceneFlowTest, StartUpEntersIdleAndTheLoadingScreenEndsASecondAfterTheLoa
     EXPECT_FALSE(recorder->loading[1].isShow);
     EXPECT_GE(recorder->loading[1].frame - loadedFrame, 60);
     EXPECT_GT(recorder->loading[1].frame, startFrame);
-    EXPECT_EQ(recorder->loading[1].active, World::GetSceneByBuildIndex(1));
+    EXPECT_EQ(recorder->loading[1].active, engine::SceneManager::GetSceneByBuildIndex(1));
 }
 
 TEST_F(SceneFlowTest, TransitionsUnloadThePreviousSceneAndLoadTheNext) {
@@ -117,7 +118,7 @@ TEST_F(SceneFlowTest, TransitionsUnloadThePreviousSceneAndLoadTheNext) {
     EXPECT_EQ(std::get<1>(recorder->announcements.back()), GameState::SceneIdle);
     EXPECT_TRUE(engine::Log::Contains("unload SceneIdle"));
     Frames(90);
-    EXPECT_NE(World::GetSceneByBuildIndex(1), nullptr);
+    EXPECT_NE(engine::SceneManager::GetSceneByBuildIndex(1), nullptr);
     // The old training scene is gone and one fresh copy stands in its place.
     EXPECT_EQ(trainingDestroyed, 1);
     EXPECT_EQ(trainingBuilds, 2);
@@ -125,14 +126,15 @@ TEST_F(SceneFlowTest, TransitionsUnloadThePreviousSceneAndLoadTheNext) {
 
     GameStateManager::SceneKegTossing();
     Frames(90);
-    EXPECT_EQ(World::GetSceneByBuildIndex(1), nullptr);
-    EXPECT_NE(World::GetSceneByBuildIndex(4), nullptr);
-    EXPECT_EQ(World::GetActiveScene(), World::GetSceneByBuildIndex(4));
+    EXPECT_EQ(engine::SceneManager::GetSceneByBuildIndex(1), nullptr);
+    EXPECT_NE(engine::SceneManager::GetSceneByBuildIndex(4), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene(),
+              engine::SceneManager::GetSceneByBuildIndex(4));
 
     const auto loads = recorder->loading.size();
     GameStateManager::SceneMainUI();  // unloads, loads nothing
     Frames(90);
-    EXPECT_EQ(World::GetSceneByBuildIndex(4), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetSceneByBuildIndex(4), nullptr);
     EXPECT_EQ(recorder->loading.size(), loads);
     EXPECT_TRUE(engine::Log::Contains("unload SceneKegTossing"));
 }
@@ -144,7 +146,7 @@ TEST_F(SceneFlowTest, WithoutSubscribersATransitionOnlyUpdatesTheStates) {
     EXPECT_EQ(GameStateManager::LastState(), GameState::SceneIdle);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneKegTossing);
     Frames(5);
-    EXPECT_EQ(World::GetSceneByBuildIndex(4), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetSceneByBuildIndex(4), nullptr);
 }
 
 TEST_F(SceneFlowTest, RemovalTakesTheLastEqualSubscriber) {

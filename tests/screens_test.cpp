@@ -2,6 +2,7 @@
 // motion helpers, driven frame by frame without a window.
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -30,8 +31,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        engine::World::SetBuildList({{"Main", {}}});
-        engine::World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         engine::EventSystem::Install();
         canvas = engine::CreateUIObject("Canvas");
         canvas->AddComponent<engine::Canvas>();

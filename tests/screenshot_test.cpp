@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ads_settings.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
@@ -39,6 +40,7 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
         return Picture::Load(dir.path() / "shot.png");
     }
+    void SetUp() override { ServeNoAds(dir.path()); }
     PrefsTestDir dir;
 };
 

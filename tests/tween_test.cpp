@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
@@ -35,8 +36,8 @@ class TweenTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         box = GameObject::Create("box")->AddComponent<Box>();
     }
 
@@ -333,8 +334,8 @@ TEST_F(TweenTest, ResetWorldDropsTweensAndNewOnesStillRun) {
     World::Reset();
     EXPECT_FALSE(old.IsActive());
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
-    World::SetBuildList({{"Main", {}}});
-    World::LoadScene(0);
+    engine::SceneManager::SetBuildList({{"Main", {}}});
+    engine::SceneManager::LoadScene(0);
     Box* fresh = GameObject::Create("fresh")->AddComponent<Box>();
     FloatTween(fresh, 2.0f, 0.5f);
     Frames(30);

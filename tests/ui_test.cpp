@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -18,8 +19,8 @@ class UITest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        World::SetBuildList({{"Main", {}}});
-        World::LoadScene(0);
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
         EventSystem::Install();
         Input::screenSize = {540.0f, 960.0f};  // half the reference size
         canvas = CreateUIObject("Canvas");

@@ -1,15 +1,19 @@
 #include "content/scenes/Arena.h"
 
+#include <filesystem>
 #include <string>
 
 #include "content/scenes/Characters.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/GltfAsset.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/character/Stitcher.h"
 #include "game/tournament/CameraShake.h"
 #include "game/tournament/RandomAnimKhanGia.h"
 #include "game/tournament/ZoomCameraLens.h"
@@ -19,34 +23,80 @@ namespace {
 
 using engine::GameObject;
 
-GameObject* Marker(const std::string& name, const glm::vec3& at, GameObject* parent = nullptr) {
-    GameObject* o = GameObject::Create(name, parent ? parent->transform() : nullptr);
-    o->transform()->localPosition = at;
-    return o;
+// The set's parts that bodies land on or bounce off; each gets a box the
+// size of its mesh.
+const char* const kSolids[] = {"Ground", "Stage", "RackLeft", "RackRight", "Barrier",
+                               "Tier0",  "Tier1", "Tier2",    "BackWall"};
+constexpr int kLanePoints = 4;
+constexpr int kSeats = 12;
+// What the fans wear, seat by seat round the lists, so no two neighbours
+// look alike.
+const char* const kCrowdHair[] = {"hair_short", "hair_mohawk", "hair_ponytail", "hair_buzz",
+                                  "hair_braids"};
+const char* const kCrowdTrousers[] = {"trouser_shorts", "trouser_sweatpants", "trouser_tights",
+                                      "trouser_kilt", "trouser_overalls"};
+
+// The set, generated at build time (tools/arena); its empty nodes mark the
+// places the match needs.
+GameObject* LoadSet() {
+    const auto file = std::filesystem::path(IDLETRAINER_ASSET_DIR) / "arena" / "arena.glb";
+    const auto asset = engine::GltfAsset::Load(file);
+    if (!asset) return GameObject::Create("Arena");
+    return engine::Instantiate(asset->Template());
 }
 
-GameObject* Block(const std::string& name, const glm::vec3& size, const glm::vec4& color,
-                  const glm::vec3& at) {
-    GameObject* o = Marker(name, at);
-    auto material = std::make_shared<engine::Material>();
-    material->name = name;
-    material->baseColor = color;
-    o->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(size), std::move(material));
-    o->AddComponent<engine::BoxCollider>()->size = size;
-    return o;
+engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
+    if (t->gameObject()->name() == name) return t;
+    for (engine::Transform* child : t->children())
+        if (engine::Transform* found = FindIn(child, name)) return found;
+    return nullptr;
 }
 
-ThrowLane Lane(const std::string& side, float x) {
+// A named place of the set; a place the set lacks is reported and stands at
+// the origin, so the match still has something to hold.
+GameObject* Place(GameObject* set, const std::string& name) {
+    if (engine::Transform* t = FindIn(set->transform(), name)) return t->gameObject();
+    engine::Log::Error("arena: the set has no " + name);
+    return GameObject::Create(name, set->transform());
+}
+
+void AddSolids(GameObject* set) {
+    for (const char* name : kSolids) {
+        engine::Transform* part = FindIn(set->transform(), name);
+        auto* renderer = part ? part->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (!renderer || !renderer->mesh) continue;
+        const engine::Bounds& b = renderer->mesh->bounds();
+        auto* box = part->gameObject()->AddComponent<engine::BoxCollider>();
+        box->center = (b.min + b.max) * 0.5f;
+        box->size = b.max - b.min;
+    }
+}
+
+GameObject* AddCamera(GameObject* set) {
+    // The virtual camera holds the shot; the real camera follows it.
+    GameObject* lens = GameObject::Create("MainCamera");
+    auto* cam = lens->AddComponent<engine::Camera>();
+    cam->clearColor = {0.30f, 0.45f, 0.78f, 1.0f};
+    GameObject* camera = GameObject::Create("MatchCamera");
+    camera->transform()->SetPosition(Place(set, "CameraSpot")->transform()->position());
+    camera->transform()->LookAt(Place(set, "CameraTarget")->transform()->position());
+    auto* virtualCamera = camera->AddComponent<engine::VirtualCamera>();
+    virtualCamera->output = cam;
+    camera->AddComponent<ZoomCameraLens>();
+    camera->AddComponent<CameraShake>();
+
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<engine::Light>();
+    light->shadowDistance = 30.0f;
+    sun->transform()->SetLocalEulerAngles({52, -28, 0});
+    return camera;
+}
+
+ThrowLane Lane(GameObject* set, const std::string& side) {
     ThrowLane lane;
-    lane.stand = Marker(side + "Stand", {x, 0.4f, 0.0f});
-    const glm::vec3 points[] = {
-        {x, 1.9f, 0.3f},   // release
-        {x, 4.6f, 3.4f},   // top of a good throw
-        {x, 0.55f, 2.2f},  // a failed throw drops short
-        {x, 1.9f, 6.4f},   // a good throw comes down on the front row
-    };
-    for (int i = 0; i < 4; ++i)
-        lane.points.push_back(Marker(side + "Point" + std::to_string(i), points[i]));
+    lane.stand = Place(set, side + "Stand");
+    for (int i = 0; i < kLanePoints; ++i)
+        lane.points.push_back(Place(set, side + "Point" + std::to_string(i)));
     return lane;
 }
 
@@ -63,50 +113,51 @@ void AddRagdoll(GameObject* fan) {
     engine::Ragdoll::Build(fan, engine::Ragdoll::Humanoid(), kRagdollLayer);
 }
 
-}  // namespace
+void Dress(GameObject* fan, int seat) {
+    DataCostume wardrobe;
+    wardrobe.listHair.push_back({kCrowdHair[seat % 5], "", nullptr});
+    wardrobe.listTrouser.push_back({kCrowdTrousers[(seat * 2 + 1) % 5], "", nullptr});
+    characters::LoadCostumes(wardrobe);
+    Stitcher stitcher;
+    for (const ItemCostume* item : {&wardrobe.listHair[0], &wardrobe.listTrouser[0]}) {
+        if (!item->objPrefabs) continue;
+        // The costume's own copy is only a source for the stitch.
+        GameObject* copy = engine::Instantiate(item->objPrefabs);
+        stitcher.Stitch(copy, fan);
+        engine::Destroy(copy);
+    }
+}
 
-Arena BuildArena(engine::Scene&) {
-    Arena arena;
-    // A spectator's hull and its limbs overlap: they must not push apart.
-    engine::Physics::IgnoreLayerCollision(kSpectatorLayer, kRagdollLayer);
-
-    // The virtual camera holds the shot; the real camera follows it.
-    GameObject* lens = Marker("MainCamera", {});
-    auto* cam = lens->AddComponent<engine::Camera>();
-    cam->clearColor = {0.16f, 0.20f, 0.36f, 1.0f};
-    GameObject* camera = Marker("MatchCamera", {-1.6f, 3.1f, -5.2f});
-    camera->transform()->LookAt({0.0f, 1.6f, 4.0f});
-    auto* virtualCamera = camera->AddComponent<engine::VirtualCamera>();
-    virtualCamera->output = cam;
-    camera->AddComponent<ZoomCameraLens>();
-    camera->AddComponent<CameraShake>();
-    arena.camera = camera;
-
-    GameObject* sun = Marker("Sun", {});
-    sun->AddComponent<engine::Light>();
-    sun->transform()->SetLocalEulerAngles({55, -25, 0});
-
-    Block("Ground", {30, 0.2f, 30}, {0.36f, 0.52f, 0.30f, 1}, {0, -0.1f, 4});
-    Block("Stage", {5, 0.4f, 2.4f}, {0.62f, 0.42f, 0.26f, 1}, {0, 0.2f, 0});
-    Block("Stand", {12, 0.6f, 2.4f}, {0.40f, 0.42f, 0.50f, 1}, {0, 0.3f, 9.0f});
-
-    arena.player = Lane("Player", -1.1f);
-    arena.enemy = Lane("Enemy", 1.1f);
-
-    const glm::vec3 spots[] = {{-3.0f, 0, 7.0f},   {-1.1f, 0, 7.0f},    {1.1f, 0, 7.0f},
-                               {3.0f, 0, 7.0f},    {-4.0f, 0.6f, 9.0f}, {-1.5f, 0.6f, 9.0f},
-                               {1.5f, 0.6f, 9.0f}, {4.0f, 0.6f, 9.0f}};
-    int n = 0;
-    for (const glm::vec3& spot : spots) {
-        GameObject* fan = characters::Instantiate("Spectator" + std::to_string(n++));
+std::vector<GameObject*> Crowd(GameObject* set) {
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < kSeats; ++i) {
+        const glm::vec3 seat = Place(set, "Seat" + std::to_string(i))->transform()->position();
+        GameObject* fan = characters::Instantiate("Spectator" + std::to_string(i));
         if (!fan) break;
-        fan->transform()->localPosition = spot;
+        fan->transform()->localPosition = seat;
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
+        Dress(fan, i);
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
         AddRagdoll(fan);
         fan->AddComponent<RandomAnimKhanGia>();
-        arena.crowd.push_back(fan);
+        crowd.push_back(fan);
     }
+    return crowd;
+}
+
+}  // namespace
+
+Arena BuildArena(engine::Scene&) {
+    // A spectator's hull and its limbs overlap: they must not push apart.
+    engine::Physics::IgnoreLayerCollision(kSpectatorLayer, kRagdollLayer);
+
+    GameObject* set = LoadSet();
+    AddSolids(set);
+    Arena arena;
+    arena.camera = AddCamera(set);
+    arena.player = Lane(set, "Player");
+    arena.enemy = Lane(set, "Enemy");
+    arena.crowd = Crowd(set);
     return arena;
 }
 

@@ -46,6 +46,19 @@ std::vector<engine::TemplateRef> Dumbbells() {
     return out;
 }
 
+std::vector<engine::MeshRef> KegMeshes() {
+    std::vector<engine::MeshRef> out;
+    for (int i = 0; i < 5; ++i) {
+        engine::MeshRef mesh;
+        if (const auto asset =
+                engine::GltfAsset::Load(AssetDir() / ("keg_" + std::to_string(i) + ".glb")))
+            for (int node = 0; node < static_cast<int>(asset->nodes().size()) && !mesh; ++node)
+                mesh = asset->NodeMesh(node);
+        out.push_back(mesh);
+    }
+    return out;
+}
+
 void LoadCostumes(DataCostume& costumes) {
     for (auto* list : {&costumes.listHair, &costumes.listTrouser})
         for (ItemCostume& item : *list) item.objPrefabs = TemplateOf(item.id + ".glb");

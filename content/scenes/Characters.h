@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
+#include "engine/render/Mesh.h"
 #include "game/training/DataCostume.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ std::shared_ptr<const engine::AnimatorController> Controller(const std::string& 
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character);
 // dumbbell_1 .. dumbbell_<kDumbbellModels>, one per dumbbell step.
 std::vector<engine::TemplateRef> Dumbbells();
+// keg_0 .. keg_4, the keg models by IdModelDumbbell (empty where a file is
+// missing, so the indices stay in place).
+std::vector<engine::MeshRef> KegMeshes();
 // Fills each costume's template from the asset named by its id.
 void LoadCostumes(DataCostume& costumes);
 

@@ -29,4 +29,7 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     // Over everything.
     BuildLoadingScreen();
     BuildNoticeLine();
+
+    // Services: the ad facade and analytics, the ad screen and the offline cover.
+    BuildServices();
 }

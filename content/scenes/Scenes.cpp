@@ -2,6 +2,7 @@
 
 void BuildMainScene(engine::Scene& scene, const GameContent& content);
 void BuildTrainingScene(engine::Scene& scene);
+void BuildKegTossingScene(engine::Scene& scene);
 
 std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameContent> content) {
     return {
@@ -9,7 +10,7 @@ std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameCon
         {"Training", BuildTrainingScene},
         {"ArmWrestling", {}},
         {"Sled", {}},
-        {"KegTossing", {}},
+        {"KegTossing", BuildKegTossingScene},
         {"Boxing", {}},
     };
 }

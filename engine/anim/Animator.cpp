@@ -29,11 +29,11 @@ AnimatorSystem& System() {
 }
 
 void StepAll() {
-    // Animators made by an event handler start with the next frame.
-    const std::vector<Animator*> animators = System().animators;
-    for (Animator* animator : animators) {
-        const auto& live = System().animators;
-        if (std::find(live.begin(), live.end(), animator) == live.end()) continue;
+    // Animators made by an event handler start with the next frame. None
+    // leaves meanwhile: destruction waits for the end of the frame.
+    const std::size_t count = System().animators.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* animator = System().animators[i];
         if (animator->gameObject() && animator->isActiveAndEnabled())
             animator->Advance(Time::deltaTime);
     }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include <stb_image.h>
+
 #include "engine/anim/GltfAssetImport.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
@@ -299,6 +301,48 @@ AssetCache& Cache() {
     return cache;
 }
 
+// Pictures larger than any phone draws are refused before they are decoded:
+// a few hundred kilobytes of compressed file can otherwise ask for gigabytes.
+constexpr int kMaxImageSide = 4096;
+
+bool LoadBoundedImage(tinygltf::Image* image, int index, std::string* error, std::string* warning,
+                      int requestedWidth, int requestedHeight, const unsigned char* bytes, int size,
+                      void* user) {
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, size, &width, &height, &channels) &&
+        (width > kMaxImageSide || height > kMaxImageSide)) {
+        if (error)
+            *error += "image " + std::to_string(index) + " is " + std::to_string(width) + "x" +
+                      std::to_string(height) + " pixels, more than " +
+                      std::to_string(kMaxImageSide) + " on a side";
+        return false;
+    }
+    return tinygltf::LoadImageData(image, index, error, warning, requestedWidth, requestedHeight,
+                                   bytes, size, user);
+}
+
+// Buffers and pictures a model names by file come from its own folder (or
+// below it) and stay of a size a model can have: a name like "../../x" or
+// a huge file is a broken model, not something to read.
+constexpr std::uintmax_t kMaxReferencedFileBytes = std::uintmax_t{256} << 20;
+
+bool ReadReferencedFile(std::vector<unsigned char>* out, std::string* error,
+                        const std::string& file, void* folder) {
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(file, ec);
+    const fs::path relative = wanted.lexically_relative(*static_cast<const fs::path*>(folder));
+    if (ec || relative.empty() || *relative.begin() == "..") {
+        if (error) *error += "it names " + file + ", outside the model's folder";
+        return false;
+    }
+    const std::uintmax_t bytes = fs::file_size(wanted, ec);
+    if (!ec && bytes > kMaxReferencedFileBytes) {
+        if (error) *error += "it names " + file + ", of " + std::to_string(bytes) + " bytes";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, error, file, nullptr);
+}
+
 bool LooksBinary(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char magic[4] = {};
@@ -325,6 +369,10 @@ std::shared_ptr<const GltfAsset> GltfAsset::Load(const fs::path& file) {
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(LoadBoundedImage, nullptr);
+    fs::path folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadReferencedFile,
+                           &tinygltf::WriteWholeFile, &folder});
     tinygltf::Model model;
     std::string error;
     std::string warning;

@@ -4,17 +4,27 @@
 namespace engine::gltf {
 
 void Importer::ReadAnimations() {
+    bool overBudget = false;
     for (std::size_t a = 0; a < model_.animations.size(); ++a) {
         const tinygltf::Animation& src = model_.animations[a];
         auto clip = std::make_shared<AnimationClip>();
         clip->name = NameOr(src.name, "animation", a);
         for (std::size_t c = 0; c < src.channels.size(); ++c) {
+            const std::string where = "animation " + clip->name + " channel " + std::to_string(c);
             AnimationChannel channel;
-            if (ReadChannel(src, src.channels[c],
-                            "animation " + clip->name + " channel " + std::to_string(c), channel)) {
-                clip->length = std::max(clip->length, channel.times.back());
-                clip->channels.push_back(std::move(channel));
+            if (!ReadChannel(src, src.channels[c], where, channel)) continue;
+            const std::size_t keys = channel.times.size() + channel.values.size();
+            if (keys > keyBudget_) {
+                if (!overBudget)
+                    Error(where +
+                          " has more keys than a model may hold; it is left out, and so is "
+                          "every later channel over the limit");
+                overBudget = true;
+                continue;
             }
+            keyBudget_ -= keys;
+            clip->length = std::max(clip->length, channel.times.back());
+            clip->channels.push_back(std::move(channel));
         }
         out_.clips.push_back(std::move(clip));
     }

@@ -125,9 +125,15 @@ private:
 // reported (file and reason) and the faulty part is left out.
 class Importer {
 public:
-    // Four million vertex copies (blend shapes included): many times the
-    // richest model a phone draws, and still a bounded cost for any file.
+    // What one file may make, summed over everything that names the same
+    // data: many times the richest model a phone draws, and still a bounded
+    // cost for a small file that names one large accessor or skin from many
+    // places. Vertex copies (blend shapes included), bones bound by drawn
+    // nodes (one per node plus its skin's joints), animation keys (times and
+    // values).
     static constexpr std::size_t kMaxImportedVertices = std::size_t{1} << 22;
+    static constexpr std::size_t kMaxBoundBones = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxAnimationKeys = std::size_t{1} << 24;
 
     Importer(const tinygltf::Model& model, const std::filesystem::path& file, GltfAsset::Data& out);
 
@@ -158,9 +164,10 @@ private:
     GltfAsset::Data& out_;
     std::vector<std::vector<glm::mat4>> skinBinds_;
     std::map<int, TextureRef> textures_;
-    // Vertices (and their blend-shape copies) the meshes may still take; a
-    // small file that names one large accessor from many places runs out.
-    std::size_t vertexBudget_ = 0;
+    // What is left of the limits above.
+    std::size_t vertexBudget_ = kMaxImportedVertices;
+    std::size_t boneBudget_ = kMaxBoundBones;
+    std::size_t keyBudget_ = kMaxAnimationKeys;
 };
 
 }  // namespace gltf

@@ -224,6 +224,7 @@ void Importer::ReadNodeMeshes() {
     out_.nodeMaterials.resize(n);
     std::map<std::pair<int, int>, std::pair<std::shared_ptr<SkinnedMesh>, std::vector<MaterialRef>>>
         made;
+    bool overBudget = false;
     for (std::size_t i = 0; i < n; ++i) {
         const tinygltf::Node& src = model_.nodes[i];
         GltfAsset::Node& node = out_.nodes[i];
@@ -252,9 +253,20 @@ void Importer::ReadNodeMeshes() {
                 it->second.second.push_back(m >= 0 ? out_.materials[static_cast<std::size_t>(m)]
                                                    : nullptr);
         }
+        if (!it->second.first) continue;
+        const std::size_t bones =
+            1 + (skin >= 0 ? out_.skins[static_cast<std::size_t>(skin)].joints.size() : 0);
+        if (bones > boneBudget_) {
+            if (!overBudget)
+                Error("node " + node.name +
+                      " binds more bones than a model may hold; it is drawn without its mesh, "
+                      "and so is every later node over the limit");
+            overBudget = true;
+            continue;
+        }
+        boneBudget_ -= bones;
         out_.nodeMeshes[i] = it->second.first;
         out_.nodeMaterials[i] = it->second.second;
-        if (!out_.nodeMeshes[i]) continue;
         const std::vector<double>& start =
             !src.weights.empty() ? src.weights
                                  : model_.meshes[static_cast<std::size_t>(src.mesh)].weights;

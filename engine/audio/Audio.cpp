@@ -169,7 +169,11 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
 
     std::shared_ptr<AudioClip> clip;
     if (kind == AudioClip::Kind::Sound) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // The stream is ours to close: SDL_mixer leaks it when a file fails
+        // to decode.
+        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+        Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+        if (stream) SDL_RWclose(stream);
         if (chunk) {
             clip = std::make_shared<AudioClip>(std::move(name), kind, SecondsOfChunk(*chunk));
             clip->chunk_ = chunk;

@@ -11,7 +11,9 @@ namespace engine {
 // equal to any other callback built from the same pair, which is what lets a
 // listener unregister by constructing a fresh callback for its own handler.
 // Built from a lambda it is equal only to its own copies. An empty callback
-// is allowed and calling it does nothing.
+// is allowed and calling it does nothing. Identity is compared as pointers:
+// the target, the typed trampoline, and the member function pointer as its
+// own type (never the bytes it is kept in, whose padding means nothing).
 template <class... Args>
 class Callback {
 public:
@@ -24,6 +26,7 @@ public:
         cb.target_ = target;
         std::memcpy(cb.method_, &method, sizeof(method));
         cb.invoke_ = &InvokeMember<T>;
+        cb.sameMethod_ = &SameMethod<T>;
         return cb;
     }
 
@@ -46,18 +49,30 @@ public:
     const void* target() const { return target_; }
 
     bool operator==(const Callback& other) const {
+        // Equal trampolines mean the same target type, so both methods read
+        // back as that type.
         return target_ == other.target_ && invoke_ == other.invoke_ &&
-               std::memcmp(method_, other.method_, kMethodBytes) == 0;
+               (!sameMethod_ || sameMethod_(*this, other));
     }
 
 private:
     static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
 
     template <class T>
-    static void InvokeMember(const Callback& self, Args... args) {
+    static auto MethodOf(const Callback& self) {
         void (T::*method)(Args...);
         std::memcpy(&method, self.method_, sizeof(method));
-        (static_cast<T*>(self.target_)->*method)(args...);
+        return method;
+    }
+
+    template <class T>
+    static void InvokeMember(const Callback& self, Args... args) {
+        (static_cast<T*>(self.target_)->*MethodOf<T>(self))(args...);
+    }
+
+    template <class T>
+    static bool SameMethod(const Callback& a, const Callback& b) {
+        return MethodOf<T>(a) == MethodOf<T>(b);
     }
 
     static void InvokeFunction(const Callback& self, Args... args) { (*self.function_)(args...); }
@@ -65,6 +80,7 @@ private:
     void* target_ = nullptr;
     unsigned char method_[kMethodBytes] = {};
     void (*invoke_)(const Callback&, Args...) = nullptr;
+    bool (*sameMethod_)(const Callback&, const Callback&) = nullptr;  // member callbacks only
     std::shared_ptr<std::function<void(Args...)>> function_;
 };
 

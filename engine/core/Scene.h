@@ -25,8 +25,7 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
 
 private:
-    friend class World;
-    friend struct Lifecycle;
+    friend class SceneManager;
     int buildIndex_ = -1;
     std::string name_;
     bool loaded_ = false;
@@ -40,8 +39,7 @@ public:
     float progress() const { return done_ ? 1.0f : 0.0f; }
 
 private:
-    friend class World;
-    friend struct Lifecycle;
+    friend class SceneManager;
     bool done_ = false;
 };
 

@@ -29,6 +29,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/Scheduler.h"
@@ -37,21 +38,8 @@
 namespace engine {
 namespace {
 
-struct PendingSceneOp {
-    bool load;
-    int buildIndex;
-    LoadSceneMode mode;
-    std::shared_ptr<AsyncOperation> operation;
-};
-
 struct WorldState {
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<std::unique_ptr<Scene>> scenes;
-    std::unique_ptr<Scene> dontDestroyScene;
-    std::vector<SceneDefinition> buildList;
-    Scene* activeScene = nullptr;
-    Scene* buildingScene = nullptr;
-    std::vector<PendingSceneOp> sceneOps;
 
     int batchDepth = 0;
     std::vector<Component*> pendingAwake;
@@ -126,7 +114,6 @@ struct Lifecycle {
     static void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
     static void FreeObjects(std::vector<GameObject*> doomed);
     static void ProcessDestroys();
-    static void ProcessSceneOps();
     static void RunStarts();
     static void SetSceneRecursive(GameObject* object, Scene* scene);
     static void RunEach(void (*hook)(Component*));
@@ -316,14 +303,14 @@ void World::Step(float unscaledDt) {
     MainThreadQueue::Drain();       //    services hand over their notifications
     Input::BeginFrame();            //    the frame's pointer state is fixed
     RunPhase(FramePhase::Pointer);  //    EventSystem: layout, pointer events
-    Lifecycle::ProcessSceneOps();   //    pending scene loads and unloads
-    RunPhase(FramePhase::Physics);  // 2. engine/physics: fixed steps, contact callbacks
-    Lifecycle::RunStarts();         // 3. Start of newly enabled components
-    Lifecycle::RunEach(&Lifecycle::Update);      // 4. Update
-    detail::Routines::ResumeDue();               // 5. routines
-    detail::TimerQueue::RunDue();                // 6. timers and delayed calls
-    RunPhase(FramePhase::Animation);             // 7. Animator: states, animation events
-    RunPhase(FramePhase::Tweens);                // 8. Tweens
+    SceneManager::RunPendingOperations();    //    pending scene loads and unloads
+    RunPhase(FramePhase::Physics);           // 2. engine/physics: fixed steps, contact callbacks
+    Lifecycle::RunStarts();                  // 3. Start of newly enabled components
+    Lifecycle::RunEach(&Lifecycle::Update);  // 4. Update
+    detail::Routines::ResumeDue();           // 5. routines
+    detail::TimerQueue::RunDue();            // 6. timers and delayed calls
+    RunPhase(FramePhase::Animation);         // 7. Animator: states, animation events
+    RunPhase(FramePhase::Tweens);            // 8. Tweens
     Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9. LateUpdate
     RunPhase(FramePhase::Particles);             // 10. ParticleSystem
     Lifecycle::ProcessDestroys();                // 11. deferred destroys
@@ -411,17 +398,9 @@ void Lifecycle::ProcessDestroys() {
     std::erase(s.running, nullptr);
 }
 
-// ---- scenes ----------------------------------------------------------------
+// ---- scenes' objects ----------------------------------------------------------
 
-namespace {
-
-Scene* FindLoaded(int buildIndex) {
-    for (auto& scene : S().scenes)
-        if (scene->buildIndex() == buildIndex) return scene.get();
-    return nullptr;
-}
-
-std::vector<GameObject*> RootsOf(const Scene* scene) {
+std::vector<GameObject*> World::RootsOf(const Scene* scene) {
     std::vector<GameObject*> roots;
     for (auto& o : S().objects)
         if (o->scene() == scene && !o->transform()->parent() && !o->destroyQueued())
@@ -429,111 +408,8 @@ std::vector<GameObject*> RootsOf(const Scene* scene) {
     return roots;
 }
 
-}  // namespace
-
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    return RootsOf(this);
-}
-
-void World::SetBuildList(std::vector<SceneDefinition> scenes) {
-    S().buildList = std::move(scenes);
-}
-Scene* World::LoadScene(int buildIndex) {
-    WorldState& s = S();
-    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= s.buildList.size()) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) +
-                   " is not in the build list.");
-        return nullptr;
-    }
-    auto scene = std::make_unique<Scene>();
-    scene->buildIndex_ = buildIndex;
-    scene->name_ = s.buildList[static_cast<std::size_t>(buildIndex)].name;
-    Scene* raw = scene.get();
-    s.scenes.push_back(std::move(scene));
-    if (!s.activeScene) s.activeScene = raw;
-
-    Scene* previousBuilding = s.buildingScene;
-    s.buildingScene = raw;
-    {
-        ComponentBatch batch;
-        if (auto& build = s.buildList[static_cast<std::size_t>(buildIndex)].build) build(*raw);
-        s.buildingScene = previousBuilding;
-    }
-    raw->loaded_ = true;
-    return raw;
-}
-
-std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
-    S().sceneOps.push_back({true, buildIndex, mode, op});
-    return op;
-}
-
-std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(int buildIndex) {
-    auto op = std::make_shared<AsyncOperation>();
-    S().sceneOps.push_back({false, buildIndex, LoadSceneMode::Additive, op});
-    return op;
-}
-
-void Lifecycle::ProcessSceneOps() {
-    WorldState& s = S();
-    std::vector<PendingSceneOp> ops;
-    ops.swap(s.sceneOps);
-    for (PendingSceneOp& op : ops) {
-        if (op.load) {
-            if (op.mode == LoadSceneMode::Single) {
-                for (auto& scene : s.scenes)
-                    for (GameObject* root : RootsOf(scene.get())) World::Destroy(root);
-            }
-            World::LoadScene(op.buildIndex);
-        } else if (Scene* scene = FindLoaded(op.buildIndex)) {
-            for (GameObject* root : RootsOf(scene)) World::Destroy(root);
-            ProcessDestroys();
-            if (s.activeScene == scene) s.activeScene = nullptr;
-            std::erase_if(s.scenes, [scene](const auto& p) { return p.get() == scene; });
-            if (!s.activeScene && !s.scenes.empty()) s.activeScene = s.scenes.front().get();
-        } else {
-            Log::Error("Cannot unload scene " + std::to_string(op.buildIndex) + ": not loaded.");
-        }
-        op.operation->done_ = true;
-    }
-}
-
-Scene* World::GetActiveScene() {
-    return S().activeScene;
-}
-
-bool World::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->isLoaded()) return false;
-    S().activeScene = scene;
-    return true;
-}
-
-Scene* World::GetSceneByBuildIndex(int buildIndex) {
-    return FindLoaded(buildIndex);
-}
-
-std::vector<Scene*> World::LoadedScenes() {
-    std::vector<Scene*> out;
-    for (auto& scene : S().scenes) out.push_back(scene.get());
-    return out;
-}
-
-Scene* World::DontDestroyOnLoadScene() {
-    WorldState& s = S();
-    if (!s.dontDestroyScene) {
-        s.dontDestroyScene = std::make_unique<Scene>();
-        s.dontDestroyScene->name_ = "DontDestroyOnLoad";
-        s.dontDestroyScene->loaded_ = true;
-    }
-    return s.dontDestroyScene.get();
-}
-
-void World::DontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
-    Transform* root = object->transform();
-    while (root->parent()) root = root->parent();
-    Lifecycle::SetSceneRecursive(root->gameObject(), DontDestroyOnLoadScene());
+void World::FinishDestroys() {
+    Lifecycle::ProcessDestroys();
 }
 
 void Lifecycle::SetSceneRecursive(GameObject* object, Scene* scene) {
@@ -554,7 +430,7 @@ GameObject* GameObject::CreateWithTransform(std::string name, Transform* parent,
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = object.get();
     raw->serial_ = s.nextSerial++;
-    raw->scene_ = s.buildingScene ? s.buildingScene : s.activeScene;
+    raw->scene_ = SceneManager::SceneForNewObjects();
     s.objects.push_back(std::move(object));
     transform->lifecycle_ = false;
     raw->transform_ = transform.get();
@@ -615,12 +491,7 @@ void World::Reset() {
             c->boundSubscriptions_.clear();
         }
     s.objects.clear();
-    s.scenes.clear();
-    s.dontDestroyScene.reset();
-    s.buildList.clear();
-    s.activeScene = nullptr;
-    s.buildingScene = nullptr;
-    s.sceneOps.clear();
+    SceneManager::Reset();
     s.batchDepth = 0;
     s.pendingAwake.clear();
     s.pendingStart.clear();

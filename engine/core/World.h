@@ -45,7 +45,8 @@ private:
     std::function<void()> step_;
 };
 
-// Owns every scene object, the loaded scenes and the frame. World.cpp is the
+// Owns every scene object and the frame (the loaded scenes are
+// SceneManager's). World.cpp is the
 // one place that calls the lifecycle hooks; its header comment gives the
 // order.
 class World {
@@ -60,23 +61,6 @@ public:
 
     // Runs one frame of `unscaledDt` seconds.
     static void Step(float unscaledDt);
-
-    // ---- scenes ---------------------------------------------------------
-    static void SetBuildList(std::vector<SceneDefinition> scenes);
-    // Loads a scene at once (the main scene at boot).
-    static Scene* LoadScene(int buildIndex);
-    // The scene is built and woken at the start of a later frame.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(
-        int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
-    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
-    static Scene* GetActiveScene();
-    static bool SetActiveScene(Scene* scene);
-    static Scene* GetSceneByBuildIndex(int buildIndex);
-    static std::vector<Scene*> LoadedScenes();
-    // Moves a root object (and its children) into the scene that no load or
-    // unload ever touches.
-    static void DontDestroyOnLoad(GameObject* object);
-    static Scene* DontDestroyOnLoadScene();
 
     // ---- objects --------------------------------------------------------
     // Deferred to the end of the frame; children go with their parent.
@@ -100,6 +84,8 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    friend class SceneManager;
+    friend class Scene;
 
     static void OnComponentAttached(Component* component);
     static void OnActiveChanged(GameObject* object);
@@ -107,6 +93,9 @@ private:
     static void OnParentChanged(GameObject* object);
     static void MoveToScene(GameObject* object, Scene* scene);
     static void RunPhase(FramePhase phase);
+    static std::vector<GameObject*> RootsOf(const Scene* scene);
+    // Runs the deferred destroys now (an unload frees its scene's objects).
+    static void FinishDestroys();
 };
 
 // RAII batch, so a builder that returns early still wakes its objects.
@@ -137,9 +126,6 @@ inline void Destroy(GameObject* object) {
 }
 inline void Destroy(Component* component) {
     World::Destroy(component);
-}
-inline void DontDestroyOnLoad(GameObject* object) {
-    World::DontDestroyOnLoad(object);
 }
 
 }  // namespace engine

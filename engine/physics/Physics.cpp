@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -60,7 +59,6 @@ struct ConstraintEntry {
 };
 
 struct PhysicsState {
-    std::optional<FrameSystem> step;
     std::uint64_t generation = ~0ull;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -121,13 +119,16 @@ void DropStatic(const Collider* collider) {
 
 void Step();
 
+// Bullet's world is made when the first body, collider or query of an
+// engine world needs it; until then the phase has nothing to step.
 void StepPhase() {
-    // A world reset drops the bodies without their hooks: until the next
-    // physics object builds a fresh world, there is nothing to step.
-    if (S().generation != World::generation() || !S().world) return;
-    S().accumulator += Time::deltaTime;
+    PhysicsState& s = S();
+    if (!s.world || s.generation != World::generation()) return;
+    s.accumulator += Time::deltaTime;
     Step();
 }
+
+const FrameSystem physicsStep(FramePhase::Physics, &StepPhase);
 
 // Builds the compound of `colliders` at `scale`, centred on `com`.
 std::unique_ptr<btCompoundShape> Compound(const std::vector<Collider*>& colliders,
@@ -206,6 +207,7 @@ void Build(Rigidbody* rb, BodyState& state) {
     }
     state.centerOfMass = com;
     state.compound = Compound(colliders, scale, com, state.shapes);
+    state.mass = rb->mass;
     const float mass = std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     state.compound->calculateLocalInertia(mass, inertia);
@@ -449,7 +451,6 @@ void EnsurePhysics() {
     s.accumulator = 0.0;
     s.steps = 0;
     s.touching.clear();
-    if (!s.step) s.step.emplace(FramePhase::Physics, &StepPhase);
 }
 
 void RegisterBody(Rigidbody* body) {
@@ -502,7 +503,7 @@ void SyncBody(Rigidbody* rb) {
         DropBody(state);
         return;
     }
-    if (state.dirty || !state.body) Build(rb, state);
+    if (state.dirty || !state.body || state.mass != rb->mass) Build(rb, state);
     if (!state.body) return;
     btRigidBody* body = state.body.get();
     if (state.kinematic != rb->isKinematic) ApplyKinematic(state, rb->isKinematic);

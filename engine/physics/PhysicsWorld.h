@@ -35,6 +35,7 @@ struct BodyState {
     std::unique_ptr<btRigidBody> body;
     glm::vec3 centerOfMass{0.0f};  // in the object's scaled local axes
     glm::vec3 inertia{0.0f};
+    float mass = 0.0f;  // the component's mass the body was built with
     bool dirty = true;
     bool kinematic = false;  // as applied to Bullet
     btTransform previous;    // the pose before the last step

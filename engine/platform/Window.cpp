@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GLRenderer.h"
 
@@ -68,6 +69,20 @@ void PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Input::screenSize = glm::vec2(DrawableSize());
+                // A desktop window is "in the background" while minimised or
+                // while another window has the focus.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    AppStateEvents::Report(AppState::Background);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    AppStateEvents::Report(AppState::Foreground);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:  // a phone's own events
+                AppStateEvents::Report(AppState::Background);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                AppStateEvents::Report(AppState::Foreground);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -17,6 +17,10 @@ public:
     // Reference units to pixels, set by the CanvasScaler on the same object
     // (1 without one).
     float scaleFactor = 1.0f;
+    // Reference units at the bottom of the screen that this canvas keeps for
+    // itself (a banner): it lays out over the whole screen, every other
+    // canvas in the space above the strip.
+    float reservedBottom = 0.0f;
 
     // The active and enabled canvases, in the order they became so.
     static std::vector<Canvas*> Live();

@@ -52,6 +52,8 @@ public:
 
 class Image : public Graphic {
 public:
+    // Filled with a 9-slice sprite slices the filled part (a bar keeps its
+    // rounded ends); radial fills are never sliced.
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 

@@ -118,21 +118,32 @@ std::vector<Canvas*> EventSystem::Canvases() {
 
 void EventSystem::LayoutAll() {
     const glm::vec2 screen = Input::screenSize;
-    for (Canvas* canvas : Canvases()) {
+    const std::vector<Canvas*> canvases = Canvases();
+    float reserved = 0.0f;  // pixels
+    for (Canvas* canvas : canvases) {
+        if (canvas->reservedBottom <= 0.0f) continue;
+        const auto* scaler = canvas->GetComponent<CanvasScaler>();
+        reserved =
+            std::max(reserved, canvas->reservedBottom * (scaler ? scaler->ScaleFor(screen) : 1.0f));
+    }
+    reserved = std::min(reserved, screen.y * 0.5f);
+    for (Canvas* canvas : canvases) {
         RectTransform* rect = RectOf(canvas->gameObject());
         if (!rect) continue;
+        // The canvas spans its area of the framebuffer: its pivot at the
+        // centre, its units scaled to pixels.
+        const float bottom = canvas->reservedBottom > 0.0f ? 0.0f : reserved;
+        const glm::vec2 area{screen.x, screen.y - bottom};
         const auto* scaler = canvas->GetComponent<CanvasScaler>();
-        canvas->scaleFactor = scaler ? scaler->ScaleFor(screen) : 1.0f;
+        canvas->scaleFactor = scaler ? scaler->ScaleFor(area) : 1.0f;
         const float s = canvas->scaleFactor;
-        // The canvas spans the framebuffer: its pivot at the centre, its
-        // units scaled to pixels.
         rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
         rect->anchoredPosition = {0.0f, 0.0f};
-        rect->sizeDelta = screen / s;
+        rect->sizeDelta = area / s;
         rect->localScale = glm::vec3(s, s, 1.0f);
         rect->localRotation = glm::quat(1, 0, 0, 0);
-        rect->localPosition = glm::vec3(screen * 0.5f, 0.0f);
-        rect->LayoutRoot(screen / s);
+        rect->localPosition = glm::vec3(area.x * 0.5f, bottom + area.y * 0.5f, 0.0f);
+        rect->LayoutRoot(area / s);
     }
 }
 

@@ -73,9 +73,25 @@ namespace {
 
 const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 
-std::map<std::pair<bool, int>, TTF_Font*>& OpenFonts() {
-    static std::map<std::pair<bool, int>, TTF_Font*> fonts;
-    return fonts;
+// Closed by Fonts::CloseAll, or at the latest when the process ends (tests
+// and tools never call it), so that no font outlives a leak-checked run.
+using FontMap = std::map<std::pair<bool, int>, TTF_Font*>;
+
+void CloseFonts(FontMap& fonts) {
+    for (auto& [size, font] : fonts)
+        if (font) TTF_CloseFont(font);
+    fonts.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+struct FontTable {
+    FontMap fonts;
+    ~FontTable() { CloseFonts(fonts); }
+};
+
+FontMap& OpenFonts() {
+    static FontTable table;
+    return table.fonts;
 }
 
 TTF_Font* FontAt(bool bold, int pixels) {
@@ -153,10 +169,7 @@ std::filesystem::path Fonts::FileFor(bool bold) {
 }
 
 void Fonts::CloseAll() {
-    for (auto& [size, font] : OpenFonts())
-        if (font) TTF_CloseFont(font);
-    OpenFonts().clear();
-    if (TTF_WasInit()) TTF_Quit();
+    CloseFonts(OpenFonts());
 }
 
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {

@@ -10,15 +10,11 @@ void ChangeAnimPlayerOnUI::Start() {
 }
 
 void ChangeAnimPlayerOnUI::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnChangeAnimCharUi,
-        Observer::EventCallback::Of(this, &ChangeAnimPlayerOnUI::OnChangeAnimCharUi));
+    RegisterListeners(this, kListens);
 }
 
 void ChangeAnimPlayerOnUI::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnChangeAnimCharUi,
-        Observer::EventCallback::Of(this, &ChangeAnimPlayerOnUI::OnChangeAnimCharUi));
+    RemoveListeners(this, kListens);
 }
 
 void ChangeAnimPlayerOnUI::OnChangeAnimCharUi(const std::any& obj) {

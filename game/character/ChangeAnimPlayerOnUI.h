@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/core/Component.h"
+#include "game/core/Listeners.h"
 
 namespace engine {
 class Animator;
@@ -20,6 +21,11 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<ChangeAnimPlayerOnUI> kListens[] = {
+        {EventID::OnChangeAnimCharUi, &ChangeAnimPlayerOnUI::OnChangeAnimCharUi},
+    };
 };
 
 // Marks a character; it has no behaviour.

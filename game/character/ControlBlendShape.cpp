@@ -15,24 +15,20 @@ void ControlBlendShape::Start() {
 }
 
 void ControlBlendShape::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnChangeMusclePlayer,
-        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+    RegisterListeners(this, kListens);
 }
 
 void ControlBlendShape::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnChangeMusclePlayer,
-        Observer::EventCallback::Of(this, &ControlBlendShape::ChangeMusclePlayer));
+    RemoveListeners(this, kListens);
 }
 
 void ControlBlendShape::ChangeMusclePlayer(const std::any&) {
     if (!data || !skinnedMesh) return;
-    // 1.
+    // The muscle value of each part's level.
     muscleArm = data->PartRow(TypePart::Arm).Muscle;
     muscleLeg = data->PartRow(TypePart::Leg).Muscle;
     muscleBody = data->PartRow(TypePart::Body).Muscle;
-    // 2. Arm, leg, body.
+    // Arm, leg, body.
     struct Pair {
         float muscle;
         int thin, strong;

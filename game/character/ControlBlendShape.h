@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/core/Component.h"
+#include "game/core/Listeners.h"
 
 namespace engine {
 class SkinnedMeshRenderer;
@@ -29,4 +30,9 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<ControlBlendShape> kListens[] = {
+        {EventID::OnChangeMusclePlayer, &ControlBlendShape::ChangeMusclePlayer},
+    };
 };

@@ -8,12 +8,6 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/DataManager.h"
 
-namespace {
-Observer::EventCallback Cb(ControlSkin* self, void (ControlSkin::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-}  // namespace
-
 void ControlSkin::Awake() {
     changeEquipment = GetComponent<ChangeEquipment>();
 }
@@ -23,18 +17,11 @@ void ControlSkin::Start() {
 }
 
 void ControlSkin::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &ControlSkin::OnAnimationEndLoading));
-    hub->RegisterListener(EventID::OnChangeMusclePlayer,
-                          Cb(this, &ControlSkin::ChangeMusclePlayer));
+    RegisterListeners(this, kListens);
 }
 
 void ControlSkin::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &ControlSkin::OnAnimationEndLoading));
-    hub->RemoveListener(EventID::OnChangeMusclePlayer, Cb(this, &ControlSkin::ChangeMusclePlayer));
+    RemoveListeners(this, kListens);
 }
 
 void ControlSkin::OnAnimationEndLoading(const std::any&) {
@@ -44,12 +31,12 @@ void ControlSkin::OnAnimationEndLoading(const std::any&) {
 void ControlSkin::SetCostume() {
     DataManager* data = dataManager ? dataManager : DataManager::instance.get();
     if (!data || !changeEquipment) return;
-    // 1.
+    // Take off the old costume.
     changeEquipment->RemoveObject(objHair);
     objHair = nullptr;
     changeEquipment->RemoveObject(objTrousers);
     objTrousers = nullptr;
-    // 2-3. The opponent wears the costume of the current tournament row.
+    // The opponent wears the costume of the current tournament row.
     const DataTournament& row = data->dataGame.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent());
     const ItemCostume* hair =
         isPlayer
@@ -61,12 +48,12 @@ void ControlSkin::SetCostume() {
                  : CostumeAt(data->dataCostume.listTrouser, row.Trouser, "Trouser", "listTrouser");
     if (hair) objHair = changeEquipment->AssignNewObject(hair->objPrefabs);
     if (trousers) objTrousers = changeEquipment->AssignNewObject(trousers->objPrefabs);
-    // 4. The costume takes the character's layer, so cameras that draw only
-    //    that layer see it.
+    // The costume takes the character's layer, so cameras that draw only
+    // that layer see it.
     if (objTrousers && objTrousers->layer != gameObject()->layer)
         objTrousers->layer = gameObject()->layer;
     if (objHair && objHair->layer != gameObject()->layer) objHair->layer = gameObject()->layer;
-    // 5.
+    // Body shape of the new costume.
     ChangeMusclePlayer({});
 }
 

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/core/Component.h"
+#include "game/core/Listeners.h"
 
 class ChangeEquipment;
 class DataManager;
@@ -27,4 +28,10 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<ControlSkin> kListens[] = {
+        {EventID::OnAnimationEndLoading, &ControlSkin::OnAnimationEndLoading},
+        {EventID::OnChangeMusclePlayer, &ControlSkin::ChangeMusclePlayer},
+    };
 };

@@ -16,18 +16,18 @@ void Stitcher::TransformCatalog::Catalog(engine::Transform* t) {
 
 engine::GameObject* Stitcher::Stitch(engine::GameObject* sourceClothing,
                                      engine::GameObject* targetAvatar) {
-    // 1. Before the new object exists, so its own transforms never count.
+    // Before the new object exists, so its own transforms never count.
     const TransformCatalog catalog(targetAvatar->transform());
-    // 2.
+    // The clothing's skinned meshes.
     const auto renderers = sourceClothing->GetComponentsInChildren<engine::SkinnedMeshRenderer>();
-    // 3.
+    // A bare copy of the clothing under the avatar.
     engine::GameObject* clothing = AddChild(sourceClothing, targetAvatar->transform());
-    // 4.
+    // Each mesh rebound to the avatar's bones of the same names.
     for (const engine::SkinnedMeshRenderer* source : renderers) {
         engine::SkinnedMeshRenderer* copy = AddSkinnedMeshRenderer(source, clothing);
         copy->bones = TranslateTransforms(source->bones, catalog);
     }
-    // 5.
+    // The new clothing.
     return clothing;
 }
 

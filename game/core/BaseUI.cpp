@@ -24,31 +24,31 @@ void BaseUI::StopAlphaTween() {
 
 void BaseUI::ShowPopup(bool smooth) {
     StopAlphaTween();
-    // 1.
+    // Input goes through at once.
     canvasGroup->blocksRaycasts = true;
     canvasGroup->interactable = true;
-    // 2.
+    // Fade in, or appear.
     if (smooth) {
         alphaTween_ = engine::DoFade(canvasGroup, 1.0f, 0.5f);
     } else {
         canvasGroup->alpha = 1.0f;
     }
-    // 3.
+    // Tell the listeners.
     eventShow.Invoke();
-    // 4. Every show restarts the auto-hide.
+    // Every show restarts the auto-hide.
     if (isAutoHide) {
         StopCoroutine(coroutine_autoHide);
         coroutine_autoHide = StartCoroutine(AutoHide());
     }
-    // 5.
+    // Opening sound.
     if (soundOpen && AudioManager::instance) AudioManager::instance->PlaySound(8);
-    // 6.
+    // Pop the panel from zero.
     if (PopupShow) {
         PopupShow->transform()->localScale = glm::vec3(0.0f);
         engine::DoScale(PopupShow->transform(), originScalePopup, 0.5f)
             .SetEase(engine::Ease::OutBounce);
     }
-    // 7. Jump to fromY, then slide to toY.
+    // Jump to fromY, then slide to toY.
     if (popupSlide) {
         engine::DoAnchorPosY(popupSlide, fromY, 0.0f);
         engine::DoAnchorPosY(popupSlide, toY, 0.5f);
@@ -57,18 +57,18 @@ void BaseUI::ShowPopup(bool smooth) {
 
 void BaseUI::HidePopup(bool smooth) {
     StopAlphaTween();
-    // 1. Input stops at once, even while the fade runs.
+    // Input stops at once, even while the fade runs.
     canvasGroup->blocksRaycasts = false;
     canvasGroup->interactable = false;
-    // 2.
+    // Fade out, or vanish.
     if (smooth) {
         alphaTween_ = engine::DoFade(canvasGroup, 0.0f, 0.5f);
     } else {
         canvasGroup->alpha = 0.0f;
     }
-    // 3.
+    // Tell the listeners.
     eventHide.Invoke();
-    // 4.
+    // Closing sound.
     if (soundClose && AudioManager::instance) AudioManager::instance->PlaySound(7);
 }
 

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/training/ContentLoader.h"
-
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "idletrainer";
@@ -34,7 +32,6 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     CommandLineResult result;
     LaunchOptions& o = result.options;
     o.dataDir = DefaultDataDir();
-    o.contentDir = DefaultContentDir();
 
     CLI::App app{"Idle Trainer"};
     app.add_flag("--headless", o.headless, "Run without window or audio at a fixed 1/60 s step");

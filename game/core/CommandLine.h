@@ -14,7 +14,7 @@ struct LaunchOptions {
     bool log = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
-    std::filesystem::path contentDir;
+    std::optional<std::filesystem::path> contentDir;  // none: the shipped content
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;

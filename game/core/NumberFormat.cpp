@@ -45,6 +45,12 @@ std::string FormatGeneral(double value) {
     return out;
 }
 
+std::string FloatText(float value) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, end.ptr);
+}
+
 std::optional<double> ParseGeneral(std::string_view text) {
     double value = 0;
     const char* first = text.data();

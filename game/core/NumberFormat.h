@@ -11,6 +11,10 @@
 // "1E-05"). Negative zero is written "0".
 std::string FormatGeneral(double value);
 
+// The text of a single-precision value: the shortest form that reads back
+// as the same float ("110", "7.5", "1e+06").
+std::string FloatText(float value);
+
 // Reads back what FormatGeneral writes (and any plain decimal or exponent
 // text). The whole text must be a finite number; anything else is empty.
 std::optional<double> ParseGeneral(std::string_view text);

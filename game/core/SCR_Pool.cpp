@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 
 engine::GameObject* SCR_Pool::GetFreeObject(const engine::TemplateRef& objectTemplate) {
-    // 1.
+    // The template's list.
     auto entry = std::find_if(entries.begin(), entries.end(), [&](const PoolEntry& e) {
         return e.objectTemplate == objectTemplate;
     });
@@ -16,15 +16,15 @@ engine::GameObject* SCR_Pool::GetFreeObject(const engine::TemplateRef& objectTem
     // Instances their scene destroyed when it unloaded read empty: they are
     // dropped here instead of being walked into.
     std::erase_if(entry->list, [](const engine::Ref<engine::GameObject>& o) { return !o; });
-    // 2.
+    // Reuse an inactive instance.
     for (const auto& instance : entry->list) {
         if (!instance->activeSelf()) {
-            // 4.
+            // Switch it on.
             instance->SetActive(true);
             return instance.get();
         }
     }
-    // 3. A new instance at the root of the active scene.
+    // A new instance at the root of the active scene.
     engine::GameObject* created = engine::Instantiate(objectTemplate);
     entry->list.emplace_back(created);
     created->SetActive(true);

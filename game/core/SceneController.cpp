@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/core/EventDispatcher.h"
 
@@ -16,32 +17,31 @@ int BuildIndexOf(GameState state) {
 }  // namespace
 
 void SceneController::OnEnable() {
-    GameStateManager::OnStateChanged.add(StateDelegate::Of(this, &SceneController::OnStateChanged));
+    RegisterListeners(this, kListens);
 }
 
 void SceneController::OnDisable() {
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &SceneController::OnStateChanged));
+    RemoveListeners(this, kListens);
 }
 
 void SceneController::OnStateChanged(GameState current, GameState last, const std::any&) {
     if (HasScene(last)) {
         engine::Log::Debug("unload " + std::string(NameOf(last)));
-        engine::World::UnloadSceneAsync(BuildIndexOf(last));  // not waited for
+        engine::SceneManager::UnloadSceneAsync(BuildIndexOf(last));  // not waited for
     }
     if (HasScene(current)) StartCoroutine(LoadSceneRoutine(BuildIndexOf(current)));
 }
 
 engine::Routine SceneController::LoadSceneRoutine(int buildIndex) {
-    // 1. The loading screen comes up.
+    // The loading screen comes up.
     EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{true});
-    // 2-3. Load additively; test at once, then once per frame.
-    auto load = engine::World::LoadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
+    // Load additively; test at once, then once per frame.
+    auto load = engine::SceneManager::LoadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
     while (!load->isDone()) co_await engine::Wait::Frame();
-    // 4. Give the new scene a second to settle under the loading screen.
+    // Give the new scene a second to settle under the loading screen.
     co_await engine::Wait::Seconds(1.0);
-    // 5. It becomes the scene new objects are created in.
-    engine::World::SetActiveScene(engine::World::GetSceneByBuildIndex(buildIndex));
-    // 6. The loading screen may finish.
+    // It becomes the scene new objects are created in.
+    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByBuildIndex(buildIndex));
+    // The loading screen may finish.
     EventDispatcherExtension::PostEvent(this, EventID::OnShowLoading, MessageUILoading{false});
 }

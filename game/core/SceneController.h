@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "game/core/GameStateManager.h"
+#include "game/core/Listeners.h"
 
 // Unloads the scene of the state being left and loads the scene of the state
 // being entered, driving the loading screen through OnShowLoading.
@@ -17,4 +18,8 @@ protected:
 
 private:
     engine::Routine LoadSceneRoutine(int buildIndex);
+
+    static constexpr Listen<SceneController> kListens[] = {
+        Listen<SceneController>::StateChanged(&SceneController::OnStateChanged),
+    };
 };

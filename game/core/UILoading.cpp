@@ -15,13 +15,11 @@ void UILoading::Start() {
 }
 
 void UILoading::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+    RegisterListeners(this, kListens);
 }
 
 void UILoading::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowLoading, Observer::EventCallback::Of(this, &UILoading::OnShowLoading));
+    RemoveListeners(this, kListens);
 }
 
 void UILoading::OnShowLoading(const std::any& obj) {
@@ -31,7 +29,7 @@ void UILoading::OnShowLoading(const std::any& obj) {
         loadComplete = true;
         return;
     }
-    // 1-3.
+    // Show at once, count, and pulse the logo.
     popup->ShowPopup(false);
     StartCoroutine(Progress());
     disposable = engine::Timers::Interval(1.5, [this] { Pulse(); });
@@ -45,19 +43,19 @@ void UILoading::Pulse() {
 }
 
 engine::Routine UILoading::Progress() {
-    // 1.
+    // Start from 0 %.
     loadComplete = false;
     valueLoad = 0;
-    // 2. The count runs at its own pace, whatever the real load takes.
+    // The count runs at its own pace, whatever the real load takes.
     for (int i = 0; i < 100; ++i) {
         co_await engine::Wait::Seconds(0.02);
         valueLoad += 1;
         if (txtProgress) txtProgress->text = std::to_string(static_cast<int>(valueLoad)) + "%";
         if (imgFill) imgFill->SetFillAmount(valueLoad / 100.0f);
     }
-    // 3.
+    // Wait for the load to be reported complete.
     while (!loadComplete) co_await engine::Wait::Frame();
-    // 4-6.
+    // Vanish, tell the screens, stop the pulse.
     popup->HidePopup(false);
     EventDispatcherExtension::PostEvent(this, EventID::OnAnimationEndLoading);
     disposable.Dispose();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/time/Timers.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 
 class BaseUI;
 
@@ -34,6 +35,10 @@ protected:
     void OnDisable() override;
 
 private:
+    static constexpr Listen<UILoading> kListens[] = {
+        {EventID::OnShowLoading, &UILoading::OnShowLoading},
+    };
+
     engine::Routine Progress();
     void Pulse();
 };

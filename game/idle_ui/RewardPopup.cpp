@@ -4,6 +4,7 @@
 #include "game/core/CurrencyManager.h"
 #include "game/idle_ui/UIController.h"
 #include "game/presentation/AudioManager.h"
+#include "game/services/AdmobManager.h"
 
 void RewardPopup::Start() {
     popup = GetComponent<BaseUI>();
@@ -23,7 +24,17 @@ void RewardPopup::ButtonNotks() {
     popup->HidePopup(true);
 }
 
-void RewardPopup::ButtonReward() {}
+void RewardPopup::ButtonReward() {
+    if (!AdmobManager::instance) return;
+    engine::Ref<RewardPopup> self(this);
+    AdmobManager::instance->ShowReward(
+        [self] {
+            if (!self) return;
+            if (UIController::instance) UIController::instance->OnChangeMoney(5 * self->reward);
+            self->popup->HidePopup(true);
+        },
+        nullptr, "");
+}
 
 void RewardPopup::Onclose() {
     if (AudioManager::instance) AudioManager::instance->PlaySound(13);

@@ -18,8 +18,8 @@ public:
     double reward = 0;
 
     void ButtonNotks();
-    // Pays five times after a completed rewarded ad, once the ad facade
-    // exists; until then the press does nothing.
+    // Pays five times after a completed rewarded ad; nothing when the ad
+    // fails or there is no ad facade.
     void ButtonReward();
     void Onclose();
 

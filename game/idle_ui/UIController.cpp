@@ -18,14 +18,14 @@ void UIController::Start() {
 }
 
 void UIController::OnChangeMoney(double _money) {
-    // 1-2.
+    // Store the balance, never below 0.
     double money = PlayerPrefSave::GetMoney() + _money;
     if (money < 0) money = 0;
     PlayerPrefSave::SetMoney(money);
-    // 3.
+    // Relabel.
     if (UIMain && UIMain->txtMoney)
         UIMain->txtMoney->text = CurrencyManager::Convert(PlayerPrefSave::GetMoney());
-    // 4.
+    // Tell the screens.
     EventDispatcherExtension::PostEvent(this, EventID::OnChangeMoney);
 }
 

@@ -4,18 +4,15 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/idle_ui/UIController.h"
+#include "game/presentation/AnimHelpers.h"
 #include "game/training/DataManager.h"
 
 void UIMain::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnAnimationEndLoading,
-        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+    RegisterListeners(this, kListens);
 }
 
 void UIMain::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnAnimationEndLoading,
-        Observer::EventCallback::Of(this, &UIMain::OnAnimationEndLoading));
+    RemoveListeners(this, kListens);
 }
 
 void UIMain::TestMoney() {
@@ -35,11 +32,4 @@ void UIMain::OnAnimationEndLoading(const std::any&) {
         default:
             break;
     }
-}
-
-void UIMain::ShowAnimTarget(const std::vector<engine::GameObject*>& targets) {
-    for (engine::GameObject* o : targets)
-        if (o) o->SetActive(false);
-    for (engine::GameObject* o : targets)
-        if (o) o->SetActive(true);
 }

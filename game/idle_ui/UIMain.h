@@ -1,10 +1,10 @@
 #pragma once
 
 #include <any>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 
 // The HUD's labels and objects; replays the HUD's entrance when a loading
 // screen ends in training, and hides it for a match.
@@ -22,11 +22,13 @@ public:
     // test switch.
     void TestMoney();
     void OnAnimationEndLoading(const std::any& obj);
-    // The reveal: deactivate every object, then activate every object, so
-    // their entrance motions play again.
-    static void ShowAnimTarget(const std::vector<engine::GameObject*>& targets);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<UIMain> kListens[] = {
+        {EventID::OnAnimationEndLoading, &UIMain::OnAnimationEndLoading},
+    };
 };

@@ -10,17 +10,13 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
-#include "game/idle_ui/UIMain.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/NotiManager.h"
+#include "game/services/AnalyticManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
-
-Observer::EventCallback Cb(UIMainIdle* self, void (UIMainIdle::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
 
 engine::Image* FaceOf(engine::Button* button) {
     return button ? button->GetComponent<engine::Image>() : nullptr;
@@ -53,23 +49,11 @@ void UIMainIdle::Awake() {
 }
 
 void UIMainIdle::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RegisterListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.add(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RegisterListeners(this, kListens);
 }
 
 void UIMainIdle::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeMoney, Cb(this, &UIMainIdle::OnChangeMoney));
-    hub->RemoveListener(EventID::OnUpdateUiStamina, Cb(this, &UIMainIdle::OnUpdateUiStamina));
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &UIMainIdle::OnAnimationEndLoading));
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &UIMainIdle::GameStateManager_OnStateChanged));
+    RemoveListeners(this, kListens);
 }
 
 void UIMainIdle::OnChangeMoney(const std::any&) {
@@ -90,7 +74,7 @@ std::array<float, 3> UIMainIdle::Stars(int level) {
 void UIMainIdle::UpdateInfoUIUpgrade() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
-    // 1.
+    // The selected part's stat levels and prices.
     levelMax = data->Cap(p) - 1;
     const int lvStamina = data->StatLevel(p, TypeStats::Stamina);
     const int lvSpeed = data->StatLevel(p, TypeStats::Speed);
@@ -98,7 +82,7 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     priceStamina = PriceOf(data->StatRow(p, TypeStats::Stamina), p, TypeStats::Stamina);
     priceSpeed = PriceOf(data->StatRow(p, TypeStats::Speed), p, TypeStats::Speed);
     priceWeight = PriceOf(data->StatRow(p, TypeStats::Weight), p, TypeStats::Weight);
-    // 2.
+    // Level and price labels.
     auto label = [](engine::Text* t, const std::string& s) {
         if (t) t->text = s;
     };
@@ -108,16 +92,16 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     label(txtMoneyStamina, CurrencyManager::Convert(priceStamina));
     label(txtMoneySpeed, CurrencyManager::Convert(priceSpeed));
     label(txtMoneyWeight, CurrencyManager::Convert(priceWeight));
-    // 3. Part levels of every part, into the training manager.
+    // Part levels of every part, into the training manager.
     for (TypePart part : kAllParts) data->SetPartLevel(part, data->PartLevelOfStats(part));
-    // 4.
+    // Button faces.
     SetSpriteButtonUpgrade(FaceOf(btnStamina), imgBgIconStamina, TypeStats::Stamina,
                            objDefaultStamina, objMaxStamina);
     SetSpriteButtonUpgrade(FaceOf(btnSpeed), imgBgIconSpeed, TypeStats::Speed, objDefaultSpeed,
                            objMaxSpeed);
     SetSpriteButtonUpgrade(FaceOf(btnWeight), imgBgIconWeight, TypeStats::Weight, objDefaultWeight,
                            objMaxWeight);
-    // 5.
+    // Stars of every part.
     SetStarPart(data->LevelArm, imgStarArm);
     SetStarPart(data->LevelLeg, imgStarLeg);
     SetStarPart(data->LevelBody, imgStarBody);
@@ -155,12 +139,12 @@ void UIMainIdle::SetStarPart(int lvCurrent, const std::array<engine::Image*, 3>&
 void UIMainIdle::BuyStat(TypeStats stat) {
     if (!data) return;
     const TypePart p = data->CurrentPart;
-    // 1. The price of now, not the cached one.
+    // The price of now, not the cached one.
     const int level = data->StatLevel(p, stat);
     const double price = PriceOf(data->StatRow(p, stat), p, stat);
-    // 2. At the cap nothing happens at all.
+    // At the cap nothing happens at all.
     if (level >= levelMax) return;
-    // 3.
+    // Buy.
     if (price <= PlayerPrefSave::GetMoney()) {
         {
             // The level and its price are saved together or not at all.
@@ -176,22 +160,24 @@ void UIMainIdle::BuyStat(TypeStats stat) {
             EffectManager::instance->SpawnFx(0, pressed->transform(), transform());
             EffectManager::instance->SpawnFx(2 + static_cast<int>(p), glm::vec3(0.0f), nullptr);
         }
-        // The upgrade analytics event joins with the analytics service.
+        AnalyticManager::LogEvent_ButtonUpgrade(p, stat, level + 1);
         return;
     }
-    // 4.
+    // Or say why not.
     if (NotiManager::instance) NotiManager::instance->ShowNoti("Not enough money");
 }
 
 void UIMainIdle::SelectPart(TypePart part, engine::Button* button) {
-    // 1-4.
-    UIMain::ShowAnimTarget({parentButtonUpgrade});
+    // Replay the buttons' entrance and select the part.
+    ShowAnimTarget({parentButtonUpgrade});
     if (data) data->OnChangePart(part);
     UpdateInfoUIUpgrade();
     OnUpdateUiStamina({});
-    // 5.
+    // The arrow moves to the part's button.
     if (Arrow && button)
         engine::DoAnchorPosY(Arrow, engine::RectOf(button->gameObject())->anchoredPosition.y, 0.5f);
+    // Count the part change.
+    AnalyticManager::LogEvent_ButtonChangePart();
 }
 
 void UIMainIdle::OnUpdateUiStamina(const std::any&) {
@@ -229,7 +215,7 @@ void UIMainIdle::OnAnimationEndLoading(const std::any&) {
     if (GameStateManager::CurrentState() != GameState::SceneIdle) return;
     if (Arrow && btnArm)
         engine::DoAnchorPosY(Arrow, engine::RectOf(btnArm->gameObject())->anchoredPosition.y, 0.5f);
-    UIMain::ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
+    ShowAnimTarget({parentButtonUpgrade, parentProgressStamina, btnTournament});
     ApplySelector();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameStateManager.h"
+#include "game/core/Listeners.h"
 #include "game/core/Types.h"
 
 class BaseUI;
@@ -80,4 +81,11 @@ private:
     void SelectPart(TypePart part, engine::Button* button);
     void ApplySelector();
     void OnChangeMoney(const std::any& obj);
+
+    static constexpr Listen<UIMainIdle> kListens[] = {
+        {EventID::OnChangeMoney, &UIMainIdle::OnChangeMoney},
+        {EventID::OnUpdateUiStamina, &UIMainIdle::OnUpdateUiStamina},
+        {EventID::OnAnimationEndLoading, &UIMainIdle::OnAnimationEndLoading},
+        Listen<UIMainIdle>::StateChanged(&UIMainIdle::GameStateManager_OnStateChanged),
+    };
 };

@@ -1,29 +1,18 @@
 #include "game/idle_ui/UIMuscleUp.h"
 
-#include <charconv>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/NumberFormat.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
 
-std::string FloatText(float value) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, end.ptr);
-}
-
 void UIMuscleUp::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RegisterListeners(this, kListens);
 }
 
 void UIMuscleUp::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIMuscleUp,
-        Observer::EventCallback::Of(this, &UIMuscleUp::OnShowUIMuscleUp));
+    RemoveListeners(this, kListens);
 }
 
 void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
@@ -33,7 +22,7 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
     const int level = data->levelCurrent;
     const DataUpgrade& newRow = data->dataGame.UpgradeRow(level);
     const DataUpgrade& oldRow = data->dataGame.UpgradeRow(level - 1);
-    // 1-2.
+    // The part's icon and name.
     const auto index = static_cast<std::size_t>(p);
     if (index < data->spriteIconPart.size()) {
         const engine::SpriteRef icon = engine::SpriteLibrary::Get(data->spriteIconPart[index]);
@@ -41,12 +30,12 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
             if (img) img->sprite = icon;
     }
     if (txtNamePart) txtNamePart->text = std::string(NameOf(p));
-    // 4-5.
+    // Old and new muscle values and their difference.
     if (txtMuscleOld) txtMuscleOld->text = FloatText(oldRow.Muscle);
     if (txtMuscleNew) txtMuscleNew->text = FloatText(newRow.Muscle);
     if (txtMuscleIncress)
         txtMuscleIncress->text = FloatText(newRow.Muscle - oldRow.Muscle).insert(0, 1, '+');
-    // 6. An old row with Star 2 lights one old star: the old count is Star - 1.
+    // An old row with Star 2 lights one old star: the old count is Star - 1.
     for (int i = 0; i < 3; ++i) {
         const auto s = static_cast<std::size_t>(i);
         if (starNew[s]) starNew[s]->SetActive(newRow.Star > static_cast<float>(i));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 #include "game/core/Types.h"
 #include "game/idle_ui/RewardPopup.h"
 
@@ -26,8 +27,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-};
 
-// The plain decimal text of a single-precision value (shortest form that
-// reads back as the same float).
-std::string FloatText(float value);
+private:
+    static constexpr Listen<UIMuscleUp> kListens[] = {
+        {EventID::OnShowUIMuscleUp, &UIMuscleUp::OnShowUIMuscleUp},
+    };
+};

@@ -6,15 +6,11 @@
 #include "game/training/Rewards.h"
 
 void UIUnlockDumbell::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIUnlockDumbell,
-        Observer::EventCallback::Of(this, &UIUnlockDumbell::OnShowUIUnlockDumbell));
+    RegisterListeners(this, kListens);
 }
 
 void UIUnlockDumbell::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIUnlockDumbell,
-        Observer::EventCallback::Of(this, &UIUnlockDumbell::OnShowUIUnlockDumbell));
+    RemoveListeners(this, kListens);
 }
 
 void UIUnlockDumbell::OnShowUIUnlockDumbell(const std::any&) {

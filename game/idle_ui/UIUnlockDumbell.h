@@ -3,6 +3,7 @@
 #include <any>
 
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 #include "game/idle_ui/RewardPopup.h"
 
 // Announces the next dumbbell of the trained part and pays its reward, plain
@@ -16,4 +17,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<UIUnlockDumbell> kListens[] = {
+        {EventID::OnShowUIUnlockDumbell, &UIUnlockDumbell::OnShowUIUnlockDumbell},
+    };
 };

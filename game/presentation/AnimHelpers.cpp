@@ -1,9 +1,17 @@
 #include "game/presentation/AnimHelpers.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
+
+void ShowAnimTarget(const std::vector<engine::GameObject*>& targets) {
+    for (engine::GameObject* o : targets)
+        if (o) o->SetActive(false);
+    for (engine::GameObject* o : targets)
+        if (o) o->SetActive(true);
+}
 
 // ---- AnimButton --------------------------------------------------------------
 

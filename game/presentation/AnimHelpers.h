@@ -2,11 +2,17 @@
 
 // Small motion components for the screens. Each acts on its own object.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/time/Timers.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+
+// The reveal: deactivates every object, then activates every object, so
+// their entrance motions play again.
+void ShowAnimTarget(const std::vector<engine::GameObject*>& targets);
 
 // A press squash on every click.
 class AnimButton : public engine::Component, public engine::IPointerClickHandler {

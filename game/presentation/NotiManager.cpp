@@ -1,5 +1,6 @@
 #include "game/presentation/NotiManager.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
@@ -10,14 +11,14 @@ void NotiManager::Start() {
 }
 
 void NotiManager::ShowNoti(const std::string& noti) {
-    // 1. A travelling notice just shows the new text.
+    // A travelling notice just shows the new text.
     txtDes->text = noti;
     if (isShowNoti) return;
-    // 3-5.
+    // Start at the starting point, opaque.
     isShowNoti = true;
     txtDes->color = glm::vec4(1.0f);
     txtDes->transform()->SetPosition(posFrom->position());
-    // 6-7. Rise for 1.5 s, opaque for the first second, faded by 1.4 s.
+    // Rise for 1.5 s, opaque for the first second, faded by 1.4 s.
     engine::DoMove(txtDes->transform(), posTo->position(), 1.5f).OnComplete([this] {
         isShowNoti = false;
     });

@@ -44,14 +44,14 @@ void ItemFlyOnUI::Fly(engine::Transform* targetFly) {
 }
 
 engine::Routine ItemFlyOnUI::Flight() {
-    // 1-2. Constant speed, straight line, 0.6 s.
+    // Constant speed, straight line, 0.6 s.
     float time = 0.0f;
     while (time <= 0.6f) {
         time += engine::Time::deltaTime;
         rectTransform->SetPosition(start + (end - start) * glm::clamp(time / 0.6f, 0.0f, 1.0f));
         co_await engine::Wait::Frame();
     }
-    // 3.
+    // Arrival: the target pulses and the effect goes back to its pool.
     if (auto* pulse = target->gameObject()->GetComponent<IconScale>()) pulse->Scale();
     gameObject()->SetActive(false);
     flight_ = 0;

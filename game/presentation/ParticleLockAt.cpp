@@ -10,6 +10,14 @@ void ParticleLockAt::OnEnable() {
     Init();
 }
 
+// Switched off with its object, the system stops with it: nothing it was
+// asked for is alive any more. Disabled alone, the emitter keeps its count
+// while the system plays on.
+void ParticleLockAt::OnDisable() {
+    if (particle && (!particle->isActiveAndEnabled() || particle->isStopped()))
+        NumParticlesAlive = 0;
+}
+
 void ParticleLockAt::Init() {
     if (!particle) particle = GetComponent<engine::ParticleSystem>();
     if (!particle) return;
@@ -72,21 +80,21 @@ void ParticleLockAt::Pop() {
 
 void ParticleLockAt::LateUpdate() {
     if (!particle) return;
-    // 1-2.
+    // A stopped system counts no live particles and homes nothing.
     if (particle->isStopped()) NumParticlesAlive = 0;
     if (!target || particle->isStopped()) return;
-    // 3-4.
+    // Follow the target in depth.
     const glm::vec3 targetWorld = target->position();
     targetPosition = {targetWorld.x, targetWorld.y, posZ};
     pos = transform()->localPosition;
     pos.z = targetWorld.z;
     transform()->localPosition = pos;
-    // 5.
+    // Read the live particles.
     numParticlesAlive = particle->GetParticles(mParticles);
     if (numParticlesAlive == 0) return;
     const glm::vec3 emitter = transform()->position();
     const float dt = engine::Time::deltaTime;
-    // 6.
+    // Home each one in on the target.
     for (int i = 0; i < numParticlesAlive; ++i) {
         engine::Particle& p = mParticles[static_cast<std::size_t>(i)];
         float& remaining = p.remainingLifetime;

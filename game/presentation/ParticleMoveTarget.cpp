@@ -69,9 +69,9 @@ glm::vec3 ParticleMoveTarget::Attracted(glm::vec3 c, glm::vec3 d, float duration
 }
 
 void ParticleMoveTarget::Attract() {
-    // 1.
+    // Nothing to steer without live particles.
     if (!m_ParticleSystem || m_ParticleSystem->particleCount() == 0) return;
-    // 2.
+    // Read the live particles.
     const auto n = static_cast<std::size_t>(m_ParticleSystem->particleCount());
     if (particles_.size() < n) particles_.resize(n);
     m_ParticleSystem->GetParticles(particles_);
@@ -80,7 +80,7 @@ void ParticleMoveTarget::Attract() {
         destination = m_ParticleSystem->transform()->InverseTransformPoint(destination);
     if (_uiParticle && _uiParticle->isActiveAndEnabled())
         destination = destination * _uiParticle->transform()->localScale / _uiParticle->scale3D;
-    // 3.
+    // Steer each one towards the target.
     for (std::size_t i = 0; i < n; ++i) {
         engine::Particle& p = particles_[i];
         const float distance = glm::distance(p.position, destination);
@@ -100,6 +100,6 @@ void ParticleMoveTarget::Attract() {
         p.position = Attracted(p.position, destination, duration, time);
         p.velocity *= 0.5f;
     }
-    // 4.
+    // Write them back.
     m_ParticleSystem->SetParticles(particles_, static_cast<int>(n));
 }

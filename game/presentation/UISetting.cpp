@@ -4,6 +4,8 @@
 #include "engine/platform/Application.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/AudioManager.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/AdmobOpenApp.h"
 
 void UISetting::Start() {
     if (btnMusic) btnMusic->onClick.AddListener([this] { ChangeMusic(); });
@@ -41,7 +43,8 @@ void UISetting::ChangeVibration() {
 }
 
 void UISetting::QuitGame() {
-    // The app-open ad joins here once the ad facade exists.
+    if (AdmobManager::instance && AdmobManager::instance->openApp)
+        AdmobManager::instance->openApp->ShowAdIfAvailable();
     Invoke(&UISetting::quit, 2.0f);
 }
 

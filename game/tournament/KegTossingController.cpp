@@ -9,6 +9,7 @@
 #include "engine/render/Scene3D.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/training/DataManager.h"
 
@@ -21,7 +22,7 @@ void KegTossingController::Start() {
 
 void KegTossingController::Init() {
     const DataGame& data = DataManager::instance->dataGame;
-    // 1-3. The content check guarantees the opponent row.
+    // The content check guarantees the opponent row.
     idEnemyCurrent = data.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent()).EnemyID;
     const auto row =
         std::find_if(data.DataKegTosing.begin(), data.DataKegTosing.end(),
@@ -29,12 +30,12 @@ void KegTossingController::Init() {
     indexEnemyInList = static_cast<int>(row - data.DataKegTosing.begin());
     startWeight = row->StartWeight;
     levelDumbbelEnemy = row->LevelBodyEnemy;
-    // 4. Every match lost in a row meets the same opponent one profile lower.
+    // Every match lost in a row meets the same opponent one profile lower.
     const int lastSkill = std::max(0, static_cast<int>(skillLevels.size()) - 1);
     skillEnemy = std::clamp(row->EnemySkill - PlayerPrefSave::GetTotalLose(), 0, lastSkill);
-    // 5. Half the arm level, rounded down.
+    // Half the arm level, rounded down.
     levelDumbbelPlayer = (DataManager::instance->LevelArm * 3) / 6;
-    // 6-7.
+    // Ready, with the kegs of the match.
     ChangeStatus(StatusKegTossing::Ready);
     DressKegs();
 }
@@ -127,9 +128,15 @@ void KegTossingController::EndThrow() {
         for (ThrowKeg* side : {KegPlayer, KegEnemy})
             if (side) side->ResetThrow();
         DressKegs();
+        AnalyticManager::LogEvent_DrawMiniGame();
         return;
     }
     const bool win = isPlayerThrowComplete;
+    if (win) {
+        AnalyticManager::LogEvent_WinMiniGame();
+    } else {
+        AnalyticManager::LogEvent_LoseMiniGame();
+    }
     ChangeStatus(StatusKegTossing::Result);
     PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
     if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);

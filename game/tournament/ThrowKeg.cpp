@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/presentation/EffectManager.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr glm::vec3 kRestPosition{0.0f, 0.1f, 0.0f};
 constexpr float kSpinDegreesPerSecond = -200.0f;
+// A failed keg is knocked back towards its thrower as it drops.
+constexpr glm::vec3 kFailImpulse{0.0f, 0.0f, -2.5f};
+
+void SetKinematic(engine::GameObject* keg, bool kinematic) {
+    if (auto* body = keg->GetComponent<engine::Rigidbody>()) body->isKinematic = kinematic;
+}
 
 }  // namespace
 
@@ -36,7 +43,9 @@ void ThrowKeg::Start() {
     holder_ = objKeg ? objKeg->transform()->parent() : nullptr;
     isHand = true;
     ChangeAnim(AnimKegTossing::Ready);
-    if (objKeg) objKeg->transform()->localPosition = kRestPosition;
+    if (!objKeg) return;
+    SetKinematic(objKeg, true);
+    objKeg->transform()->localPosition = kRestPosition;
 }
 
 void ThrowKeg::Update() {
@@ -59,17 +68,17 @@ void ThrowKeg::OnThrowKeg(bool _isWin) {
 void ThrowKeg::Throw() {
     if (!objKeg) return;
     engine::Transform* keg = objKeg->transform();
-    // 1-2.
+    // The keg's hand motion stops.
     engine::Tweens::Kill(keg);
     isHand = false;
     // The keg leaves the hand for good: it flies and lands in the world.
     keg->SetParent(nullptr, true);
-    // 3. From the hand, through the points of this kind of throw.
+    // From the hand, through the points of this kind of throw.
     std::vector<glm::vec3> path{targetFollow ? targetFollow->position() : keg->position()};
     for (std::size_t i : isWin ? std::vector<std::size_t>{1, 3} : std::vector<std::size_t>{2})
         if (i < listPoints.size() && listPoints[i])
             path.push_back(listPoints[i]->transform()->position());
-    // 4-5.
+    // Fly the path, spinning.
     engine::Tween flight =
         isWin ? engine::DoPath(keg, path, kSuccessFlight, engine::PathType::CatmullRom, 10)
               : engine::DoPath(keg, path, kFailFlight, engine::PathType::Linear, 10);
@@ -80,18 +89,23 @@ void ThrowKeg::Throw() {
             glm::angleAxis(glm::radians(kSpinDegreesPerSecond * engine::Time::deltaTime),
                            glm::vec3(1.0f, 0.0f, 0.0f));
     });
-    // 6.
+    // Then it lands.
     flight.OnComplete([this] { Land(); });
 }
 
 void ThrowKeg::Land() {
     Invoke(&ThrowKeg::EndThrow, kReportDelay);
+    SetKinematic(objKeg, false);
     if (EffectManager::instance) EffectManager::instance->SpawnFx(1, objKeg->transform(), nullptr);
+    if (isWin) return;
+    if (auto* body = objKeg->GetComponent<engine::Rigidbody>())
+        body->AddForce(kFailImpulse, engine::ForceMode::Impulse);
 }
 
 void ThrowKeg::ResetThrow() {
     isHand = true;
     if (!objKeg) return;
+    SetKinematic(objKeg, true);
     engine::Transform* keg = objKeg->transform();
     if (holder_) keg->SetParent(holder_, false);
     keg->localPosition = kRestPosition;

@@ -9,6 +9,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/services/AnalyticManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
@@ -33,14 +34,14 @@ void UIInfoBattle::OnOpen() {
 
 void UIInfoBattle::SetInfo() {
     const int n = std::max(0, PlayerPrefSave::GetIdEnemyCurrent());
-    // 1.
+    // The rank badges.
     if (DataManager* data = DataManager::instance.get()) {
         ShowSprite(imgRankCurrent, data->GetSpriteRankCurrent());
         ShowSprite(imgRankNext, data->GetSpriteRankNext());
-        // 2.
+        // The opponent's name.
         if (txtNameEnemy) txtNameEnemy->text = data->dataGame.TournamentRow(n).Name;
     }
-    // 3-4. The battles already won in this block and the coming one.
+    // The battles already won in this block and the coming one.
     const int coming = n % 5;
     if (arrowCurrentBattle && listBattle[static_cast<std::size_t>(coming)])
         arrowCurrentBattle->SetPosition(
@@ -48,12 +49,15 @@ void UIInfoBattle::SetInfo() {
     for (int i = 0; i < 5; ++i)
         if (engine::GameObject* marker = listBattle[static_cast<std::size_t>(i)])
             marker->SetActive(i <= coming);
-    // 5.
+    // The character on the popup stands idle.
     Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimCharUi,
                                                      StatusAnimPlayerOnUi::Idle);
+    // Count the opening.
+    AnalyticManager::LogEvent_OpenFightInfo();
 }
 
 void UIInfoBattle::ButtonFight() {
     if (popup) popup->HidePopup(true);
     GameStateManager::SceneKegTossing();
+    AnalyticManager::LogEvent_FightMiniGame();
 }

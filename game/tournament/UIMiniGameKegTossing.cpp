@@ -7,16 +7,11 @@
 #include "game/core/BaseUI.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
-#include "game/idle_ui/UIMain.h"
+#include "game/presentation/AnimHelpers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/training/DataManager.h"
 
 namespace {
-
-Observer::EventCallback Cb(UIMiniGameKegTossing* self,
-                           void (UIMiniGameKegTossing::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
 
 constexpr int kSoundMatchStart = 9;
 
@@ -36,23 +31,11 @@ void UIMiniGameKegTossing::Start() {
 }
 
 void UIMiniGameKegTossing::OnEnable() {
-    GameStateManager::OnStateChanged.add(
-        StateDelegate::Of(this, &UIMiniGameKegTossing::GameStateManager_OnStateChanged));
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnAnimationEndLoading,
-                          Cb(this, &UIMiniGameKegTossing::OnAnimationEndLoading));
-    hub->RegisterListener(EventID::OnUpdateUIKegTossing,
-                          Cb(this, &UIMiniGameKegTossing::OnUpdateUIKegTossing));
+    RegisterListeners(this, kListens);
 }
 
 void UIMiniGameKegTossing::OnDisable() {
-    GameStateManager::OnStateChanged.remove(
-        StateDelegate::Of(this, &UIMiniGameKegTossing::GameStateManager_OnStateChanged));
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnAnimationEndLoading,
-                        Cb(this, &UIMiniGameKegTossing::OnAnimationEndLoading));
-    hub->RemoveListener(EventID::OnUpdateUIKegTossing,
-                        Cb(this, &UIMiniGameKegTossing::OnUpdateUIKegTossing));
+    RemoveListeners(this, kListens);
 }
 
 void UIMiniGameKegTossing::GameStateManager_OnStateChanged(GameState current, GameState,
@@ -69,7 +52,7 @@ void UIMiniGameKegTossing::GameStateManager_OnStateChanged(GameState current, Ga
 
 void UIMiniGameKegTossing::OnAnimationEndLoading(const std::any&) {
     if (GameStateManager::CurrentState() != GameState::SceneKegTossing) return;
-    UIMain::ShowAnimTarget({objLogoRank, objColorBar, objNamePlayer, objNameEnemy, objButtonToss});
+    ShowAnimTarget({objLogoRank, objColorBar, objNamePlayer, objNameEnemy, objButtonToss});
     if (AudioManager::instance) AudioManager::instance->PlaySound(kSoundMatchStart);
 }
 

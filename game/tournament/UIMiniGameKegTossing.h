@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameStateManager.h"
+#include "game/core/Listeners.h"
 #include "game/tournament/KegTossingController.h"
 
 class BaseUI;
@@ -42,4 +43,12 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static constexpr Listen<UIMiniGameKegTossing> kListens[] = {
+        Listen<UIMiniGameKegTossing>::StateChanged(
+            &UIMiniGameKegTossing::GameStateManager_OnStateChanged),
+        {EventID::OnAnimationEndLoading, &UIMiniGameKegTossing::OnAnimationEndLoading},
+        {EventID::OnUpdateUIKegTossing, &UIMiniGameKegTossing::OnUpdateUIKegTossing},
+    };
 };

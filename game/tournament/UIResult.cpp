@@ -1,9 +1,8 @@
 #include "game/tournament/UIResult.h"
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "game/core/BaseUI.h"
 #include "game/core/CurrencyManager.h"
 #include "game/core/EventDispatcher.h"
@@ -12,7 +11,9 @@
 #include "game/idle_ui/UIController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/NotiManager.h"
+#include "game/services/AdmobManager.h"
 #include "game/training/DataManager.h"
+#include "game/training/Rewards.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ constexpr int kSoundLose = 10;
 constexpr int kSoundWin = 14;
 
 }  // namespace
-
-double UIResult::Reward(bool win, int enemyId) {
-    const float base = win ? 800.0f : 80.0f;
-    return static_cast<double>(base * std::pow(2.0f, static_cast<float>(enemyId - 1)));
-}
 
 void UIResult::Start() {
     popup = GetComponent<BaseUI>();
@@ -35,19 +31,17 @@ void UIResult::Start() {
 }
 
 void UIResult::OnEnable() {
-    Observer::EventDispatcher::Instance()->RegisterListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RegisterListeners(this, kListens);
 }
 
 void UIResult::OnDisable() {
-    Observer::EventDispatcher::Instance()->RemoveListener(
-        EventID::OnShowUIResult, Observer::EventCallback::Of(this, &UIResult::OnShowUIResult));
+    RemoveListeners(this, kListens);
 }
 
 void UIResult::OnShowUIResult(const std::any& obj) {
     const auto* message = std::any_cast<MessageUiResult>(&obj);
     if (!message) return;
-    // 1-2.
+    // Reset both pages and read the result.
     SetButtonsInteractable(true);
     if (objWin) objWin->SetActive(false);
     if (objLose) objLose->SetActive(false);
@@ -56,23 +50,23 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     const int step = PlayerPrefSave::GetIdEnemyCurrent();
     const int enemyId =
         DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
-    reward = Reward(isWin, enemyId);
+    reward = MatchReward(enemyId, isWin);
     auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
-        // 3.
+        // A win: the character cheers and the ladder moves on.
         hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Happy);
         if (objWin) objWin->SetActive(true);
         if (objLose) objLose->SetActive(false);
         if (txtRewardWin) txtRewardWin->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         PlayerPrefSave::SetIdEnemyCurrent(step + 1);
     } else {
-        // 4.
+        // A loss: the character is sad.
         hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Sad);
         if (txtRewardLose) txtRewardLose->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         if (objWin) objWin->SetActive(false);
         if (objLose) objLose->SetActive(true);
     }
-    // 5.
+    // The page opens after a short pause.
     Invoke(&UIResult::DelayShowPopup, kPageDelay);
 }
 
@@ -83,9 +77,16 @@ void UIResult::DelayShowPopup() {
 }
 
 void UIResult::BtnAds() {
-    // Rewarded ads come with the ad facade; until it is part of the game,
-    // every request ends on the failure path, so the player is told.
-    OnRewardedAdFailed();
+    if (!AdmobManager::instance) return;
+    engine::Ref<UIResult> self(this);
+    AdmobManager::instance->ShowReward(
+        [self] {
+            if (self) self->OnRewardedAdCompleted();
+        },
+        [self] {
+            if (self) self->OnRewardedAdFailed();
+        },
+        "reward win x5");
 }
 
 void UIResult::OnRewardedAdCompleted() {
@@ -102,6 +103,7 @@ void UIResult::OnRewardedAdFailed() {
 void UIResult::BtnNoThanks() {
     if (UIController::instance) UIController::instance->OnChangeMoney(reward);
     BackToTrain();
+    if (AdmobManager::instance) AdmobManager::instance->ShowInter("back idle", nullptr);
 }
 
 void UIResult::BackToTrain() {

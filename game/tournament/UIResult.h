@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/Listeners.h"
 
 class BaseUI;
 
@@ -30,10 +31,6 @@ public:
     static constexpr float kPageDelay = 3.0f;
     static constexpr float kReturnDelayAfterAd = 2.0f;
 
-    // 800 x 2^(EnemyID - 1) for a win, a tenth of it for a loss, in single
-    // precision.
-    static double Reward(bool win, int enemyId);
-
     void OnShowUIResult(const std::any& obj);
     void DelayShowPopup();
     void BtnAds();
@@ -49,4 +46,8 @@ private:
     void OnRewardedAdCompleted();
     void OnRewardedAdFailed();
     void SetButtonsInteractable(bool interactable);
+
+    static constexpr Listen<UIResult> kListens[] = {
+        {EventID::OnShowUIResult, &UIResult::OnShowUIResult},
+    };
 };

@@ -13,31 +13,17 @@
 #include "game/training/DataManager.h"
 #include "game/training/StoredIndex.h"
 
-namespace {
-Observer::EventCallback Cb(AnimTrainManager* self, void (AnimTrainManager::*m)(const std::any&)) {
-    return Observer::EventCallback::Of(self, m);
-}
-}  // namespace
-
 void AnimTrainManager::Awake() {
     data = DataManager::instance.get();
     changeEquipment = GetComponent<ChangeEquipment>();
 }
 
 void AnimTrainManager::OnEnable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RegisterListener(EventID::OnChangeAnimTraining,
-                          Cb(this, &AnimTrainManager::OnChangeAnimTraining));
-    hub->RegisterListener(EventID::OnShowCutSceneTransform,
-                          Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+    RegisterListeners(this, kListens);
 }
 
 void AnimTrainManager::OnDisable() {
-    auto* hub = Observer::EventDispatcher::Instance();
-    hub->RemoveListener(EventID::OnChangeAnimTraining,
-                        Cb(this, &AnimTrainManager::OnChangeAnimTraining));
-    hub->RemoveListener(EventID::OnShowCutSceneTransform,
-                        Cb(this, &AnimTrainManager::OnShowCutSceneTransform));
+    RemoveListeners(this, kListens);
 }
 
 void AnimTrainManager::Start() {
@@ -46,18 +32,18 @@ void AnimTrainManager::Start() {
 
 void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
     if (!data) return;
-    // 1. The old dumbbell goes before the new one comes: never two at once.
+    // The old dumbbell goes before the new one comes: never two at once.
     if (changeEquipment) changeEquipment->RemoveObject(dumbbellCurrent);
     dumbbellCurrent = nullptr;
-    // 2.
+    // The exercise index of the payload.
     if (const auto* index = std::any_cast<std::int32_t>(&obj)) idExCurrent = *index;
-    // 3. The new part's own level: the training manager posts this event
-    //    before it updates levelCurrent, so reading that would give the
-    //    previous part's dumbbell.
+    // The new part's own level: the training manager posts this event
+    // before it updates levelCurrent, so reading that would give the
+    // previous part's dumbbell.
     const TypePart part = data->CurrentPart;
     const int weight = data->PartRow(part).Weight;
-    // 4. The payload is the stored exercise: one the part does not have is
-    //    clamped, so the character still trains and earns.
+    // The payload is the stored exercise: one the part does not have is
+    // clamped, so the character still trains and earns.
     const std::vector<AnimTrain>& list = part == TypePart::Arm   ? listExArm
                                          : part == TypePart::Leg ? listExLeg
                                                                  : listExBody;
@@ -66,10 +52,10 @@ void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
         ClampStoredIndex(PlayerPrefSave::KeyOfCurrentEx(), idExCurrent, list.size(),
                          "the " + std::string(NameOf(part)) + " exercises"));
     const AnimTrain& exercise = list[static_cast<std::size_t>(idExCurrent)];
-    // 5.
+    // Play the exercise.
     if (anim) anim->Play(exercise.nameAnim);
-    // 6. Dumbbell step Weight is model Weight - 1 (the content checker keeps
-    //    every reachable step within the models).
+    // Dumbbell step Weight is model Weight - 1 (the content checker keeps
+    // every reachable step within the models).
     const std::vector<engine::TemplateRef>& models = exercise.weightTrainingEx;
     if (changeEquipment && weight >= 1 && static_cast<std::size_t>(weight) <= models.size())
         dumbbellCurrent =
@@ -88,12 +74,12 @@ engine::Routine AnimTrainManager::Transform() {
 void AnimTrainManager::Update() {
     if (!data) return;
     const TypePart p = data->CurrentPart;
-    // 1. Fast while tapping pays, the upgraded speed otherwise.
+    // Fast while tapping pays, the upgraded speed otherwise.
     if (anim)
         anim->speed =
             data->UseStaminaFlag(p) ? speedAnimStamina : data->StatRow(p, TypeStats::Speed).Speed;
     if (!mat_lava) return;
-    // 2-3.
+    // Stamina dissolves the ring, and its lava texture scrolls.
     mat_lava->SetFloat("_DissolveValue",
                        PlayerPrefSave::GetStaminaCurrent(p) / data->StaminaRow(p).Stamina);
     baseOffset += engine::Time::deltaTime * 0.5f;
@@ -105,11 +91,11 @@ void AnimTrainManager::OnAnimationEvent(std::string_view function) {
 }
 
 void AnimTrainManager::IncomeMoney() {
-    // 1. Without the effect manager nothing is paid.
+    // Without the effect manager nothing is paid.
     if (!EffectManager::instance || !UIController::instance || !UIController::instance->UIMain)
         return;
     UIMain* hud = UIController::instance->UIMain;
-    // 2-3. Paid when the first coin arrives, at the rate of that moment.
+    // Paid when the first coin arrives, at the rate of that moment.
     EffectManager::instance->SpawnFxIncomeMoney(hud->iconMoney, hud->transform(), [] {
         if (UIController::instance && DataManager::instance)
             UIController::instance->OnChangeMoney(DataManager::instance->income);

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
+#include "game/core/Listeners.h"
 
 namespace engine {
 class Animator;
@@ -53,4 +54,9 @@ protected:
 
 private:
     engine::Routine Transform();
+
+    static constexpr Listen<AnimTrainManager> kListens[] = {
+        {EventID::OnChangeAnimTraining, &AnimTrainManager::OnChangeAnimTraining},
+        {EventID::OnShowCutSceneTransform, &AnimTrainManager::OnShowCutSceneTransform},
+    };
 };

@@ -11,26 +11,27 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/idle_ui/UIMainIdle.h"
+#include "game/services/AdmobManager.h"
 #include "game/training/StoredIndex.h"
 
 void DataManager::Awake() {
-    // 1.
+    // The manager callers reach.
     instance = this;
     {
         // Saved together: a purse without its launch count would make every
         // later launch a first one, and reset the money.
         const PlayerPrefSave::Transaction launch;
-        // 2. First launch: the starting purse and full stamina.
+        // First launch: the starting purse and full stamina.
         if (PlayerPrefSave::IsFirstLaunch()) {
             PlayerPrefSave::SetMoney(100);
             PlayerPrefSave::SetGem(0);
             for (TypePart part : kAllParts)
                 PlayerPrefSave::SetStaminaCurrent(part, StaminaRow(part).Stamina);
         }
-        // 3. Every launch counts.
+        // Every launch counts.
         PlayerPrefSave::SetCountPlayGame(PlayerPrefSave::GetCountPlayGame() + 1);
     }
-    // 4.
+    // Training resumes on the stored part.
     CurrentPart = PlayerPrefSave::GetCurrentPart();
 }
 
@@ -40,16 +41,16 @@ void DataManager::Start() {
 }
 
 void DataManager::OnChangePart(TypePart type) {
-    // 1.
+    // Select and store the part.
     CurrentPart = type;
     PlayerPrefSave::SetCurrentPart(type);
-    // 2. The exercise handler runs here, before the new part's level is known.
+    // The exercise handler runs here, before the new part's level is known.
     EventDispatcherExtension::PostEvent(
         this, EventID::OnChangeAnimTraining,
         static_cast<std::int32_t>(PlayerPrefSave::GetCurrentExWithPart()));
-    // 3.
+    // The new part's level.
     levelCurrent = PartLevel(type);
-    // 4. Record the new part's values, so a part change is never a milestone.
+    // Record the new part's values, so a part change is never a milestone.
     const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     currentMuscle = row.Muscle;
     currentDumbell = row.Weight;
@@ -58,13 +59,13 @@ void DataManager::OnChangePart(TypePart type) {
 void DataManager::Update() {
     if (GameStateManager::CurrentState() != GameState::SceneIdle) return;
 
-    // 1.
+    // The trained part's level.
     levelCurrent = PartLevel(CurrentPart);
-    // 2. Income rate, and the HUD's label of it.
+    // Income rate, and the HUD's label of it.
     income = dataGame.IncomeRate(LevelArm, LevelLeg, LevelBody);
     if (UIController::instance) UIController::instance->OnChangeIncome();
 
-    // 3. A tap on the scene (not on the interface) spends stamina.
+    // A tap on the scene (not on the interface) spends stamina.
     if (engine::Input::GetMouseButtonDown(0) && !CheckClickUI()) {
         if (PlayerPrefSave::GetStaminaCurrent(CurrentPart) >= StaminaRow(CurrentPart).StaminaCost)
             UseStamina();
@@ -72,14 +73,14 @@ void DataManager::Update() {
     }
 
     const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
-    // 4. Muscle milestone.
+    // Muscle milestone.
     if (currentMuscle != row.Muscle) {
         currentMuscle = row.Muscle;
         EventDispatcherExtension::PostEvent(this, EventID::OnShowCutSceneTransform);
         engine::Log::Debug("Show Scene Tranform");
         EventDispatcherExtension::PostEvent(this, EventID::OnShowUIMuscleUp);
     }
-    // 5. Dumbbell milestone. The interstitial joins when the ad facade exists.
+    // Dumbbell milestone.
     if (currentDumbell != row.Weight) {
         currentDumbell = row.Weight;
         EventDispatcherExtension::PostEvent(
@@ -87,8 +88,10 @@ void DataManager::Update() {
             static_cast<std::int32_t>(PlayerPrefSave::GetCurrentExWithPart()));
         engine::Log::Debug("show popup change dumbbel");
         EventDispatcherExtension::PostEvent(this, EventID::OnShowUIUnlockDumbell);
+        if (AdmobManager::instance)
+            AdmobManager::instance->ShowInter("popup unlock weight", nullptr);
     }
-    // 6. The tournament badge.
+    // The tournament badge.
     if (UIController::instance && UIController::instance->UIMainIdle)
         if (engine::GameObject* badge = UIController::instance->UIMainIdle->iconNotiFight)
             badge->SetActive(AllPartsAtCap());
@@ -119,8 +122,8 @@ bool DataManager::CheckClickUI() const {
 }
 
 void DataManager::UseStamina() {
-    // 1-3. A part stays in use while paying taps follow each other within a
-    //      second; the timer then returns every part to regenerating.
+    // A part stays in use while paying taps follow each other within a
+    // second; the timer then returns every part to regenerating.
     disposableStamina.Dispose();
     UseStaminaFlag(CurrentPart) = true;
     disposableStamina = engine::Timers::Once(

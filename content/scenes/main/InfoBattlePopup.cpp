@@ -59,10 +59,11 @@ void BattleRow(UIInfoBattle* info, Transform* panel) {
 }  // namespace
 
 BaseUI* BuildInfoBattlePopup(Transform* canvas, const engine::SpriteRef& character) {
-    GameObject* popup = engine::CreateUIObject("UIInfoBattle", canvas);
-    BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "TOURNAMENT", {900, kPanelHeight}, base);
-    CloseButton(panel, base);
+    const Popup shell = PopupShell(canvas, "UIInfoBattle", "TOURNAMENT", {900, kPanelHeight});
+    CloseButton(shell);
+    GameObject* popup = shell.root;
+    GameObject* panel = shell.panel;
+    BaseUI* base = shell.base;
     auto* info = popup->AddComponent<UIInfoBattle>();
     base->eventShow.AddListener([info] { info->OnOpen(); });
     Transform* t = panel->transform();

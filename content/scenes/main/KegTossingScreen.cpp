@@ -26,10 +26,10 @@ GameObject* SlideIn(GameObject* o, glm::vec2 from) {
 // A name plate; its first child is the label.
 GameObject* NamePlate(const std::string& name, Transform* root, glm::vec2 anchor, glm::vec2 at,
                       glm::vec2 from, const std::string& text, glm::vec4 color) {
-    GameObject* plate = ui::Rect(name, root, anchor, at, {430, 120});
+    GameObject* plate = ui::Rect(name, root, anchor, at, {380, 110});
     ui::Label(ui::Fill("txtName", plate->transform(), 16), text, 50, ui::kWhite);
     ui::Sliced(plate, "pill_dark");
-    GameObject* stripe = ui::Rect("stripe", plate->transform(), {0.5f, 0}, {0, 8}, {330, 8});
+    GameObject* stripe = ui::Rect("stripe", plate->transform(), {0.5f, 0}, {0, 8}, {290, 8});
     ui::Image(stripe, "")->color = color;
     return SlideIn(plate, from);
 }
@@ -44,17 +44,17 @@ void BuildKegTossingScreen(Transform* canvas) {
     auto* screen = root->AddComponent<UIMiniGameKegTossing>();
     Transform* t = root->transform();
 
-    // Logo, top centre, between the two names.
-    GameObject* logo = ui::Rect("objLogoRank", t, kTop, {0, -40}, {200, 200});
+    // Logo, top centre, between the two names; the kegs fly high above the
+    // stage, so everything stays near the top edge.
+    GameObject* logo = ui::Rect("objLogoRank", t, kTop, {0, -24}, {170, 170});
     ui::Image(logo, "icon_fight");
-    ui::Label(ui::Rect("txt", logo->transform(), {0.5f, 0}, {0, -50}, {300, 60}), "KEG TOSS", 44);
+    ui::Label(ui::Rect("txt", logo->transform(), {0.5f, 0}, {0, -46}, {300, 56}), "KEG TOSS", 40);
     screen->objLogoRank = SlideIn(logo, {0, 260});
 
-    screen->objNamePlayer = NamePlate("objNamePlayer", t, kTopLeft, {30, -280}, {-480, -280}, "YOU",
+    screen->objNamePlayer = NamePlate("objNamePlayer", t, kTopLeft, {24, -50}, {-420, -50}, "YOU",
                                       {0.35f, 0.75f, 1.0f, 1.0f});
-    screen->objNameEnemy = NamePlate("objNameEnemy", t, kTopRight, {-30, -280}, {480, -280}, "",
+    screen->objNameEnemy = NamePlate("objNameEnemy", t, kTopRight, {-24, -50}, {420, -50}, "",
                                      {1.0f, 0.4f, 0.35f, 1.0f});
-    ui::Label(ui::Rect("vs", t, kTop, {0, -290}, {160, 100}), "VS", 64, ui::kGold);
 
     // The timing bar: laid out in the units its zones are read in and shown
     // twice as large. The arrow is its child, so both share those units.

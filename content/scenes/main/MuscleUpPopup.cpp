@@ -6,7 +6,6 @@
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
 #include "engine/ui/UIDraw.h"
-#include "game/core/BaseUI.h"
 #include "game/idle_ui/UIMuscleUp.h"
 
 using engine::GameObject;
@@ -15,7 +14,8 @@ using ui::kTop;
 
 namespace {
 
-// Tall enough that the reward buttons sit below the reward amount.
+// Tall enough that the reward buttons sit below the reward amount, which
+// ends the content.
 constexpr float kPanelHeight = 1290;
 
 // A row of three star slots; returns the lit stars.
@@ -35,12 +35,9 @@ std::array<GameObject*, 3> StarRow(const std::string& name, Transform* parent, g
 }  // namespace
 
 void BuildMuscleUpPopup(Transform* canvas) {
-    GameObject* popup = engine::CreateUIObject("UIMuscleUp", canvas);
-    BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "MUSCLE UP!", {900, kPanelHeight}, base);
-    base->soundClose = false;  // the popup plays its own closing sound
-    auto* up = popup->AddComponent<UIMuscleUp>();
-    base->eventHide.AddListener([up] { up->Onclose(); });
+    GameObject* panel = nullptr;
+    auto* up = RewardPopupShell<UIMuscleUp>(canvas, "UIMuscleUp", "MUSCLE UP!", {900, kPanelHeight},
+                                            -800, panel);
     Transform* t = panel->transform();
 
     // The part: icon and name.
@@ -62,8 +59,4 @@ void BuildMuscleUpPopup(Transform* canvas) {
     // Stars, old and new.
     up->starOld = StarRow("starOld", t, {-200, -700});
     up->starNew = StarRow("starNew", t, {200, -700});
-
-    // The reward and its two buttons.
-    up->txtMoney = RewardAmount(panel, -800);
-    RewardButtons(popup, kPanelHeight, base, up->btnReward, up->btnNotks);
 }

@@ -10,10 +10,9 @@ using engine::GameObject;
 using ui::kTop;
 
 BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas) {
-    GameObject* popup = engine::CreateUIObject("UIRemoveAds", canvas);
-    BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "NO ADS", {820, 780}, base);
-    CloseButton(panel, base);
+    const Popup popup = PopupShell(canvas, "UIRemoveAds", "NO ADS", {820, 780});
+    CloseButton(popup);
+    GameObject* panel = popup.panel;
     ui::Image(ui::Rect("icon", panel->transform(), kTop, {0, -150}, {170, 170}), "icon_remove_ads");
     auto* text =
         ui::Label(ui::Rect("txtInfo", panel->transform(), kTop, {0, -345}, {700, 180}),
@@ -23,6 +22,6 @@ BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas) {
     text->outlineWidth = 0;
     engine::Button* ok = ui::Button("btnOk", panel->transform(), {0.5f, 0}, {0, 60}, {380, 130},
                                     "button_green", "OK");
-    ok->onClick.AddListener([base] { base->HidePopup(true); });
-    return base;
+    ok->onClick.AddListener([base = popup.base] { base->HidePopup(true); });
+    return popup.base;
 }

@@ -44,9 +44,10 @@ Page BuildPage(const std::string& name, GameObject* panel, BaseUI* base, const s
 }  // namespace
 
 void BuildResultPopup(Transform* canvas, const engine::SpriteRef& character) {
-    GameObject* popup = engine::CreateUIObject("UIResult", canvas);
-    BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "", {900, kPanelHeight}, base);
+    const Popup shell = PopupShell(canvas, "UIResult", "", {900, kPanelHeight});
+    GameObject* popup = shell.root;
+    GameObject* panel = shell.panel;
+    BaseUI* base = shell.base;
     auto* result = popup->AddComponent<UIResult>();
 
     if (character)

@@ -13,11 +13,10 @@ using engine::GameObject;
 using ui::kTop;
 
 BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
-    GameObject* popup = engine::CreateUIObject("UISetting", canvas);
-    BaseUI* base = nullptr;
-    GameObject* panel = PopupShell(popup, "SETTINGS", {860, 980}, base);
-    CloseButton(panel, base);
-    auto* setting = popup->AddComponent<UISetting>();
+    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 980});
+    CloseButton(popup);
+    GameObject* panel = popup.panel;
+    auto* setting = popup.root->AddComponent<UISetting>();
 
     // One row per toggle: icon, label, and an off/on switch.
     struct Row {
@@ -58,5 +57,5 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
     // Quit along the bottom.
     setting->btnQuit = ui::Button("btnQuit", panel->transform(), {0.5f, 0}, {0, 70}, {460, 140},
                                   "button_red", "QUIT");
-    return base;
+    return popup.base;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Device {
+public:
+    // An anonymous id for this install: random, made at the first launch
+    // and kept in the preference store, so it stays the same from run to
+    // run. It is never derived from the machine or the player. Main thread.
+    static std::string UniqueIdentifier();
+};
+
+}  // namespace engine
