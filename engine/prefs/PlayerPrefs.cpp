@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Checkpointer.h"
 #include "engine/prefs/StoreFiles.h"
 
 namespace engine {
@@ -63,8 +64,14 @@ Store& TheStore() {
     return store;
 }
 
+Checkpointer& TheCheckpointer() {
+    static Checkpointer checkpointer;
+    return checkpointer;
+}
+
 // Closes the database and its statements; the loaded entries stay.
 void Release(Store& store) {
+    TheCheckpointer().Stop();
     for (sqlite3_stmt* stmt :
          {store.upsert, store.remove, store.begin, store.commit, store.rollback})
         sqlite3_finalize(stmt);
@@ -225,12 +232,10 @@ Attempt Setup(Store& store) {
     // written by a newer SQLite that this one may read but not write.
     if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file is read-only"};
 
-    // The store holds a few kilobytes: a WAL of SQLite's default 1000 pages
-    // (4 MB) would be most of its disk use. A short one, cut back after each
-    // checkpoint, keeps it small.
+    // The store holds a few kilobytes: its WAL, grown to 4 MB by the time
+    // of a checkpoint, is cut back when a writer starts it over.
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous=NORMAL;"
-                      "PRAGMA wal_autocheckpoint=64;"
                       "PRAGMA journal_size_limit=65536;"
                       "CREATE TABLE IF NOT EXISTS prefs("
                       "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
@@ -436,6 +441,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     }
     if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
 
+    TheCheckpointer().Start(store.db, file);
     if (!store_files::KeepBackup(dataDir, store.db, reason))
         Log::Error("Cannot keep a backup of the preferences store: " + reason);
     return true;
