@@ -18,15 +18,16 @@
 // use; while no fault is set it changes nothing.
 namespace fault_vfs {
 
-// Atomic: the store checkpoints on a thread of its own.
+// Atomic: the store checkpoints on a thread of its own, and a test may use a
+// second connection from another thread (a foreign lock).
 struct State {
-    std::atomic<int> failWith = SQLITE_OK;  // the error of a failing write
-    std::atomic<int> writesLeft = 0;        // writes that still succeed before the failing starts
-    std::atomic<bool> nextDatabaseReadOnly = false;
-    std::atomic<std::size_t> commits = 0;
-    std::atomic<std::size_t> accesses = 0;
-    std::atomic<std::size_t> syncsOnOtherThreads = 0;
-    std::atomic<std::size_t> syncsOnInstallingThread = 0;
+    std::atomic<int> failWith{SQLITE_OK};  // the error of a failing write
+    std::atomic<int> writesLeft{0};        // writes that still succeed before the failing starts
+    std::atomic<bool> nextDatabaseReadOnly{false};
+    std::atomic<std::size_t> commits{0};
+    std::atomic<std::size_t> accesses{0};
+    std::atomic<std::size_t> syncsOnOtherThreads{0};
+    std::atomic<std::size_t> syncsOnInstallingThread{0};
     std::thread::id installingThread = std::this_thread::get_id();
 };
 

@@ -46,17 +46,17 @@ private:
 };
 
 // Owns every scene object and the frame (the loaded scenes are
-// SceneManager's). World.cpp is the
-// one place that calls the lifecycle hooks; its header comment gives the
-// order.
+// SceneManager's). World.cpp is the one place that calls the lifecycle
+// hooks; its header comment gives the order.
 class World {
 public:
     // Drops everything the world holds: objects (without calling their
     // hooks), scenes, build list, routines, timers and time. Tests start
     // from here.
     static void Reset();
-    // Counts Reset calls, so engine systems that keep their own state (tweens)
-    // notice a fresh world and drop what belonged to the old one.
+    // Counts Reset calls, so engine systems that keep their own state
+    // (tweens, the physics world) notice a fresh world and drop what
+    // belonged to the old one.
     static std::uint64_t generation();
 
     // Runs one frame of `unscaledDt` seconds.
