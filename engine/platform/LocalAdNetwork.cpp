@@ -89,8 +89,8 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     std::unique_ptr<ServiceThread> worker;
     void Tick();
 
-    // `decide` runs on the worker thread at `due` and returns what the main
-    // thread then does (or nothing).
+    // `decide` runs on the worker thread `delay` seconds of real time from
+    // now and returns what the main thread then does (or nothing).
     using MainStep = std::function<void(Core&)>;
     void Schedule(double delay, std::function<MainStep(std::mt19937&)> decide) {
         std::weak_ptr<Core> weak = weak_from_this();
