@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GLShaders.h"
+#include "engine/render/MipChain.h"
 
 namespace engine {
 namespace {
@@ -69,18 +70,28 @@ void SetVec3(GLint location, const glm::vec3& v) {
     glUniform3fv(location, 1, glm::value_ptr(v));
 }
 
-void UploadPixels(int width, int height, const std::uint8_t* rgba) {
+void UploadPixels(int width, int height, const std::uint8_t* rgba, TextureSampling sampling) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width <= 0 || height <= 0) {
         // An empty image (a blank label) stays a valid, invisible texture.
         const std::uint8_t clear[4] = {0, 0, 0, 0};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (sampling == TextureSampling::Exact) {
+        // One level: the mipmapping sampler then reads it as it is.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return;
     }
     // Interface art is drawn at half its size in the default window; mipmaps
     // keep its edges smooth there.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<MipLevel> chain = BuildMipChain(width, height, rgba);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, chain[i].width,
+                     chain[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain[i].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.size()));
 }
 
 GLuint MakeSampler(GLint wrap) {
@@ -230,7 +241,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
-    UploadPixels(1, 1, white);
+    UploadPixels(1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
@@ -289,11 +300,11 @@ glm::ivec2 GLRenderer::DrawableSize() const {
 // ---- textures --------------------------------------------------------------
 
 TextureRef GLRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba,
-                                     const std::string& name) {
+                                     const std::string& name, TextureSampling sampling) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    UploadPixels(width, height, rgba);
+    UploadPixels(width, height, rgba, sampling);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     std::shared_ptr<bool> alive = state_->alive;
@@ -305,6 +316,7 @@ TextureRef GLRenderer::CreateTexture(int width, int height, const std::uint8_t* 
     texture->width = width;
     texture->height = height;
     texture->name = name;
+    texture->sampling = sampling;
     texture->owner = state_->serial;
     return texture;
 }
@@ -319,13 +331,7 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    if (width == texture.width && height == texture.height && width > 0 && height > 0) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
-        UploadPixels(width, height, rgba);
-    }
+    UploadPixels(width, height, rgba, texture.sampling);
     glBindTexture(GL_TEXTURE_2D, 0);
     texture.width = width;
     texture.height = height;
@@ -379,6 +385,7 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     texture->width = width;
     texture->height = height;
     texture->name = name;
+    texture->sampling = TextureSampling::Exact;
     texture->owner = s.serial;
     texture->framebuffer = complete ? framebuffer : 0;
     return texture;

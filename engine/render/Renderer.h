@@ -10,6 +10,11 @@
 
 namespace engine {
 
+// How a texture is sampled. Art drawn at other sizes than its own gets a mip
+// chain so its edges stay smooth when shrunk; text is drawn 1:1 and needs
+// none.
+enum class TextureSampling { Mipmapped, Exact };
+
 // An RGBA8 image on the GPU (or, with the null renderer, only its size).
 // Colours in textures are sRGB, as painted.
 struct Texture {
@@ -17,6 +22,7 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::string name;
+    TextureSampling sampling = TextureSampling::Mipmapped;
     // The renderer instance that made the handle (0: none). A handle from a
     // closed window means nothing to the next one, so it is never bound.
     std::uint64_t owner = 0;
@@ -62,7 +68,8 @@ public:
     virtual glm::ivec2 DrawableSize() const = 0;
 
     virtual TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
-                                     const std::string& name) = 0;
+                                     const std::string& name,
+                                     TextureSampling sampling = TextureSampling::Mipmapped) = 0;
     virtual void UpdateTexture(Texture& texture, int width, int height,
                                const std::uint8_t* rgba) = 0;
     // A texture that cameras can draw into (see RenderTexture).
