@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
     }
-    engine::Audio::Init(options.headless);
+    engine::Audio::InitInBackground(options.headless);
     engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
