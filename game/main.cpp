@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
+#include "game/presentation/QualitySettings.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Audio::InitInBackground(options.headless);
+    QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
