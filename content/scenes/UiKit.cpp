@@ -2,6 +2,7 @@
 
 #include "engine/ui/UIDraw.h"
 #include "game/presentation/AnimHelpers.h"
+#include "game/presentation/CanvasReferenceScaler.h"
 
 namespace ui {
 
@@ -9,6 +10,7 @@ engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
     engine::GameObject* o = engine::CreateUIObject(name);
     o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
     o->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    o->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
     return o;
 }
 
