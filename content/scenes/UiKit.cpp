@@ -63,7 +63,7 @@ engine::Button* Button(const std::string& name, engine::Transform* parent, glm::
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        const std::string& text, int textSize) {
     engine::GameObject* o = Rect(name, parent, anchor, position, size);
-    Sliced(o, sprite);
+    Sliced(o, sprite)->minimumHitSize = {kThumb, kThumb};
     auto* button = o->AddComponent<engine::Button>();
     o->AddComponent<AnimButton>();
     if (!text.empty()) {
@@ -84,7 +84,7 @@ AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from) {
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                            glm::vec2 position, float size, const std::string& icon) {
     engine::GameObject* o = Rect(name, parent, anchor, position, {size, size});
-    Image(o, icon);
+    Image(o, icon)->minimumHitSize = {kThumb, kThumb};
     auto* button = o->AddComponent<engine::Button>();
     o->AddComponent<AnimButton>();
     return button;
