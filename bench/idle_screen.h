@@ -13,6 +13,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "game/core/GameStateManager.h"
 #include "tests/prefs_test_dir.h"
 
@@ -26,9 +27,9 @@ struct IdleScreen {
         engine::WindowOptions window;
         window.vsync = false;  // measure the frame, not the display
         if (!engine::Window::Open(window)) return;
-        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-        auto content =
-            std::make_shared<const GameContent>(LoadContent(DefaultContentDir()).content);
+        engine::SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
+        auto content = std::make_shared<const GameContent>(
+            LoadContent(GameFolders::ShippedContentDir()).content);
         engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
         engine::RenderPipeline::Install();

@@ -2,11 +2,14 @@
 // throwers' flights, and the toss screen's zones.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/LocalAnalytics.h"
+#include "engine/platform/Services.h"
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/time/Time.h"
@@ -333,6 +336,26 @@ TEST_F(MatchTest, AHeldKegFollowsTheHandOnlyOnceTheThrowStarts) {
     EXPECT_TRUE(player->isHand);
     EXPECT_EQ(keg->parent(), player->targetFollow);
     EXPECT_EQ(keg->localPosition, glm::vec3(0.0f, 0.1f, 0.0f));
+}
+
+TEST_F(MatchTest, EveryDrawIsLoggedAndThenTheLossAllForTheSameOpponent) {
+    engine::Services::Install(
+        {nullptr, std::make_shared<engine::LocalAnalytics>(dir.path()), nullptr, nullptr, nullptr});
+    Start(0, 0, 2, {{{0, 0, 100}}});  // three draws, then the player fails
+    for (int i = 0; i < 4; ++i) Exchange(ColorSection::Green);
+    engine::Services::Uninstall();
+    std::vector<std::string> lines;
+    std::ifstream in(dir.path() / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = i < 3 ? "DrawMiniGame" : "LoseMiniGame";
+        EXPECT_EQ(lines[i].find("{\"name\":\"" + name +
+                                "\",\"params\":[{\"name\":\"idEnemy\","
+                                "\"type\":\"int\",\"value\":0}]"),
+                  0u)
+            << lines[i];
+    }
 }
 
 // The timing wheel over five sections on layer 12.
