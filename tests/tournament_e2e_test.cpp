@@ -70,6 +70,13 @@ TEST_F(TournamentRunTest, AStoreAtTheCapsWinsOnGreenTapsAndClimbsTheLadder) {
     EXPECT_GE(saved.money, 1000 + 800);  // the win pays 800; idle income comes on top
     EXPECT_EQ(Count(log, "showpopup"), 1u);
     EXPECT_EQ(Count(log, "unload SceneKegTossing"), 1u) << "back to training";
+
+    // Back in training the next step's caps hold: a stat stopped at the old
+    // cap - 1 rises again.
+    ASSERT_EQ(Run("--seconds 7", "6.0 click btnStamina\n"), 0) << log;
+    int stamina = 0;
+    Store([&] { stamina = PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Stamina); });
+    EXPECT_EQ(stamina, 6);
 }
 
 TEST_F(TournamentRunTest, ARedTapWithAWeakArmLosesAndTheLadderStays) {
