@@ -58,7 +58,7 @@ void BuildKegTossingScreen(Transform* canvas) {
 
     // The timing bar: laid out in the units its zones are read in and shown
     // twice as large. The arrow is its child, so both share those units.
-    GameObject* bar = ui::Rect("objColorBar", t, {0.5f, 0}, {0, 560}, {440, 56});
+    GameObject* bar = ui::Rect("objColorBar", t, {0.5f, 0}, {0, 380}, {440, 56});
     engine::RectOf(bar)->pivot = {0.5f, 0.5f};
     bar->transform()->localScale = glm::vec3(2.0f);
     ui::Image(bar, "timing_bar")->preserveAspect = false;
@@ -69,8 +69,8 @@ void BuildKegTossingScreen(Transform* canvas) {
     screen->arrow = engine::RectOf(arrow);
     screen->objColorBar = SlideIn(bar, {0, -200});
 
-    engine::Button* toss = ui::Button("objButtonToss", t, {0.5f, 0}, {0, 200}, {560, 190},
-                                      "button_green", "TOSS!", 84);
+    engine::Button* toss =
+        ui::Button("objButtonToss", t, {0.5f, 0}, {0, 90}, {520, 170}, "button_green", "TOSS!", 84);
     engine::RectOf(toss->gameObject())->pivot = {0.5f, 0};
     screen->objButtonToss = SlideIn(toss->gameObject(), {0, -260});
 }
