@@ -3,6 +3,8 @@
 // the cheering loops) and fallen (every limb simulated).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "content/scenes/Arena.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -44,10 +46,24 @@ void BuildMatch(bool knockedOver) {
     for (int i = 0; i < 25; ++i) engine::World::Step(engine::Physics::kFixedDeltaTime);
 }
 
+// The physics share of each frame: from the end of the input phase to the
+// end of the physics phase (whose own step joined the frame first).
+struct PhysicsClock {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin;
+    double seconds = 0.0;
+    engine::FrameSystem start{engine::FramePhase::Input, [this] { begin = Clock::now(); }};
+    engine::FrameSystem stop{
+        engine::FramePhase::Physics,
+        [this] { seconds += std::chrono::duration<double>(Clock::now() - begin).count(); }};
+};
+
 void BM_ArenaPhysicsFrame(benchmark::State& state) {
     BuildMatch(state.range(0) != 0);
+    PhysicsClock clock;
     for (auto _ : state) engine::World::Step(engine::Physics::kFixedDeltaTime);
-    state.counters["steps"] = static_cast<double>(engine::Physics::stepCount());
+    state.counters["physics_us"] =
+        benchmark::Counter(clock.seconds * 1e6, benchmark::Counter::kAvgIterations);
     engine::World::Reset();
 }
 BENCHMARK(BM_ArenaPhysicsFrame)->Arg(0)->Arg(1)->ArgName("fallen")->Unit(benchmark::kMicrosecond);

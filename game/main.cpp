@@ -2,7 +2,9 @@
 // store, load the main scene, run the loop, close the store.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -12,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
+#include "game/core/GameFolders.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -53,12 +57,21 @@ int main(int argc, char** argv) {
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
+    if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
+    const std::filesystem::path contentDir = GameFolders::ContentDir();
     ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
         std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
+    }
+    // The models, sprites and sounds come from the build or the install; a
+    // game without them would start as an empty screen.
+    if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
+        std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
+                     GameFolders::AssetDir().c_str());
+        return kExitBadContent;
     }
 
     // 3. Timed input.
@@ -72,6 +85,15 @@ int main(int argc, char** argv) {
             return kExitBadUsage;
         }
         run.script = std::move(script.commands);
+    }
+
+    // Recording: every input the run applies, replayable with this seed.
+    if (options.record &&
+        !engine::InputRecorder::Start(*options.record, "recorded run: replay with --script " +
+                                                           options.record->string() + " --seed " +
+                                                           std::to_string(seed))) {
+        std::fprintf(stderr, "--record: cannot write %s\n", options.record->c_str());
+        return kExitBadUsage;
     }
 
     // 4. Save store: never play on without saving (an unwritable folder, or
@@ -95,7 +117,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Audio::Init(options.headless);
-    engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+    engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
@@ -112,7 +134,12 @@ int main(int argc, char** argv) {
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
-    const int exitCode = engine::Application::Run(run);
+    int exitCode = engine::Application::Run(run);
+    if (!engine::InputRecorder::Stop()) {
+        std::fprintf(stderr, "--record: %s is incomplete (a write failed)\n",
+                     options.record->c_str());
+        if (exitCode == 0) exitCode = kExitBadUsage;
+    }
 
     engine::World::Reset();
     engine::Services::Uninstall();

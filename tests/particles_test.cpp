@@ -24,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "tests/picture.h"
 #include "tests/world_fixture.h"
 
@@ -605,7 +606,7 @@ protected:
             GTEST_SKIP() << "no offscreen OpenGL here (SDL offscreen driver with Mesa EGL)";
         RenderPipeline::Install();
         RenderPipeline::SetUISource(BuildUIBatches);
-        SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+        SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
         engine::SceneManager::SetBuildList({{"Main", {}}});
         engine::SceneManager::LoadScene(0);
         std::string pattern =

@@ -190,6 +190,28 @@ TEST_F(PhysicsTest, RenderedPosesGlideBetweenFixedStepsAndStopWithTime) {
     EXPECT_EQ(ball->transform()->position().x, x.back());
 }
 
+TEST_F(PhysicsTest, ABodyTakesItsShapeFromTheCollidersItHasNow) {
+    Rigidbody* ball = Ball({0, 0, 5});
+    ball->useGravity = false;
+    engine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.rigidbody, ball);
+
+    engine::Destroy(ball->gameObject()->GetComponent<engine::SphereCollider>());
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));  // nothing left to hit
+    auto* box = ball->gameObject()->AddComponent<engine::BoxCollider>();
+    box->size = {2, 2, 2};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+
+    ball->SetEnabled(false);  // its collider stays as scenery
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.gameObject, ball->gameObject());
+}
+
 TEST_F(PhysicsTest, AJointHoldsALimbAtItsPivotWithinItsSwingLimit) {
     GameObject* anchor = GameObject::Create("Anchor");
     anchor->transform()->localPosition = {0, 5, 0};

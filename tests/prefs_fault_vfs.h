@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,12 +17,14 @@
 // use; while no fault is set it changes nothing.
 namespace fault_vfs {
 
+// Atomic: a test may use a second connection from another thread (a
+// foreign lock), and both reach this file system.
 struct State {
-    int failWith = SQLITE_OK;  // the error of a failing write
-    int writesLeft = 0;        // writes that still succeed before the failing starts
-    bool nextDatabaseReadOnly = false;
-    std::size_t commits = 0;
-    std::size_t accesses = 0;
+    std::atomic<int> failWith{SQLITE_OK};  // the error of a failing write
+    std::atomic<int> writesLeft{0};        // writes that still succeed before the failing starts
+    std::atomic<bool> nextDatabaseReadOnly{false};
+    std::atomic<std::size_t> commits{0};
+    std::atomic<std::size_t> accesses{0};
 };
 
 inline State& TheState() {

@@ -270,6 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
                        FillStore(dir);
                        CorruptPagesAfterTheFirst(dir / "prefs.db");
                    }},
+        DamageCase{"UnsupportedSchemaFormat",
+                   [](const fs::path& dir) {
+                       FillStore(dir);
+                       std::string bytes = ReadFile(dir / "prefs.db");
+                       bytes[47] = 35;  // the header's schema format number, 1 to 4 when sound
+                       WriteFile(dir / "prefs.db", bytes);
+                   }},
         DamageCase{"ForeignTable",
                    [](const fs::path& dir) {
                        sqlite3* db = nullptr;

@@ -133,4 +133,29 @@ TEST_F(ServicesRunTest, GoingOfflineFromFourToSixSecondsStopsGameTimeForTwoSecon
     EXPECT_GT(p.Share(0, p.height * 48 / 100, p.width, p.height * 54 / 100, gold), 0.04f);
 }
 
+TEST_F(ServicesRunTest, TheHouseAdCoversTheGameAndTheBannerSitsUnderTheButtons) {
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
+    const std::string ad = (dir.path() / "ad.png").string();
+    const std::string banner = (dir.path() / "banner.png").string();
+    ASSERT_EQ(Run("ad", "--seconds 4.6 --screenshot " + ad + " --at 4.5", ""), 0);
+    ASSERT_EQ(
+        Run("banner", "--seconds 7.1 --screenshot " + banner + " --at 7.0", "6.3 click AdClose\n"),
+        0);
+    // The app-open ad: the first house ad's blue card over a darkened game.
+    const Picture a = Picture::Load(ad);
+    ASSERT_GT(a.width, 0);
+    const auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 90 && c.g > 130; };
+    EXPECT_GT(a.Share(a.width / 4, a.height / 3, a.width * 3 / 4, a.height * 2 / 3, blue), 0.5f);
+    // Then the banner's dark strip along the bottom, the green upgrade
+    // buttons whole above it.
+    const Picture b = Picture::Load(banner);
+    ASSERT_GT(b.width, 0);
+    const auto night = [](glm::ivec3 c) { return c.r < 40 && c.g < 30 && c.b < 70; };
+    const auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 140 && c.b < 120; };
+    const int strip = b.height * 170 / 1920;
+    EXPECT_GT(b.Share(0, b.height - strip + 4, b.width / 20, b.height - 4, night), 0.6f);
+    EXPECT_LT(b.Share(0, b.height - strip + 4, b.width, b.height - 4, green), 0.1f);
+    EXPECT_GT(b.Share(0, b.height - 2 * strip, b.width, b.height - strip, green), 0.2f);
+}
+
 }  // namespace

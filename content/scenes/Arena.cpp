@@ -15,6 +15,7 @@
 #include "engine/render/Scene3D.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/character/Stitcher.h"
+#include "game/core/GameFolders.h"
 #include "game/presentation/BendText.h"
 #include "game/tournament/CameraShake.h"
 #include "game/tournament/RandomAnimKhanGia.h"
@@ -42,7 +43,7 @@ const char* const kCrowdTrousers[] = {"trouser_shorts", "trouser_sweatpants", "t
 // The set, generated at build time (tools/arena); its empty nodes mark the
 // places the match needs.
 GameObject* LoadSet() {
-    const auto file = std::filesystem::path(IDLETRAINER_ASSET_DIR) / "arena" / "arena.glb";
+    const auto file = GameFolders::AssetDir() / "arena" / "arena.glb";
     const auto asset = engine::GltfAsset::Load(file);
     if (!asset) return GameObject::Create("Arena");
     return engine::Instantiate(asset->Template());
@@ -135,14 +136,18 @@ ThrowLane Lane(GameObject* set, const std::string& side) {
 }
 
 // A spectator's body: a hull that kegs hit, around the limbs that fall.
+// The hull falls too; it is about as thick as the fallen figure, so a later
+// keg that lands on the heap rests on it where it would on the limbs.
 void AddRagdoll(GameObject* fan) {
     fan->layer = kSpectatorLayer;
     auto* hull = fan->AddComponent<engine::CapsuleCollider>();
-    hull->radius = 0.3f;
-    hull->height = 1.8f;
-    hull->center = {0, 0.9f, 0};
+    hull->radius = 0.2f;
+    hull->height = 1.75f;
+    hull->center = {0, 0.875f, 0};
     auto* body = fan->AddComponent<engine::Rigidbody>();
     body->mass = 20.0f;
+    body->drag = 0.2f;
+    body->angularDrag = 0.8f;  // lies still instead of rolling away
     body->isKinematic = true;
     engine::Ragdoll::Build(fan, engine::Ragdoll::Humanoid(), kRagdollLayer);
 }

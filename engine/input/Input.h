@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     };
 
     static void Queue(const PointerEvent& event);
+    // Called, in the input step, with each press and release the frame
+    // applies, whoever queued it (window or script): a recorder's hook.
+    // An empty function removes it.
+    static void SetAppliedObserver(std::function<void(const PointerEvent&)> observer);
     // The input step of the frame.
     static void BeginFrame();
     static void Reset();

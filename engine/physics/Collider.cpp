@@ -27,11 +27,6 @@ Collider::~Collider() {
     detail::UnregisterCollider(this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
-    return body && body->isActiveAndEnabled() ? body : nullptr;
-}
-
 void Collider::OnEnable() {
     Touch(this);
 }

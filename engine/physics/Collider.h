@@ -10,8 +10,6 @@ class btCollisionShape;
 
 namespace engine {
 
-class Rigidbody;
-
 // A shape for contacts and ray casts, placed in its object's local space
 // (scaled by the object's scale when the body is built). On an object with
 // a Rigidbody it becomes part of that body; on its own it is static scenery
@@ -24,9 +22,6 @@ public:
 
     glm::vec3 center{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};  // of the shape about its centre
-
-    // The body this collider belongs to, if any.
-    Rigidbody* attachedRigidbody() const;
 
     // A fresh Bullet shape of this collider at the given object scale.
     virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr float kTouching = 0.01f;       // contact points closer than this touch
 constexpr float kLongestRay = 10000.0f;  // an "endless" ray stops here
 constexpr float kMoved = 1e-5f;
+constexpr float kGravity = -9.81f;  // metres per second squared, along Y
 
 Binding* BindingOf(const btCollisionObject* object) {
     return object ? static_cast<Binding*>(object->getUserPointer()) : nullptr;
@@ -73,10 +75,10 @@ struct PhysicsState {
     std::vector<Collider*> colliders;
     std::vector<CharacterJoint*> joints;
     std::map<const Collider*, std::unique_ptr<StaticEntry>> statics;
+    std::unordered_set<const Collider*> inBodies;  // part of a built body, so not scenery
     std::map<const CharacterJoint*, ConstraintEntry> constraints;
 
     std::array<std::uint32_t, 32> ignore{};  // bit b of ignore[a]: layers a and b pass through
-    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     double accumulator = 0.0;
     std::uint64_t steps = 0;
     std::uint64_t nextId = 1;
@@ -187,7 +189,10 @@ void ApplyKinematic(BodyState& state, bool kinematic, bool inWorld = true) {
 
 void Build(Rigidbody* rb, BodyState& state) {
     const std::vector<Collider*> colliders = LiveColliders(rb->gameObject());
-    if (colliders.empty()) return;  // nothing to collide with: no body yet
+    if (colliders.empty()) {  // nothing to collide with: no body
+        DropBody(state);
+        return;
+    }
     const glm::vec3 scale = ScaleOf(rb->gameObject());
     // The centre of mass is the volume-weighted centre of the shapes.
     glm::vec3 com(0.0f);
@@ -221,6 +226,7 @@ void Build(Rigidbody* rb, BodyState& state) {
     state.binding.object = rb->gameObject();
     state.binding.body = rb;
     state.binding.colliders = colliders;
+    S().inBodies.insert(colliders.begin(), colliders.end());
     state.binding.layer = rb->gameObject()->layer;
     if (state.binding.id == 0) state.binding.id = S().nextId++;
     state.body->setUserPointer(&state.binding);
@@ -235,7 +241,7 @@ void Build(Rigidbody* rb, BodyState& state) {
 void SyncStatic(Collider* collider) {
     PhysicsState& s = S();
     auto it = s.statics.find(collider);
-    const bool wanted = collider->isActiveAndEnabled() && !collider->attachedRigidbody();
+    const bool wanted = collider->isActiveAndEnabled() && !s.inBodies.count(collider);
     if (!wanted) {
         if (it != s.statics.end()) DropStatic(collider);
         return;
@@ -330,7 +336,8 @@ glm::vec3 VelocityOf(const btCollisionObject* o) {
     return body ? ToGlm(body->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-void ReportContacts() {
+// Returns whether any component heard of a contact.
+bool ReportContacts() {
     PhysicsState& s = S();
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     std::vector<Began> began;
@@ -358,6 +365,7 @@ void ReportContacts() {
         World::SendCollisionEnter(e.b,
                                   {e.a, e.layerA, e.onA, -e.normalOnB, e.velocityA - e.velocityB});
     }
+    return !began.empty();
 }
 
 // Puts each dynamic body's transform where the body is, a fraction of the
@@ -371,11 +379,16 @@ void WriteTransforms(float alpha) {
             glm::mix(ToGlm(state.previous.getOrigin()), ToGlm(now.getOrigin()), alpha);
         const glm::quat r =
             glm::slerp(ToGlm(state.previous.getRotation()), ToGlm(now.getRotation()), alpha);
+        // One walk up the hierarchy for both writes and the read-back.
         Transform* t = rb->transform();
-        t->SetRotation(r);
-        t->SetPosition(p - r * state.centerOfMass);
-        state.writtenPosition = t->position();
-        state.writtenRotation = t->rotation();
+        const Transform* parent = t->parent();
+        const glm::mat4 toWorld = parent ? parent->localToWorldMatrix() : glm::mat4(1.0f);
+        const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1, 0, 0, 0);
+        t->localRotation = glm::inverse(parentRotation) * r;
+        const glm::vec3 origin = p - r * state.centerOfMass;
+        t->localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(origin, 1.0f));
+        state.writtenPosition = glm::vec3(toWorld * glm::vec4(t->localPosition, 1.0f));
+        state.writtenRotation = parentRotation * t->localRotation;
         state.written = true;
     }
 }
@@ -394,8 +407,9 @@ void Step() {
         ++s.steps;
         ++steps;
         s.accumulator -= dt;
-        ReportContacts();
-        SyncAll();  // contact handlers may have switched or moved bodies
+        // Contact handlers may have switched or moved bodies; other steps
+        // begin with the bodies as they are.
+        if (ReportContacts()) SyncAll();
     }
     if (steps == Physics::kMaxStepsPerFrame) s.accumulator = std::min(s.accumulator, dt);
     WriteTransforms(static_cast<float>(s.accumulator / dt));
@@ -447,7 +461,6 @@ void EnsurePhysics() {
     s.ignore.fill(0u);
     s.filter.ignore = &s.ignore;
     s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
-    s.gravity = {0.0f, -9.81f, 0.0f};
     s.accumulator = 0.0;
     s.steps = 0;
     s.touching.clear();
@@ -464,6 +477,12 @@ void RegisterCollider(Collider* collider) {
 }
 void UnregisterCollider(Collider* collider) {
     DropStatic(collider);
+    // A body keeps its shape until it is rebuilt, but never the collider.
+    if (S().inBodies.erase(collider))
+        for (Rigidbody* rb : S().bodies) {
+            BodyState& state = BodyState::Of(rb);
+            if (std::erase(state.binding.colliders, collider) > 0) state.dirty = true;
+        }
     std::erase(S().colliders, collider);
 }
 void RegisterJoint(CharacterJoint* joint) {
@@ -488,6 +507,7 @@ void DropBody(BodyState& state) {
         }
     }
     if (btDiscreteDynamicsWorld* world = DynamicsWorld()) world->removeRigidBody(state.body.get());
+    for (const Collider* c : state.binding.colliders) s.inBodies.erase(c);
     state.body.reset();
     state.compound.reset();
     state.shapes.clear();
@@ -512,7 +532,7 @@ void SyncBody(Rigidbody* rb) {
         s.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
                                                                      s.dispatcher.get());
     }
-    body->setGravity(rb->useGravity ? ToBt(s.gravity) : btVector3(0, 0, 0));
+    body->setGravity(btVector3(0, rb->useGravity ? kGravity : 0.0f, 0));
     body->setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
     const Transform* t = rb->transform();
     if (state.kinematic) {
@@ -538,16 +558,6 @@ void SyncBody(Rigidbody* rb) {
 }
 
 }  // namespace detail
-
-glm::vec3 Physics::gravity() {
-    detail::EnsurePhysics();
-    return detail::S().gravity;
-}
-
-void Physics::SetGravity(const glm::vec3& gravity) {
-    detail::EnsurePhysics();
-    detail::S().gravity = gravity;
-}
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;

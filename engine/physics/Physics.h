@@ -34,9 +34,6 @@ struct Physics {
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
-    static glm::vec3 gravity();
-    static void SetGravity(const glm::vec3& gravity);
-
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 

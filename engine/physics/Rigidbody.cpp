@@ -26,18 +26,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     state_->body->activate(true);
 }
 
-glm::vec3 Rigidbody::angularVelocity() const {
-    detail::SyncBody(const_cast<Rigidbody*>(this));
-    return state_->body ? detail::ToGlm(state_->body->getAngularVelocity()) : glm::vec3(0.0f);
-}
-
-void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond) {
-    detail::SyncBody(this);
-    if (!state_->body || state_->kinematic) return;
-    state_->body->setAngularVelocity(detail::ToBt(radiansPerSecond));
-    state_->body->activate(true);
-}
-
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     detail::SyncBody(this);
     // A kinematic body goes where its transform says; pushes do not move it.

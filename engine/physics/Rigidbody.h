@@ -37,8 +37,6 @@ public:
 
     glm::vec3 velocity() const;
     void SetVelocity(const glm::vec3& velocity);
-    glm::vec3 angularVelocity() const;  // radians per second
-    void SetAngularVelocity(const glm::vec3& radiansPerSecond);
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
 
     // Where the simulation has the body (not the interpolated transform).

@@ -390,10 +390,6 @@ LocalAdNetwork::~LocalAdNetwork() {
     core_->worker.reset();  // joins the thread
 }
 
-const LocalAdSettings& LocalAdNetwork::settings() const {
-    return core_->settings;
-}
-
 void LocalAdNetwork::Initialize(std::function<void()> onComplete) {
     core_->Notify([onComplete](Core&) { Fire(onComplete); });
 }

@@ -199,6 +199,9 @@ Attempt Setup(Store& store) {
 
     std::string text;
     int rc = QueryText(db, "PRAGMA integrity_check(1)", text);
+    // A header this SQLite cannot read at all ("unsupported file format"):
+    // no store of ours, whatever wrote it.
+    if (rc == SQLITE_ERROR) return {Outcome::Damaged, sqlite3_errmsg(db)};
     if (rc != SQLITE_OK) return ErrorOf(db, rc);
     if (text != "ok") {
         std::replace(text.begin(), text.end(), '\n', ' ');  // one log line

@@ -99,8 +99,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string script;
     auto* scriptOption = app.add_option("--script", script, "Timed input for headless runs")
                              ->check(CLI::ExistingFile);
+    std::string record;
+    app.add_option("--record", record, "Write every input of the run to FILE as a script");
     std::string content;
     app.add_option("--content", content, "Play on another content folder")
+        ->check(CLI::ExistingDirectory);
+    std::string assets;
+    app.add_option("--assets", assets, "Take models, sprites and sounds from another folder")
         ->check(CLI::ExistingDirectory);
     std::string checkDir;
     auto* check = app.add_option("--check-content", checkDir,
@@ -137,7 +142,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (seedOption->count() > 0) o.seed = seed;
     if (scriptOption->count() > 0) o.script = script;
+    if (!record.empty()) o.record = record;
     if (!content.empty()) o.contentDir = content;
+    if (!assets.empty()) o.assetDir = assets;
     if (screenshotOption->count() > 0) o.screenshot = screenshot;
     if (const auto size = window.empty() ? std::nullopt : ParseSize(window)) {
         o.windowWidth = (*size)[0];

@@ -15,7 +15,9 @@ struct LaunchOptions {
     bool log = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> record;      // every input of the run, as a script
     std::optional<std::filesystem::path> contentDir;  // none: the shipped content
+    std::optional<std::filesystem::path> assetDir;    // none: the shipped models, sprites, sounds
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;

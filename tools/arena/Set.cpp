@@ -208,14 +208,15 @@ Solids Banners() {
         const float cx = -5.0f + 2.5f * static_cast<float>(i);
         const glm::vec4 colour = colours[i];
         s.Flat(Pennant(cx, 4.7f, 1.1f, 2.0f), front, 0.04f, colour);
-        const glm::vec4 emblem = colour == kGold ? kWall : kWhite;
-        s.Flat(Octagon({cx, 3.55f}, 0.3f, 0.42f), front - 0.03f, 0.02f, emblem);
-        for (float y : {3.3f, 3.8f})
-            s.Flat({{cx + 0.31f, y - 0.03f},
-                    {cx + 0.31f, y + 0.03f},
-                    {cx - 0.31f, y + 0.03f},
-                    {cx - 0.31f, y - 0.03f}},
-                   front - 0.045f, 0.01f, colour);
+        // A wooden keg with iron hoops on a white badge.
+        s.Flat(Octagon({cx, 3.55f}, 0.4f, 0.52f), front - 0.025f, 0.01f, kWhite);
+        s.Flat(Octagon({cx, 3.55f}, 0.28f, 0.4f), front - 0.035f, 0.01f, kKegWood);
+        for (float y : {3.33f, 3.77f})
+            s.Flat({{cx + 0.3f, y - 0.035f},
+                    {cx + 0.3f, y + 0.035f},
+                    {cx - 0.3f, y + 0.035f},
+                    {cx - 0.3f, y - 0.035f}},
+                   front - 0.045f, 0.01f, kIron);
     }
     const int checks = 32;
     for (int i = 0; i < checks; ++i) {
@@ -243,6 +244,27 @@ Solids Lights() {
         for (float dx : {-0.45f, 0.0f, 0.45f})
             for (float dy : {-0.15f, 0.15f})
                 s.Box({x + dx, 7.8f + dy, kWallZ - 1.17f}, {0.36f, 0.24f, 0.04f}, kLamp);
+    }
+    return s;
+}
+
+// Flat puffs far behind the wall, for a sky that is not empty.
+Solids Clouds() {
+    Solids s;
+    const glm::vec4 white = Hex(0xF7F9FF), shade = Hex(0xD9E2F2);
+    const struct {
+        float x, y, size;
+    } clouds[] = {
+        {6.8f, 8.4f, 0.9f}, {-6.2f, 9.0f, 1.0f}, {3.2f, 7.4f, 0.6f}, {-10.5f, 7.8f, 0.8f}};
+    for (const auto& c : clouds) {
+        const float z = 26.0f;
+        s.Flat(Octagon({c.x, c.y - 0.25f * c.size}, 2.4f * c.size, 0.5f * c.size), z, 0.1f, shade);
+        s.Flat(Octagon({c.x - 1.1f * c.size, c.y}, 1.1f * c.size, 0.8f * c.size), z - 0.2f, 0.1f,
+               white);
+        s.Flat(Octagon({c.x + 0.3f * c.size, c.y + 0.35f * c.size}, 1.3f * c.size, 1.0f * c.size),
+               z - 0.3f, 0.1f, white);
+        s.Flat(Octagon({c.x + 1.4f * c.size, c.y}, 0.9f * c.size, 0.65f * c.size), z - 0.4f, 0.1f,
+               white);
     }
     return s;
 }
@@ -290,6 +312,7 @@ bool WriteArena(const std::string& path) {
     set.Part("BackWall", BackWall());
     set.Part("Banners", Banners());
     set.Part("Lights", Lights());
+    set.Part("Clouds", Clouds());
     Markers(set);
     return set.Save(path);
 }
