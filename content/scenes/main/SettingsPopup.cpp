@@ -46,9 +46,9 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
         toggle->AddComponent<AnimButton>();
         // The toggle itself catches the pointer through its indicators.
         GameObject* off = ui::Fill("off", toggle->transform());
-        ui::Image(off, "toggle_off");
+        ui::Image(off, "toggle_off")->minimumHitSize = {ui::kThumb, ui::kThumb};
         GameObject* on = ui::Fill("on", toggle->transform());
-        ui::Image(on, "toggle_on");
+        ui::Image(on, "toggle_on")->minimumHitSize = {ui::kThumb, ui::kThumb};
         (*row.indicators)[0] = off;
         (*row.indicators)[1] = on;
         y -= 180;
