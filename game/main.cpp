@@ -23,6 +23,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
+#include "game/presentation/QualitySettings.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
     }
-    engine::Audio::Init(options.headless);
+    engine::Audio::InitInBackground(options.headless);
+    QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();

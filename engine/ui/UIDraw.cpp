@@ -114,7 +114,7 @@ struct TextTexture {
 
 // White glyphs, tinted by the vertex colour.
 TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline,
-                      int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
+                      TextureSampling sampling, int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
     TTF_SetFontOutline(font, outline);
     TTF_SetFontWrappedAlign(font, wrappedAlign);
     SDL_Color white{255, 255, 255, 255};
@@ -132,7 +132,8 @@ TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, i
         std::memcpy(pixels.data() + static_cast<std::size_t>(y * rgba->w * 4),
                     static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<std::size_t>(rgba->w * 4));
-    TextureRef texture = Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text);
+    TextureRef texture =
+        Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text, sampling);
     SDL_FreeSurface(rgba);
     return texture;
 }
@@ -157,9 +158,11 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
     if (text->text.empty()) return &entry;
     TTF_Font* font = FontAt(text->bold, pixels);
     if (!font) return &entry;
-    entry.fill = RenderText(font, text->text, wrapPixels, 0, align);
+    // Labels are rendered at the size they are drawn.
+    constexpr TextureSampling kLabel = TextureSampling::Exact;
+    entry.fill = RenderText(font, text->text, wrapPixels, 0, kLabel, align);
     if (outlinePixels > 0)
-        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, align);
+        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, kLabel, align);
     return &entry;
 }
 
@@ -176,7 +179,8 @@ void Fonts::CloseAll() {
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {
     if (text.empty()) return nullptr;
     TTF_Font* font = FontAt(bold, pixels);
-    return font ? RenderText(font, text, 0, outlinePixels) : nullptr;
+    // Text in the world is seen at any size.
+    return font ? RenderText(font, text, 0, outlinePixels, TextureSampling::Mipmapped) : nullptr;
 }
 
 Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) {
