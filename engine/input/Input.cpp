@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <optional>
+
 namespace engine {
 namespace {
 
@@ -11,6 +13,7 @@ struct InputState {
     bool wentUp = false;
     glm::vec2 position{0.0f};
     std::function<void(const Input::PointerEvent&)> observer;
+    std::optional<std::int64_t> primaryFinger;
 };
 
 InputState& S() {
@@ -22,6 +25,15 @@ InputState& S() {
 
 void Input::Queue(const PointerEvent& event) {
     S().queued.push_back(event);
+}
+
+void Input::QueueTouch(const TouchEvent& event) {
+    InputState& s = S();
+    if (event.kind == PointerEvent::Kind::Down && !s.primaryFinger)
+        s.primaryFinger = event.fingerId;
+    if (s.primaryFinger != event.fingerId) return;  // a second finger
+    if (event.kind == PointerEvent::Kind::Up) s.primaryFinger.reset();
+    Queue({event.kind, event.position});
 }
 
 void Input::BeginFrame() {

@@ -26,8 +26,10 @@ GameObject* SlideIn(GameObject* o, glm::vec2 from) {
 // A name plate; its first child is the label.
 GameObject* NamePlate(const std::string& name, Transform* root, glm::vec2 anchor, glm::vec2 at,
                       glm::vec2 from, const std::string& text, glm::vec4 color) {
-    GameObject* plate = ui::Rect(name, root, anchor, at, {380, 110});
-    ui::Label(ui::Fill("txtName", plate->transform(), 16), text, 50, ui::kWhite);
+    // Two lines' room, so the longest opponent names wrap instead of
+    // shrinking out of reach.
+    GameObject* plate = ui::Rect(name, root, anchor, at, {380, 130});
+    ui::Label(ui::Fill("txtName", plate->transform(), 14), text, 42, ui::kWhite)->wrap = true;
     ui::Sliced(plate, "pill_dark");
     GameObject* stripe = ui::Rect("stripe", plate->transform(), {0.5f, 0}, {0, 8}, {290, 8});
     ui::Image(stripe, "")->color = color;
