@@ -17,7 +17,11 @@ public:
         glm::vec2 position;  // screen pixels, origin top-left
     };
 
+    // Keys of desktop builds that the game reads (a phone has none).
+    enum class Key { F3, Count };
+
     static void Queue(const PointerEvent& event);
+    static void QueueKeyDown(Key key);
     // Called, in the input step, with each press and release the frame
     // applies, whoever queued it (window or script): a recorder's hook.
     // An empty function removes it.
@@ -30,6 +34,7 @@ public:
     static bool GetMouseButton(int button);      // is down
     static bool GetMouseButtonUp(int button);    // went up in this frame
     static glm::vec2 mousePosition();
+    static bool GetKeyDown(Key key);  // pressed in this frame
 
     // This frame's events in arrival order, for the UI event system.
     static const std::vector<PointerEvent>& FrameEvents();

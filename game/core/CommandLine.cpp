@@ -65,6 +65,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshotOption);
 
+    std::string stats;
+    app.add_option("--stats", stats,
+                   "Write frame statistics (first frame, frame busy median and p99, draw calls, "
+                   "triangles, texture memory) to FILE as JSON at exit");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -83,6 +88,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (!content.empty()) o.contentDir = content;
     if (!assets.empty()) o.assetDir = assets;
     if (screenshotOption->count() > 0) o.screenshot = screenshot;
+    if (!stats.empty()) o.stats = stats;
     if (check->count() > 0) {
         o.checkContentOnly = true;
         if (!checkDir.empty()) o.contentDir = checkDir;

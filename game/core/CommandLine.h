@@ -20,6 +20,7 @@ struct LaunchOptions {
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;
+    std::optional<std::filesystem::path> stats;  // frame statistics, written at exit
 };
 
 struct CommandLineResult {
