@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/Services.h"
@@ -104,9 +105,15 @@ int main(int argc, char** argv) {
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound.
+    if (options.windowSizeGiven)
+        engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
+    engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],
+                                              options.safeArea[2], options.safeArea[3]);
     if (!options.headless || options.screenshot) {
         engine::WindowOptions window;
         window.headless = options.headless;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
         if (!engine::Window::Open(window) && !options.headless) {
             std::fprintf(stderr, "cannot open the game window\n");
             return kExitNoDisplay;

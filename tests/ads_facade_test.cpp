@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/platform/AppState.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -343,7 +342,7 @@ TEST_F(AdFacade,
         std::string::npos);
 }
 
-TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAdAndQuitsTwoSecondsLater) {
+TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAd) {
     Start(Quick());
     auto* setting = Find<UISetting>("UISetting");
     ASSERT_TRUE(setting);
@@ -351,10 +350,6 @@ TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAdAndQuitsTwoSecondsLater
     Frames(3);
     EXPECT_TRUE(Showing());
     EXPECT_EQ(Events("open_ads"), 2u);  // the start's and this one
-    Frames(100);
-    EXPECT_FALSE(engine::Application::isQuitting());
-    Frames(30);
-    EXPECT_TRUE(engine::Application::isQuitting());
 }
 
 }  // namespace

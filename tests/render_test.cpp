@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Scene3D.h"
@@ -380,6 +382,30 @@ TEST_P(WindowTest, MouseAndFirstFingerDriveThePointerInWindowPixels) {
     SDL_PushEvent(&quit);
     Frames(1);
     EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+// Minimised or unfocused, the window is in the background; restored or
+// focused, in front again. A report of the state already in force is none.
+TEST_P(WindowTest, MinimisingAndFocusMoveTheGameBetweenForegroundAndBackground) {
+    engine::MainThreadQueue::Clear();
+    engine::AppStateEvents::Reset();
+    std::vector<engine::AppState> seen;
+    engine::AppStateEvents::Subscribe(engine::AppStateEvents::Listener::From(
+        [&seen](engine::AppState state) { seen.push_back(state); }));
+    for (const Uint8 event :
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    using engine::AppState;
+    EXPECT_EQ(seen, (std::vector<AppState>{AppState::Background, AppState::Foreground,
+                                           AppState::Background, AppState::Foreground}));
+    engine::AppStateEvents::Reset();
 }
 
 // Faults in content or on disk are reported and the frame goes on.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -180,6 +181,29 @@ TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int out
     TTF_Font* font = FontAt(bold, pixels);
     // Text in the world is seen at any size.
     return font ? RenderText(font, text, 0, outlinePixels, TextureSampling::Mipmapped) : nullptr;
+}
+
+Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) {
+    LineLayout layout;
+    TTF_Font* font = text.empty() ? nullptr : FontAt(bold, pixels);
+    if (!font) return layout;
+    layout.baseline = static_cast<float>(TTF_FontAscent(font));
+    // A character ends where the line cut after it ends, so kerning and the
+    // glyphs' advances are the renderer's own.
+    float left = 0.0f;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        int width = 0;
+        TTF_SizeUTF8(font, text.substr(0, next).c_str(), &width, nullptr);
+        const std::string_view glyph(text.data() + i, next - i);
+        const bool space = glyph == " " || glyph == "\t" || glyph == "\xC2\xA0";
+        layout.characters.push_back({left, static_cast<float>(width), !space});
+        left = static_cast<float>(width);
+        i = next;
+    }
+    return layout;
 }
 
 // ---- batching ---------------------------------------------------------------
