@@ -152,7 +152,9 @@ protected:
     // Every label that shows an amount or a name gets its longest value.
     void FillLongest() {
         const std::string name = LongestOpponentName();
-        for (engine::Canvas* canvas : engine::EventSystem::Canvases()) {
+        std::vector<engine::Canvas*> canvases;
+        engine::EventSystem::Canvases(canvases);
+        for (engine::Canvas* canvas : canvases) {
             std::vector<engine::Text*> texts;
             Collect(canvas->transform(), texts);
             for (engine::Text* text : texts) {
@@ -179,7 +181,9 @@ protected:
         const Box whole{{0, 0}, s};
         std::vector<engine::Button*> buttons;
         std::vector<engine::Text*> texts;
-        for (engine::Canvas* canvas : engine::EventSystem::Canvases()) {
+        std::vector<engine::Canvas*> canvases;
+        engine::EventSystem::Canvases(canvases);
+        for (engine::Canvas* canvas : canvases) {
             Collect(canvas->transform(), buttons);
             Collect(canvas->transform(), texts);
         }
@@ -259,7 +263,9 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShape) {
         // Each popup and screen of the main scene, shown on its own; a popup
         // with pages shows each page.
         std::vector<BaseUI*> popups;
-        for (engine::Canvas* canvas : engine::EventSystem::Canvases()) {
+        std::vector<engine::Canvas*> canvases;
+        engine::EventSystem::Canvases(canvases);
+        for (engine::Canvas* canvas : canvases) {
             std::vector<engine::Transform*> pending{canvas->transform()};
             while (!pending.empty()) {
                 engine::Transform* t = pending.back();

@@ -33,6 +33,7 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     // Over everything.
     BuildLoadingScreen();
     BuildNoticeLine();
+    BuildFpsCounter();
 
     // Services: the ad facade and analytics, the ad screen and the offline cover.
     BuildServices();

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <array>
 #include <optional>
 
 namespace engine {
@@ -12,6 +13,9 @@ struct InputState {
     bool wentDown = false;
     bool wentUp = false;
     glm::vec2 position{0.0f};
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Input::Key::Count);
+    std::array<bool, kKeys> keysQueued{};
+    std::array<bool, kKeys> keysDown{};
     std::function<void(const Input::PointerEvent&)> observer;
     std::optional<std::int64_t> primaryFinger;
 };
@@ -36,8 +40,14 @@ void Input::QueueTouch(const TouchEvent& event) {
     Queue({event.kind, event.position});
 }
 
+void Input::QueueKeyDown(Key key) {
+    S().keysQueued[static_cast<std::size_t>(key)] = true;
+}
+
 void Input::BeginFrame() {
     InputState& s = S();
+    s.keysDown = s.keysQueued;
+    s.keysQueued = {};
     s.frame.clear();
     s.frame.swap(s.queued);
     s.wentDown = false;
@@ -74,6 +84,9 @@ bool Input::GetMouseButton(int button) {
 }
 bool Input::GetMouseButtonUp(int button) {
     return button == 0 && S().wentUp;
+}
+bool Input::GetKeyDown(Key key) {
+    return S().keysDown[static_cast<std::size_t>(key)];
 }
 glm::vec2 Input::mousePosition() {
     return S().position;

@@ -82,6 +82,10 @@ void PumpEvents() {
             case SDL_APP_DIDENTERFOREGROUND:
                 AppStateEvents::Report(AppState::Foreground);
                 break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                    Input::QueueKeyDown(Input::Key::F3);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
