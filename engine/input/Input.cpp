@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -16,6 +17,7 @@ struct InputState {
     std::array<bool, kKeys> keysQueued{};
     std::array<bool, kKeys> keysDown{};
     std::function<void(const Input::PointerEvent&)> observer;
+    std::optional<std::int64_t> primaryFinger;
 };
 
 InputState& S() {
@@ -27,6 +29,15 @@ InputState& S() {
 
 void Input::Queue(const PointerEvent& event) {
     S().queued.push_back(event);
+}
+
+void Input::QueueTouch(const TouchEvent& event) {
+    InputState& s = S();
+    if (event.kind == PointerEvent::Kind::Down && !s.primaryFinger)
+        s.primaryFinger = event.fingerId;
+    if (s.primaryFinger != event.fingerId) return;  // a second finger
+    if (event.kind == PointerEvent::Kind::Up) s.primaryFinger.reset();
+    Queue({event.kind, event.position});
 }
 
 void Input::QueueKeyDown(Key key) {

@@ -116,9 +116,12 @@ engine::Button* PartButton(const std::string& name, Transform* parent, float y,
         GameObject* slot = ui::Rect("star" + std::to_string(i), button->transform(), {0.5f, 0},
                                     {-44.0f + 44.0f * static_cast<float>(i), -34}, {42, 42});
         engine::RectOf(slot)->pivot = kCentre;
-        ui::Image(slot, "star_off");
+        // The stars hang below the button into the gap before the next
+        // one; only the button itself takes presses.
+        ui::Image(slot, "star_off")->raycastTarget = false;
         GameObject* fill = ui::Fill("fill", slot->transform());
         stars[static_cast<std::size_t>(i)] = ui::Image(fill, "star_on");
+        stars[static_cast<std::size_t>(i)]->raycastTarget = false;
         stars[static_cast<std::size_t>(i)]->type = engine::Image::Type::Filled;
         stars[static_cast<std::size_t>(i)]->SetFillAmount(0.0f);
     }
@@ -144,8 +147,10 @@ void PartSelector(UIMainIdle* panel, Transform* root) {
     ui::Image(arrow, "arrow_selector");
     panel->Arrow = engine::RectOf(arrow);
 
+    // Far enough from the edge that its whole thumb-sized hit area is on
+    // screen.
     engine::Button* toggle =
-        ui::IconButton("btnHideSelectType", root, {1, 0.5f}, {-60, 420}, 96, "");
+        ui::IconButton("btnHideSelectType", root, {1, 0.5f}, {-ui::kThumb / 2, 420}, 96, "");
     engine::RectOf(toggle->gameObject())->pivot = kCentre;
     toggle->gameObject()->GetComponent<engine::Image>()->sprite =
         engine::SpriteLibrary::Get("circle");
