@@ -120,7 +120,7 @@ int Application::Run(const AppRun& run) {
     while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
                               RenderPipeline::ScreenshotPending())) {
         if (run.headless) {
-            World::Step(kHeadlessDeltaTime);
+            World::Step(run.headlessStep ? run.headlessStep() : kHeadlessDeltaTime);
             continue;
         }
         const auto now = Clock::now();
