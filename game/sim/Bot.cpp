@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/BaseUI.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
@@ -60,7 +61,7 @@ engine::GameObject* Bot::Find(const std::string& path) {
 // What a finger could press now: shown, and the topmost thing at its centre
 // (no fading cover, loading screen or ad over it), and not switched off.
 bool Bot::Pressable(engine::GameObject* object) const {
-    if (!object || !object->activeInHierarchy()) return false;
+    if (!Shown(object)) return false;
     if (auto* button = object->GetComponent<engine::Button>(); button && !button->interactable)
         return false;
     const auto centre = engine::EventSystem::ScreenPointOf(object);
@@ -108,11 +109,21 @@ void Bot::Play() {
     if (!acted) Tap();
 }
 
+// Shown to the player: active, and no popup above it hidden. A hidden
+// popup stays active, faded out and letting touches through (BaseUI).
+bool Bot::Shown(engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return false;
+    for (engine::Transform* t = object->transform(); t; t = t->parent())
+        if (auto* popup = t->gameObject()->GetComponent<BaseUI>();
+            popup && popup->canvasGroup && !popup->canvasGroup->blocksRaycasts)
+            return false;
+    return true;
+}
+
 bool Bot::Waiting() {
     if (GameStateManager::CurrentState() != GameState::SceneIdle) return true;
     for (const char* screen : {"AdFullScreen", "UIMuscleUp", "UIUnlockDumbell", "UIInfoBattle"})
-        if (engine::GameObject* object = Find(screen); object && object->activeInHierarchy())
-            return true;
+        if (Shown(Find(screen))) return true;
     return false;
 }
 
@@ -149,8 +160,7 @@ bool Bot::CloseAd() {
 }
 
 bool Bot::AnswerPopup(const char* popup, const char* x5, const char* plain) {
-    engine::GameObject* root = Find(popup);
-    if (!root || !root->activeInHierarchy()) return false;
+    if (!Shown(Find(popup))) return false;
     // The result pages count the match once each.
     if (opponent_ && !resultNoted_ &&
         (std::string(popup) == "objWin" || std::string(popup) == "objLose")) {
@@ -183,7 +193,9 @@ bool Bot::PlayMatch() {
     engine::GameObject* toss = Find("objButtonToss");
     engine::GameObject* screen = Find("UIMiniGameKegTossing");
     auto* game = screen ? screen->GetComponent<UIMiniGameKegTossing>() : nullptr;
-    if (!game || !game->arrow || !Pressable(toss)) {
+    // Whether the button can be pressed is looked at once an exchange: it
+    // stays so until the tap.
+    if (!game || !game->arrow || !toss->activeInHierarchy() || (!aim_ && !Pressable(toss))) {
         aim_.reset();
         lastArrowX_.reset();
         return false;

@@ -53,6 +53,7 @@ private:
     // Each returns true when it pressed something this frame.
     bool Think();
     bool Waiting();
+    static bool Shown(engine::GameObject* object);
     bool CloseAd();
     bool AnswerPopup(const char* popup, const char* x5, const char* plain);
     bool PlayMatch();
