@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/Services.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
+#include "game/presentation/QualitySettings.h"
 #include "game/sim/BotProfile.h"
 #include "game/sim/Simulation.h"
 #include "game/training/ContentLoader.h"
@@ -119,9 +121,15 @@ int main(int argc, char** argv) {
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound.
+    if (options.windowSizeGiven)
+        engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
+    engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],
+                                              options.safeArea[2], options.safeArea[3]);
     if (!options.headless || options.screenshot) {
         engine::WindowOptions window;
         window.headless = options.headless;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
         if (!engine::Window::Open(window) && !options.headless) {
             std::fprintf(stderr, "cannot open the game window\n");
             return kExitNoDisplay;
@@ -129,7 +137,8 @@ int main(int argc, char** argv) {
     }
     // A simulation runs many times faster than its sound could play: it
     // plays without a mixer, as a machine with no sound would.
-    if (!simulation) engine::Audio::Init(options.headless);
+    if (!simulation) engine::Audio::InitInBackground(options.headless);
+    QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,10 @@ public:
 
     // Screen size in pixels (the reference size in headless runs).
     static inline glm::vec2 screenSize{1080.0f, 1920.0f};
+    // Pixels at each edge of the screen that a notch, a camera cut-out or
+    // rounded corners hide (left, top, right, bottom); the interface keeps
+    // its controls out of them.
+    static inline glm::vec4 safeAreaInsets{0.0f};
 };
 
 }  // namespace engine

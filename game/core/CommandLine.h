@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,14 @@ struct LaunchOptions {
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;
+    // The window's size in pixels, and of a headless run's screen and
+    // screenshots: a phone or tablet shape to try the layout on.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    // Pixels a notch or rounded corners hide at each edge: left, top, right,
+    // bottom.
+    std::array<float, 4> safeArea{};
 
     // A simulated player instead of a person or a script (headless).
     bool simulate = false;
