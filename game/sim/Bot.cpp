@@ -45,7 +45,7 @@ Bot::Bot(BotProfile profile, std::uint32_t seed, double sampleSeconds)
       step_(engine::FramePhase::Input, [this] { Play(); }) {}
 
 float Bot::Step() const {
-    return GameStateManager::CurrentState() == GameState::SceneKegTossing ? kFineStep : coarseStep;
+    return timingBarUp_ ? kFineStep : coarseStep;
 }
 
 engine::GameObject* Bot::Find(const std::string& path) {
@@ -186,11 +186,13 @@ bool Bot::AnswerPopup(const char* popup, const char* x5, const char* plain) {
 
 bool Bot::PlayMatch() {
     if (GameStateManager::CurrentState() != GameState::SceneKegTossing) {
+        timingBarUp_ = false;
         aim_.reset();
         lastArrowX_.reset();
         return false;
     }
     engine::GameObject* toss = Find("objButtonToss");
+    timingBarUp_ = toss && toss->activeInHierarchy();
     engine::GameObject* screen = Find("UIMiniGameKegTossing");
     auto* game = screen ? screen->GetComponent<UIMiniGameKegTossing>() : nullptr;
     // Whether the button can be pressed is looked at once an exchange: it

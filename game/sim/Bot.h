@@ -90,5 +90,6 @@ private:
     std::optional<double> aim_;
     std::optional<float> lastArrowX_;
     bool resultNoted_ = false;
+    bool timingBarUp_ = false;     // the toss button is out: the arrow needs fine frames
     std::optional<int> lastStep_;  // the ladder step last seen
 };
