@@ -63,20 +63,23 @@ int main(int argc, char** argv) {
     if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
     if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
     const std::filesystem::path contentDir = GameFolders::ContentDir();
-    ContentLoadResult loaded = LoadContent(contentDir);
-    for (std::string& fault : CheckBotProfiles(contentDir))
-        loaded.faults.push_back(std::move(fault));
-    if (!loaded.ok()) return ReportContentFaults(loaded);
-    if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", contentDir.c_str());
-        return 0;
-    }
     // The models, sprites and sounds come from the build or the install; a
     // game without them would start as an empty screen.
     if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
         std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
                      GameFolders::AssetDir().c_str());
         return kExitBadContent;
+    }
+    ContentLoadResult loaded = LoadContent(contentDir);
+    // The screens' layout files and the simulation's bots are content too.
+    for (std::string& fault : CheckScreenLayouts(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    for (std::string& fault : CheckBotProfiles(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    if (!loaded.ok()) return ReportContentFaults(loaded);
+    if (options.checkContentOnly) {
+        std::printf("content ok: %s\n", contentDir.c_str());
+        return 0;
     }
 
     // 3. Timed input.
