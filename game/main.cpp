@@ -18,6 +18,7 @@
 #include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
@@ -44,6 +45,7 @@ int ReportContentFaults(const ContentLoadResult& loaded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     // 1. Command line.
     const CommandLineResult cli = ParseCommandLine(argc, argv);
     if (cli.exitCode) {
@@ -159,7 +161,12 @@ int main(int argc, char** argv) {
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
+    if (options.stats) engine::FrameRecord::Start(launched);
     int exitCode = engine::Application::Run(run);
+    // Written before the window closes, while the renderer can still name
+    // itself.
+    if (options.stats && !engine::FrameRecord::Write(*options.stats) && exitCode == 0)
+        exitCode = kExitBadUsage;
     if (!engine::InputRecorder::Stop()) {
         std::fprintf(stderr, "--record: %s is incomplete (a write failed)\n",
                      options.record->c_str());

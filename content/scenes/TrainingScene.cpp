@@ -105,6 +105,7 @@ void BuildTrainingScene(engine::Scene&) {
     GameObject* camera = GameObject::Create("MainCamera");
     auto* cam = camera->AddComponent<engine::Camera>();
     cam->fieldOfView = 50.0f;
+    cam->narrowestAspect = 9.0f / 16.0f;  // a tall phone sees as wide as a 16:9 one
     cam->clearColor = {0.45f, 0.62f, 0.90f, 1.0f};
     camera->transform()->localPosition = {0.0f, 2.1f, -5.4f};
     camera->transform()->LookAt({0.0f, 1.05f, 0.4f});

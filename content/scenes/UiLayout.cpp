@@ -95,8 +95,8 @@ public:
 
 private:
     void Image(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"sprite", "colour",     "sliced",
-                                           "filled", "fillAmount", "preserveAspect"};
+        static const char* const keys[] = {"sprite",     "colour",         "sliced",       "filled",
+                                           "fillAmount", "preserveAspect", "raycastTarget"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'image' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -112,7 +112,7 @@ private:
                                 (GameFolders::AssetDir() / "sprites").string());
         }
         if (v.contains("colour")) Colour(v["colour"], name, KeyLine("colour", line));
-        for (const char* key : {"sliced", "filled", "preserveAspect"})
+        for (const char* key : {"sliced", "filled", "preserveAspect", "raycastTarget"})
             if (v.contains(key) && !v[key].is_boolean())
                 Fault(line,
                       "'" + name + "': image '" + std::string(key) + "' must be true or false");
@@ -305,6 +305,8 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         engine::Image* img =
             v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
         if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
+        // Off for what only decorates, so it never takes a press meant for a neighbour.
+        img->raycastTarget = v.value("raycastTarget", true);
         if (v.value("filled", false)) {
             img->type = engine::Image::Type::Filled;
             img->SetFillAmount(v.value("fillAmount", 1.0f));

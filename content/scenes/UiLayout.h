@@ -11,7 +11,8 @@
 //     "size": [330, 370],
 //     "fill": 8,                       instead of the four above: fill the parent, inset
 //     "image": { "sprite": "button_green", "colour": [1, 1, 1, 1], "sliced": true,
-//                "filled": true, "fillAmount": 0, "preserveAspect": true },
+//                "filled": true, "fillAmount": 0, "preserveAspect": true,
+//                "raycastTarget": false },      (decoration: takes no presses)
 //     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left" },
 //     "button": true,                  pressable, with the pop of every button
 //     "slideIn": [0, -420],            slides in from there each time it is shown

@@ -177,7 +177,12 @@ bool Audio::Init(bool silent) {
 void Audio::InitInBackground(bool silent) {
     Shutdown();
     S().oneShots = 0;
-    S().opening.emplace(OpenAudio, silent);
+    S().opening.emplace([silent] {
+        OpenAudio(silent);
+        // SDL keeps its error text per thread; a thread SDL did not start
+        // must hand it back itself.
+        SDL_TLSCleanup();
+    });
 }
 
 void Audio::Shutdown() {

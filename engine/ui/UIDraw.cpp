@@ -457,7 +457,9 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
 void BuildUIBatches(std::vector<UIBatch>& out) {
     EventSystem::LayoutAll();
     BatchWriter writer(out);
-    for (Canvas* canvas : EventSystem::Canvases()) DrawTree(writer, canvas->gameObject(), 1.0f);
+    static std::vector<Canvas*> canvases;
+    EventSystem::Canvases(canvases);
+    for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
     // Forget the text of labels that are gone.
     std::erase_if(TextCache(), [](const auto& kv) { return !kv.second.first; });
 }

@@ -143,6 +143,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--safe-area", safeArea,
                    "Pixels a notch or rounded corners hide at the left, top, right and bottom edge")
         ->check(kInsets);
+    std::string stats;
+    app.add_option("--stats", stats,
+                   "Write frame statistics (first frame, frame busy median and p99, draw calls, "
+                   "triangles, texture memory) to FILE as JSON at exit");
 
     try {
         app.parse(argc, argv);
@@ -174,6 +178,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (const auto insets = safeArea.empty() ? std::nullopt : ParseInsets(safeArea))
         o.safeArea = *insets;
+    if (!stats.empty()) o.stats = stats;
     if (check->count() > 0) {
         o.checkContentOnly = true;
         if (!checkDir.empty()) o.contentDir = checkDir;

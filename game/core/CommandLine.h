@@ -30,6 +30,7 @@ struct LaunchOptions {
     // Pixels a notch or rounded corners hide at each edge: left, top, right,
     // bottom.
     std::array<float, 4> safeArea{};
+    std::optional<std::filesystem::path> stats;  // frame statistics, written at exit
 
     // A simulated player instead of a person or a script (headless).
     bool simulate = false;

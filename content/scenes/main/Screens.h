@@ -47,6 +47,7 @@ void BuildKegTossingScreen(engine::Transform* canvas);
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
 void BuildNoticeLine();
+void BuildFpsCounter();
 
 // The services: the ad facade and its formats, analytics, remote config and
 // app tracking, with the screens of their own (the local ad network's ads,
