@@ -122,7 +122,7 @@ int Application::Run(const AppRun& run) {
                               RenderPipeline::ScreenshotPending())) {
         if (run.headless) {
             const auto start = Clock::now();
-            World::Step(kHeadlessDeltaTime);
+            World::Step(run.headlessStep ? run.headlessStep() : kHeadlessDeltaTime);
             FrameRecord::FrameBusy(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             continue;
