@@ -60,6 +60,7 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
          "no object 'iconNotiFight' (the screen wires it)"},
         {"\"size\": [1040, 380]", "\"size\": [1040]", "\"size\": [1040]",
          "'parentButtonUpgrade': 'size' must be 2 numbers"},
+        {"\"size\": [1040, 380]", "\"size\": [1e999, 380]", "", "not JSON"},
         {"\"slideIn\": [0, -420]", "\"slidein\": [0, -420]", "\"slidein\"",
          "'parentButtonUpgrade': 'slidein' is no setting of a screen object"},
         {"\"sprite\": \"icon_fight\"", "\"sprite\": \"icon_fihgt\"", "icon_fihgt",

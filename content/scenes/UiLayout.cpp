@@ -201,6 +201,11 @@ Parsed Parse(const std::filesystem::path& contentDir, const char* file) {
             ": not JSON (" + e.what() + ")");
         return parsed;
     }
+    // A number past the double range is no parse error but a range one.
+    catch (const Json::exception& e) {
+        parsed.faults.push_back(name + ":1: not JSON (" + e.what() + ")");
+        return parsed;
+    }
     Reader(name, std::move(text), parsed).Node(parsed.json, "");
     return parsed;
 }
