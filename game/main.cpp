@@ -20,6 +20,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/FrameRecord.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
@@ -125,7 +126,9 @@ int main(int argc, char** argv) {
     if (!engine::PlayerPrefs::Open(dataDir)) return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
-    //    on an offscreen surface, and never makes a sound.
+    //    on an offscreen surface, and never makes a sound. The interface's
+    //    images are decoded while the window opens.
+    engine::Renderer::PrefetchFolder(GameFolders::AssetDir() / "sprites");
     if (options.windowSizeGiven)
         engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
     engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],

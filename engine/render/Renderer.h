@@ -96,6 +96,10 @@ public:
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file);
+    // Starts decoding every PNG in the folder on another thread, so that the
+    // images are ready in memory when the window is; LoadTexture takes them
+    // from there (and reads any file it does not find there itself).
+    static void PrefetchFolder(const std::filesystem::path& folder);
 
     virtual void BeginFrame(const glm::vec4& clearColor) = 0;
     virtual void Draw3D(const Frame3D& frame) = 0;
