@@ -70,6 +70,12 @@ class LocalAdNetwork::Worker {
 public:
     using Job = std::function<void(std::mt19937&)>;
 
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: Advance runs the due jobs itself, on
+    // the main thread, in the same order, and they post their notifications
+    // to the queue just the same.
+    explicit Worker(std::uint32_t seed) : random_(seed) {}
+#else
     explicit Worker(std::uint32_t seed) : random_(seed), thread_([this] { Loop(); }) {}
 
     ~Worker() {
@@ -80,6 +86,7 @@ public:
         wake_.notify_all();
         thread_.join();
     }
+#endif
 
     void Add(double due, Job job) {
         std::lock_guard lock(mutex_);
@@ -91,8 +98,17 @@ public:
         std::unique_lock lock(mutex_);
         clock_ = now;
         if (!AnyDue()) return;
+#ifdef __EMSCRIPTEN__
+        while (AnyDue()) {
+            std::vector<Entry> due = TakeDue();
+            lock.unlock();
+            for (Entry& e : due) e.job(random_);
+            lock.lock();
+        }
+#else
         wake_.notify_all();
         done_.wait(lock, [this] { return !AnyDue() && running_ == 0; });
+#endif
     }
 
 private:
@@ -107,23 +123,31 @@ private:
                            [this](const Entry& e) { return e.due <= clock_ + 1e-9; });
     }
 
+    // Takes the jobs due by the published clock, in due order (ties in the
+    // order they were added). Under the lock.
+    std::vector<Entry> TakeDue() {
+        std::vector<Entry> due;
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (it->due <= clock_ + 1e-9) {
+                due.push_back(std::move(*it));
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+            return a.due != b.due ? a.due < b.due : a.serial < b.serial;
+        });
+        return due;
+    }
+
+#ifndef __EMSCRIPTEN__
     void Loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || AnyDue(); });
             if (stop_) return;
-            std::vector<Entry> due;
-            for (auto it = jobs_.begin(); it != jobs_.end();) {
-                if (it->due <= clock_ + 1e-9) {
-                    due.push_back(std::move(*it));
-                    it = jobs_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-                return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-            });
+            std::vector<Entry> due = TakeDue();
             running_ = due.size();
             lock.unlock();
             for (Entry& e : due) e.job(random_);
@@ -132,6 +156,7 @@ private:
             done_.notify_all();
         }
     }
+#endif
 
     std::mt19937 random_;  // worker thread only
     std::mutex mutex_;
@@ -140,9 +165,11 @@ private:
     std::vector<Entry> jobs_;
     std::uint64_t nextSerial_ = 0;
     double clock_ = 0;
+#ifndef __EMSCRIPTEN__
     std::size_t running_ = 0;
     bool stop_ = false;
     std::thread thread_;
+#endif
 };
 
 // ---- main-thread state ---------------------------------------------------------

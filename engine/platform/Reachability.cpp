@@ -1,12 +1,22 @@
 #include "engine/platform/Reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 namespace engine {
 namespace {
 std::optional<bool> forced;
 
+#ifdef __EMSCRIPTEN__
+// A page sees no network interfaces; the browser says whether it is online.
+bool InterfaceUp() {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+#else
 bool InterfaceUp() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -18,6 +28,7 @@ bool InterfaceUp() {
     freeifaddrs(list);
     return up;
 }
+#endif
 }  // namespace
 
 NetworkReachability Reachability::Current() {

@@ -1,6 +1,34 @@
 #include "engine/platform/ServiceThread.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
+
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+ServiceThread::ServiceThread() = default;
+
+ServiceThread::~ServiceThread() {
+    if (timer_) emscripten_clear_timeout(timer_);
+    RunQueued(this);
+}
+
+void ServiceThread::Run(std::function<void()> task) {
+    tasks_.push_back(std::move(task));
+    if (!timer_) timer_ = emscripten_set_timeout(&ServiceThread::RunQueued, 0.0, this);
+}
+
+void ServiceThread::RunQueued(void* self) {
+    auto& service = *static_cast<ServiceThread*>(self);
+    service.timer_ = 0;
+    while (!service.tasks_.empty()) {
+        std::function<void()> task = std::move(service.tasks_.front());
+        service.tasks_.pop_front();
+        task();
+    }
+}
+#else
 
 ServiceThread::ServiceThread() : thread_([this] { Loop(); }) {}
 
@@ -33,5 +61,7 @@ void ServiceThread::Loop() {
         lock.lock();
     }
 }
+
+#endif
 
 }  // namespace engine

@@ -21,6 +21,14 @@ public:
     void Run(std::function<void()> task);
 
 private:
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the tasks run in order on the main
+    // thread from a zero-delay timer, between frames.
+    static void RunQueued(void* self);
+
+    std::deque<std::function<void()>> tasks_;
+    int timer_ = 0;
+#else
     void Loop();
 
     std::mutex mutex_;
@@ -28,6 +36,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stop_ = false;
     std::thread thread_;
+#endif
 };
 
 }  // namespace engine

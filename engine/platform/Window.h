@@ -16,8 +16,13 @@ struct WindowOptions {
     bool vsync = true;
     int msaaSamples = 4;  // 0 for none; falls back to none when refused
     // Starts on the OpenGL ES 3.0 context a phone would get (desktop GL 3.3
-    // core is tried first otherwise, ES 3.0 after it).
+    // core is tried first otherwise, ES 3.0 after it). A browser has only
+    // WebGL 2, which is ES 3.0.
+#ifdef __EMSCRIPTEN__
+    bool preferGLES = true;
+#else
     bool preferGLES = false;
+#endif
 };
 
 // The game's one window on SDL2: its GL context and renderer, and the

@@ -1,0 +1,149 @@
+// The browser build in headless Chromium, as a phone would hold it (390x844,
+// touch): it plays a script that buys a level, takes screenshots, reloads the
+// page and finds the level kept in IndexedDB. Prints the first frame, frame
+// time and download size. Run through scripts/web-test.
+//
+//   node web/test.mjs WWW-DIR OUT-DIR
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [www, out] = process.argv.slice(2);
+mkdirSync(out, { recursive: true });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const server = createServer((req, res) => {
+  const path = new URL(req.url, 'http://localhost').pathname;
+  const file = join(www, path === '/' ? 'index.html' : path.replace(/^\/+/, ''));
+  try {
+    const body = readFileSync(file);
+    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+
+const profile = mkdtempSync(join(tmpdir(), 'idletrainer-web-'));
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+              '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: 'new', userDataDir: profile, args,
+});
+
+// Each animation frame's work, timed from inside the page.
+function timeFrames() {
+  window.frameWork = [];
+  window.firstFrameAt = null;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const start = performance.now();
+    cb(t);
+    const end = performance.now();
+    window.frameWork.push(end - start);
+    if (window.firstFrameAt === null) window.firstFrameAt = end;
+  });
+}
+
+async function open(page, query, shots) {
+  const lines = [];
+  page.removeAllListeners('console');
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('page error: ' + e.message));
+  try {
+    await page.goto(`${origin}/?${query}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.firstFrameAt !== null, { timeout: 60000 });
+    for (const [name, delayMs] of shots) {
+      await new Promise((r) => setTimeout(r, delayMs));
+      await page.screenshot({ path: join(out, name) });
+    }
+    await page.waitForFunction(() => window.idleTrainer.ended !== null, { timeout: 60000 });
+    // The end of a run copies the store to IndexedDB; wait for that copy.
+    await page.waitForFunction(() => window.idleTrainer.persisted > 0 && !window.idleTrainer.syncing,
+                               { timeout: 30000 });
+  } catch (e) {
+    console.log(lines.join('\n'));
+    throw e;
+  }
+  return lines;
+}
+
+// The store as the page holds it, read with the sqlite3 tool.
+async function storedValue(page, key) {
+  const files = await page.evaluate(() => {
+    const found = {};
+    for (const name of FS.readdir('/data')) {
+      if (!name.startsWith('prefs.db') || name.includes('backup') || name.includes('damaged'))
+        continue;
+      found[name] = Array.from(FS.readFile('/data/' + name));
+    }
+    return found;
+  });
+  const dir = mkdtempSync(join(tmpdir(), 'idletrainer-store-'));
+  for (const [name, bytes] of Object.entries(files))
+    writeFileSync(join(dir, name), Buffer.from(bytes));
+  const dump = execFileSync('sqlite3', [join(dir, 'prefs.db'), '.dump'], { encoding: 'utf8' });
+  rmSync(dir, { recursive: true, force: true });
+  const row = dump.split('\n').find((l) => l.includes(`'${key}'`));
+  const m = row && row.match(/,\s*([-0-9.e]+)\s*\)\s*;\s*$/);
+  return m ? Number(m[1]) : null;
+}
+
+const page = await browser.newPage();
+await page.emulate({
+  userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+  viewport: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+});
+await page.evaluateOnNewDocument(timeFrames);
+
+// First launch: the loading screen, the app-open ad (closed), then the idle
+// game, where stamina levels are bought with the start money.
+const script = ['6.5 click AdClose', '7.0 click btnStamina', '7.4 click btnStamina',
+                '7.8 click btnStamina'].join('\n');
+const navigated = Date.now();
+let lines = await open(page, `seed=1&log&seconds=9&script=${encodeURIComponent(script)}`,
+                       [['web-loading.png', 0], ['web-ad.png', 5000], ['web-idle.png', 3000]]);
+const firstFrame = await page.evaluate(() => window.firstFrameAt);
+const work = await page.evaluate(() => window.frameWork.slice(30));
+writeFileSync(join(out, 'web-run1.log'), lines.join('\n') + '\n');
+check(await page.evaluate(() => window.idleTrainer.ended) === 0, 'the scripted run ends with 0');
+check(!lines.some((l) => /abort|page error|exception/i.test(l)), 'no aborts or page errors');
+const bought = await storedValue(page, 'LevelPartArmStamina');
+check(bought >= 1, `stamina levels bought (store says ${bought})`);
+
+// Reload: a run with no script finds the levels kept.
+await page.screenshot({ path: join(out, 'web-after-purchase.png') });
+lines = await open(page, 'seed=2&log&seconds=3', [['web-reloaded.png', 2000]]);
+writeFileSync(join(out, 'web-run2.log'), lines.join('\n') + '\n');
+const kept = await storedValue(page, 'LevelPartArmStamina');
+check(kept === bought, `the levels survive a reload (store says ${kept})`);
+
+work.sort((a, b) => a - b);
+const mean = work.reduce((s, x) => s + x, 0) / Math.max(work.length, 1);
+const size = ['idletrainer.js', 'idletrainer.wasm', 'idletrainer.data', 'index.html']
+  .reduce((s, f) => s + statSync(join(www, f)).size, 0);
+console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation ` +
+            `(${Date.now() - navigated} ms for the whole first run)`);
+console.log(`frame work: mean ${mean.toFixed(1)} ms, median ${work[work.length >> 1]?.toFixed(1)} ms,` +
+            ` 95th ${work[Math.floor(work.length * 0.95)]?.toFixed(1)} ms over ${work.length} frames`);
+console.log(`download: ${(size / 1048576).toFixed(1)} MiB`);
+
+await browser.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });
+process.exit(failures ? 1 : 0);
