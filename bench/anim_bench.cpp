@@ -20,6 +20,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
+#include "game/core/GameFolders.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ BENCHMARK(BM_SkinnedFrameGpu)
 // frame's fixed cost.
 void BM_GeneratedCharacterFrameGpu(benchmark::State& state) {
     engine::World::Reset();
-    const fs::path file = fs::path(IDLETRAINER_ASSET_DIR) / "characters" / "character.glb";
+    const fs::path file = GameFolders::ShippedAssetDir() / "characters" / "character.glb";
     if (!fs::exists(file)) {
         state.SkipWithError("no generated character in the asset folder");
         return;
@@ -263,7 +264,7 @@ BENCHMARK(BM_GeneratedCharacterFrameGpu)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // Reading the generated character and its costumes (first load, cache
 // cleared each time).
 void BM_GltfLoadCharacters(benchmark::State& state) {
-    const fs::path folder = fs::path(IDLETRAINER_ASSET_DIR) / "characters";
+    const fs::path folder = GameFolders::ShippedAssetDir() / "characters";
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/core/CurrencyManager.h"
+#include "game/core/GameFolders.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -21,7 +22,7 @@ void BM_Convert(benchmark::State& state) {
 BENCHMARK(BM_Convert);
 
 void BM_LoadShippedContent(benchmark::State& state) {
-    const auto dir = DefaultContentDir();
+    const auto dir = GameFolders::ShippedContentDir();
     for (auto _ : state) {
         ContentLoadResult result = LoadContent(dir);
         benchmark::DoNotOptimize(result);

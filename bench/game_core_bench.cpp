@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameFolders.h"
 #include "game/core/GameStateManager.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataManager.h"
@@ -37,7 +38,7 @@ BENCHMARK(BM_EventPostToTenListeners);
 void BM_DataManagerIdleFrame(benchmark::State& state) {
     PrefsTestDir dir;
     engine::PlayerPrefs::Open(dir.path());
-    const auto content = LoadContent(DefaultContentDir());
+    const auto content = LoadContent(GameFolders::ShippedContentDir());
     engine::World::Reset();
     GameStateManager::OnStateChanged.clear();
     engine::SceneManager::SetBuildList(

@@ -8,45 +8,9 @@
 #include <string>
 
 #include "bench/allocation_counter.h"
-#include "content/scenes/Scenes.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/World.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RenderPipeline.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UIDraw.h"
-#include "game/core/GameStateManager.h"
-#include "tests/prefs_test_dir.h"
+#include "bench/idle_screen.h"
 
 namespace {
-
-struct IdleScreen {
-    PrefsTestDir dir;
-    bool ok = false;
-    IdleScreen() {
-        engine::PlayerPrefs::Open(dir.path());
-        engine::World::Reset();
-        GameStateManager::OnStateChanged.clear();
-        engine::WindowOptions window;
-        window.vsync = false;  // measure the frame, not the display
-        if (!engine::Window::Open(window)) return;
-        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
-        auto content =
-            std::make_shared<const GameContent>(LoadContent(DefaultContentDir()).content);
-        engine::SceneManager::SetBuildList(GameBuildList(content));
-        engine::EventSystem::Install();
-        engine::RenderPipeline::Install();
-        engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
-        engine::SceneManager::LoadScene(0);
-        for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);  // past the loading screen
-        ok = true;
-    }
-    ~IdleScreen() {
-        engine::World::Reset();
-        engine::SpriteLibrary::Clear();
-        engine::Window::Close();
-    }
-};
 
 void BM_IdleScreenFrame(benchmark::State& state) {
     IdleScreen screen;

@@ -18,7 +18,8 @@
 
 set(IDLETRAINER_SANITIZE "" CACHE STRING "Checked build: address (ASan + UBSan) or thread (TSan)")
 option(IDLETRAINER_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-set(IDLETRAINER_THREAD_TESTS "MainThreadQueueTest.*"
+set(IDLETRAINER_THREAD_TESTS
+  "MainThreadQueueTest.*:ServiceThreads.*:AdFacade.*:ServicesGameTest.*:PlayerPrefsFaultTest.*"
   CACHE STRING "gtest filter of the tests that cross threads, run under TSan")
 
 if(IDLETRAINER_FUZZ)

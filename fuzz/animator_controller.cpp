@@ -9,12 +9,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "fuzz/Fuzzing.h"
+#include "game/core/GameFolders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     // The shipped models, so that a controller naming "character.glb" binds
     // to a real skeleton (the asset stays cached between inputs).
-    static const std::filesystem::path assets =
-        std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters";
+    static const std::filesystem::path assets = GameFolders::ShippedAssetDir() / "characters";
     const auto controller =
         engine::AnimatorController::Parse(AsText(data, size), assets, "fuzz.controller.json");
     if (!controller) return 0;

@@ -2,7 +2,9 @@
 // store, load the main scene, run the loop, close the store.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -10,7 +12,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -18,6 +22,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
+#include "game/core/GameFolders.h"
+#include "game/presentation/QualitySettings.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -52,12 +58,21 @@ int main(int argc, char** argv) {
 
     // 2. Content: the game indexes its tables without checks, so it never
     //    starts on content with faults.
-    const std::filesystem::path contentDir = options.contentDir.value_or(DefaultContentDir());
+    if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
+    if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
+    const std::filesystem::path contentDir = GameFolders::ContentDir();
     ContentLoadResult loaded = LoadContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
         std::printf("content ok: %s\n", contentDir.c_str());
         return 0;
+    }
+    // The models, sprites and sounds come from the build or the install; a
+    // game without them would start as an empty screen.
+    if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
+        std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
+                     GameFolders::AssetDir().c_str());
+        return kExitBadContent;
     }
 
     // 3. Timed input.
@@ -73,22 +88,38 @@ int main(int argc, char** argv) {
         run.script = std::move(script.commands);
     }
 
+    // Recording: every input the run applies, replayable with this seed.
+    if (options.record &&
+        !engine::InputRecorder::Start(*options.record, "recorded run: replay with --script " +
+                                                           options.record->string() + " --seed " +
+                                                           std::to_string(seed))) {
+        std::fprintf(stderr, "--record: cannot write %s\n", options.record->c_str());
+        return kExitBadUsage;
+    }
+
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
     if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound.
+    if (options.windowSizeGiven)
+        engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
+    engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],
+                                              options.safeArea[2], options.safeArea[3]);
     if (!options.headless || options.screenshot) {
         engine::WindowOptions window;
         window.headless = options.headless;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
         if (!engine::Window::Open(window) && !options.headless) {
             std::fprintf(stderr, "cannot open the game window\n");
             return kExitNoDisplay;
         }
     }
-    engine::Audio::Init(options.headless);
-    engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+    engine::Audio::InitInBackground(options.headless);
+    QualitySettings::Apply();
+    engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
@@ -105,7 +136,12 @@ int main(int argc, char** argv) {
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
-    const int exitCode = engine::Application::Run(run);
+    int exitCode = engine::Application::Run(run);
+    if (!engine::InputRecorder::Stop()) {
+        std::fprintf(stderr, "--record: %s is incomplete (a write failed)\n",
+                     options.record->c_str());
+        if (exitCode == 0) exitCode = kExitBadUsage;
+    }
 
     engine::World::Reset();
     engine::Services::Uninstall();

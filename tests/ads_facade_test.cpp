@@ -16,9 +16,12 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIMuscleUp.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/NotiManager.h"
+#include "game/presentation/UISetting.h"
 #include "game/services/AdmobBanner.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/AdmobOpenApp.h"
+#include "game/tournament/UIResult.h"
 #include "tests/game_fixture.h"
 
 using engine::LocalAdSettings;
@@ -300,6 +303,53 @@ TEST_F(AdFacade, TheMuscleUpRewardButtonPaysFiveTimesOnlyAfterAnAd) {
         EXPECT_EQ(up->popup->canvasGroup->blocksRaycasts, fill == 0) << fill;  // still open
         EXPECT_EQ(Events("reward_ads"), fill > 0 ? 1u : 0u);
     }
+}
+
+TEST_F(AdFacade,
+       TheResultPopupPaysFiveTimesAfterItsAdOrSaysThereIsNoneAndItsDeclineAsksForAnInterstitial) {
+    for (const double fill : {1.0, 0.0}) {
+        LocalAdSettings s = Quick();
+        s.fillRate = fill;
+        Start(s);
+        StopIncome();
+        auto* result = Find<UIResult>("UIResult");
+        ASSERT_TRUE(result);
+        result->reward = 1000;
+        const double before = PlayerPrefSave::GetMoney();
+        result->BtnAds();
+        Frames(5);
+        if (fill > 0) Close();
+        Frames(60);
+        EXPECT_EQ(PlayerPrefSave::GetMoney(), before + (fill > 0 ? 5000 : 0)) << fill;
+        EXPECT_EQ(NotiManager::instance->txtDes->text, fill > 0 ? "" : "Ad not available!");
+        EXPECT_EQ(Events("reward_ads"), fill > 0 ? 1u : 0u);
+    }
+    // The decline pays plainly and asks for the "back idle" interstitial.
+    Start(Quick());
+    StopIncome();
+    auto* result = Find<UIResult>("UIResult");
+    result->reward = 1000;
+    const double before = PlayerPrefSave::GetMoney();
+    result->BtnNoThanks();
+    Frames(3);
+    EXPECT_EQ(PlayerPrefSave::GetMoney(), before + 1000);
+    EXPECT_TRUE(Showing());
+    std::ifstream in(dir.path() / "analytics.jsonl");
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(
+        all.find(
+            R"("name":"inter_ads","params":[{"name":"position","type":"string","value":"back idle"}])"),
+        std::string::npos);
+}
+
+TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAd) {
+    Start(Quick());
+    auto* setting = Find<UISetting>("UISetting");
+    ASSERT_TRUE(setting);
+    setting->QuitGame();
+    Frames(3);
+    EXPECT_TRUE(Showing());
+    EXPECT_EQ(Events("open_ads"), 2u);  // the start's and this one
 }
 
 }  // namespace

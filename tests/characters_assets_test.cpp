@@ -15,6 +15,7 @@
 #include "engine/anim/GltfAsset.h"
 #include "engine/core/Log.h"
 #include "engine/render/SkinnedMesh.h"
+#include "game/core/GameFolders.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ using engine::AnimatorController;
 using engine::GltfAsset;
 using engine::Log;
 
-const std::filesystem::path kAssets = std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters";
-const std::filesystem::path kControllers =
-    std::filesystem::path(IDLETRAINER_CONTENT_DIR) / "characters";
+const std::filesystem::path kAssets = GameFolders::ShippedAssetDir() / "characters";
+const std::filesystem::path kControllers = GameFolders::ShippedContentDir() / "characters";
 
 const std::set<std::string> kJoints{"Hips",          "Spine",     "Spine1",        "Chest",
                                     "Neck",          "Head",      "LeftShoulder",  "LeftUpperArm",

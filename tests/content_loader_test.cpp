@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameFolders.h"
 #include "game/training/CsvReader.h"
 
 namespace fs = std::filesystem;
@@ -351,7 +352,7 @@ TEST(CsvReaderTest, QuotedFieldsAndLineNumbers) {
 class ShippedContentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        loaded_ = new ContentLoadResult(LoadContent(DefaultContentDir()));
+        loaded_ = new ContentLoadResult(LoadContent(GameFolders::ShippedContentDir()));
     }
     static void TearDownTestSuite() {
         delete loaded_;

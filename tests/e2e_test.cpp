@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/GameFolders.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/ContentLoader.h"
 #include "tests/ads_settings.h"
@@ -41,7 +42,7 @@ protected:
 TEST_F(EndToEndTest, ProgressSetInOneRunIsReadBackByTheNext) {
     // Short enough that no training income has arrived yet.
     ASSERT_EQ(RunGame("--headless --seconds 0.2 " + Data()), 0);
-    const auto content = LoadContent(DefaultContentDir());
+    const auto content = LoadContent(GameFolders::ShippedContentDir());
     ASSERT_TRUE(content.ok());
     const float full = content.content.dataGame.Upgrade[0].Stamina;
     ReadStore([&] {
@@ -59,7 +60,7 @@ TEST_F(EndToEndTest, ProgressSetInOneRunIsReadBackByTheNext) {
 }
 
 TEST_F(EndToEndTest, ScriptedTapsSpendStaminaThatThenRegenerates) {
-    const auto content = LoadContent(DefaultContentDir());
+    const auto content = LoadContent(GameFolders::ShippedContentDir());
     ASSERT_TRUE(content.ok());
     const DataUpgrade& row = content.content.dataGame.Upgrade[0];
     WriteScript(
@@ -91,7 +92,8 @@ TEST_F(EndToEndTest, DamagedStoreIsMovedAsideAndTheGameStartsFresh) {
 TEST_F(EndToEndTest, ContentCheckPassesTheShippedTablesAndListsEveryFaultOfABrokenCopy) {
     EXPECT_EQ(RunGame("--check-content"), 0);
     const auto copy = dir.path() / "content";
-    std::filesystem::copy(DefaultContentDir(), copy, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(GameFolders::ShippedContentDir(), copy,
+                          std::filesystem::copy_options::recursive);
     auto breakCell = [](const std::filesystem::path& file, const std::string& from,
                         const std::string& to) {
         std::ifstream in(file);

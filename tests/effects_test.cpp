@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "game/core/SCR_Pool.h"
 #include "game/presentation/EffectManager.h"
 #include "game/presentation/ParticleLockAt.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         SCR_Pool::Flush();
-        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+        engine::SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
         engine::SceneManager::SetBuildList({{"Main", {}}});
         engine::SceneManager::LoadScene(0);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "game/training/ContentLoader.h"
 #include "tests/prefs_test_dir.h"
 #include "tests/world_fixture.h"
@@ -24,7 +25,7 @@ protected:
             LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
         ASSERT_TRUE(loaded.ok());
         content = std::make_shared<const GameContent>(loaded.content);
-        engine::SpriteLibrary::LoadFolder(std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sprites");
+        engine::SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
     }
 
     // A launch of the game up to the end of its first loading screen.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/core/GameFolders.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIMainIdle.h"
 #include "game/idle_ui/UIMuscleUp.h"
@@ -86,7 +87,7 @@ TEST_F(IdleLoopTest, FiveStaminaClicksBuyFiveLevelsAndTheCapStopsTheSixth) {
     std::string script;
     for (int i = 0; i < 7; ++i) script += std::to_string(4.0 + 0.2 * i) + " click btnStamina\n";
     ASSERT_EQ(Run("--seconds 6", script), 0) << log;
-    const auto content = LoadContent(DefaultContentDir());
+    const auto content = LoadContent(GameFolders::ShippedContentDir());
     double prices = 0;
     for (int level = 0; level < 5; ++level)
         prices += content.content.dataGame.Upgrade[level].PriceStaminaArm;

@@ -2,22 +2,28 @@
 // throwers' flights, and the toss screen's zones.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/particles/TextMesh3D.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/LocalAnalytics.h"
+#include "engine/platform/Services.h"
 #include "engine/render/Scene3D.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
+#include "game/tournament/CameraShake.h"
+#include "game/tournament/CircleColorController.h"
+#include "game/tournament/ItemColor.h"
 #include "game/tournament/KegTossingController.h"
 #include "game/tournament/ThrowKeg.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
-#include "game/training/ContentLoader.h"
+#include "game/tournament/ZoomCameraLens.h"
 #include "game/training/DataManager.h"
-#include "game/training/Rewards.h"
-#include "tests/prefs_test_dir.h"
-#include "tests/world_fixture.h"
+#include "tests/game_fixture.h"
 
 namespace {
 
@@ -75,18 +81,6 @@ TEST(TimingBar, ZoneBoundsBelongToTheOuterZone) {
         EXPECT_EQ(UIMiniGameKegTossing::ZoneAt(c.x), c.section) << "x " << c.x;
 }
 
-TEST(MatchReward, DoublesWithTheOpponentAndPaysATenthForALoss) {
-    struct Case {
-        int enemyId;
-        double win, lose;
-    };
-    for (const Case& c :
-         {Case{0, 400, 40}, Case{1, 800, 80}, Case{2, 1600, 160}, Case{11, 819200, 81920}}) {
-        EXPECT_EQ(MatchReward(c.enemyId, true), c.win) << "EnemyID " << c.enemyId;
-        EXPECT_EQ(MatchReward(c.enemyId, false), c.lose) << "EnemyID " << c.enemyId;
-    }
-}
-
 // Listens to what the referee posts.
 class Recorder : public engine::Component {
 public:
@@ -115,18 +109,9 @@ protected:
 };
 
 // A referee with two throwers (no animators: the tests release the kegs),
-// on the fixture tables, in a fresh store.
-class MatchTest : public WorldTest {
+// on the fixture tables, in a fresh store, without the game's scenes.
+class MatchTest : public GameTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        auto loaded =
-            LoadContent(std::filesystem::path(IDLETRAINER_TEST_FIXTURES) / "content/valid");
-        ASSERT_TRUE(loaded.ok());
-        content = loaded.content;
-    }
-
     // Builds the match at ladder step `step` with the given losses in a row
     // and arm level, and runs its first frame.
     void Start(int step = 0, int totalLose = 0, int levelArm = 2,
@@ -139,7 +124,7 @@ protected:
         PlayerPrefSave::SetTotalLose(totalLose);
         engine::ComponentBatch batch;  // everything wakes once set up
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
-        data->dataGame = content.dataGame;
+        data->dataGame = content->dataGame;
         data->LevelArm = levelArm;
         recorder = GameObject::Create("Recorder")->AddComponent<Recorder>();
         player = Thrower("Player", true);
@@ -192,8 +177,6 @@ protected:
             ->text;
     }
 
-    PrefsTestDir dir;
-    GameContent content;
     std::vector<engine::MeshRef> meshes;
     Recorder* recorder = nullptr;
     ThrowKeg* player = nullptr;
@@ -316,6 +299,27 @@ TEST_F(MatchTest, TheExchangeResolvesOnThePlayersLandingOnly) {
     }
 }
 
+TEST_F(MatchTest, TheCameraWidensWhileKegsFlyAndShakesWhenAGoodOneLands) {
+    GameObject* rig = GameObject::Create("MatchCamera");
+    auto* lens = rig->AddComponent<engine::VirtualCamera>();
+    auto* zoom = rig->AddComponent<ZoomCameraLens>();
+    auto* shake = rig->AddComponent<CameraShake>();
+    Start();
+    referee->zoomCam = zoom;
+    player->cameraShake = shake;
+    referee->ThrowObject(ColorSection::Green);  // player base 1 at weight 0: carried
+    EXPECT_EQ(zoom->targetFov, 80.0f);
+    player->Throw();
+    // The good keg lands 1 s after its release; the shake lasts 0.3 s.
+    Frames(61);
+    EXPECT_EQ(lens->amplitudeGain, 1.0f);
+    Frames(30);
+    EXPECT_EQ(lens->amplitudeGain, 0.0f);
+    Frames(60);
+    EXPECT_EQ(referee->currentStatus, StatusKegTossing::Ready);
+    EXPECT_EQ(zoom->targetFov, 60.0f);
+}
+
 TEST_F(MatchTest, AHeldKegFollowsTheHandOnlyOnceTheThrowStarts) {
     Start();
     engine::Transform* keg = player->objKeg->transform();
@@ -332,6 +336,112 @@ TEST_F(MatchTest, AHeldKegFollowsTheHandOnlyOnceTheThrowStarts) {
     EXPECT_TRUE(player->isHand);
     EXPECT_EQ(keg->parent(), player->targetFollow);
     EXPECT_EQ(keg->localPosition, glm::vec3(0.0f, 0.1f, 0.0f));
+}
+
+TEST_F(MatchTest, EveryDrawIsLoggedAndThenTheLossAllForTheSameOpponent) {
+    engine::Services::Install(
+        {nullptr, std::make_shared<engine::LocalAnalytics>(dir.path()), nullptr, nullptr, nullptr});
+    Start(0, 0, 2, {{{0, 0, 100}}});  // three draws, then the player fails
+    for (int i = 0; i < 4; ++i) Exchange(ColorSection::Green);
+    engine::Services::Uninstall();
+    std::vector<std::string> lines;
+    std::ifstream in(dir.path() / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = i < 3 ? "DrawMiniGame" : "LoseMiniGame";
+        EXPECT_EQ(lines[i].find("{\"name\":\"" + name +
+                                "\",\"params\":[{\"name\":\"idEnemy\","
+                                "\"type\":\"int\",\"value\":0}]"),
+                  0u)
+            << lines[i];
+    }
+}
+
+// The timing wheel over five sections on layer 12.
+class WheelTest : public WorldTest {
+protected:
+    static constexpr int kSectionLayer = 12;
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        struct Section {
+            float degrees;
+            ColorSection color;
+        };
+        for (const Section& s :
+             {Section{60, ColorSection::Red}, Section{30, ColorSection::Yellow},
+              Section{0, ColorSection::Green}, Section{-30, ColorSection::Yellow},
+              Section{-60, ColorSection::Red}}) {
+            GameObject* o = GameObject::Create("Section");
+            o->layer = kSectionLayer;
+            o->transform()->localPosition = 1.5f * Up(s.degrees);
+            o->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
+            o->AddComponent<ItemColor>()->colorSection = s.color;
+        }
+        GameObject* root = GameObject::Create("Wheel");
+        GameObject* holder = GameObject::Create("PointerHolder", root->transform());
+        GameObject* pointer = GameObject::Create("Pointer", holder->transform());
+        pointer->transform()->localPosition = {0.0f, 0.5f, 0.0f};
+        wheel = root->AddComponent<CircleColorController>();
+        wheel->pointerHolder = holder->transform();
+        wheel->pointer = pointer->transform();
+        wheel->moveDuration = 1.0f;
+        wheel->easeType = engine::Ease::Linear;
+        wheel->Layer = 1u << kSectionLayer;
+        Frames(1);
+    }
+
+    static glm::vec3 Up(float degrees) {
+        return engine::Transform::EulerToQuat({0.0f, 0.0f, degrees}) * glm::vec3(0, 1, 0);
+    }
+    // Degrees in (-180, 180].
+    float Angle() const {
+        const float z = wheel->pointerHolder->localEulerAngles().z;
+        return z > 180.0f ? z - 360.0f : z;
+    }
+    ColorSection At(float degrees) {
+        wheel->pointerHolder->SetLocalEulerAngles({0.0f, 0.0f, degrees});
+        return wheel->getPlayerTapColorSection();
+    }
+
+    CircleColorController* wheel = nullptr;
+};
+
+TEST_F(WheelTest, ThePointerNamesTheSectionUnderItsTipAndGreenOverNone) {
+    EXPECT_EQ(CircleColorController::Instance.get(), wheel);
+    struct Case {
+        float degrees;
+        ColorSection color;
+    };
+    for (const Case& c : {Case{0, ColorSection::Green}, Case{30, ColorSection::Yellow},
+                          Case{-30, ColorSection::Yellow}, Case{60, ColorSection::Red},
+                          Case{-62, ColorSection::Red}, Case{90, ColorSection::Green}})
+        EXPECT_EQ(At(c.degrees), c.color) << c.degrees << " degrees";
+    wheel->Layer = 1u << (kSectionLayer + 1);  // sections on other layers are not seen
+    EXPECT_EQ(At(60), ColorSection::Green);
+}
+
+TEST_F(WheelTest, ThePointerSwingsBetweenItsEndsHoldsStillOnATapAndRestartsFromTheLeft) {
+    EXPECT_NEAR(Angle(), 73.0f, 3.0f);  // one frame into the first swing
+    Frames(59);
+    EXPECT_NEAR(Angle(), -73.0f, 2.5f);
+    Frames(30);
+    EXPECT_NEAR(Angle(), 0.0f, 2.5f);  // and back
+    wheel->getPlayerTapColorSection();
+    const float held = Angle();
+    Frames(30);
+    EXPECT_EQ(Angle(), held);
+    EXPECT_TRUE(wheel->stoppingRotating);
+    wheel->reRotate();
+    EXPECT_NEAR(Angle(), 73.0f, 0.01f);
+    Frames(30);
+    EXPECT_NEAR(Angle(), 0.0f, 2.5f);  // towards the right end again
+    EXPECT_FALSE(wheel->stoppingRotating);
+    wheel->Disappear();
+    Frames(15);
+    EXPECT_EQ(wheel->transform()->localScale, glm::vec3(0.0f));
+    EXPECT_NE(Angle(), 0.0f);  // the swing goes on unseen
 }
 
 }  // namespace

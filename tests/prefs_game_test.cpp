@@ -197,8 +197,7 @@ TEST_F(SaveWatchTest, RetriesEverySecondAndTellsThePlayerUntilTheWriteGoesThroug
     fault_vfs::FailWrites(SQLITE_BUSY);
     PlayerPrefs::SetInt("IdEnemyCurrent", 3);
     Frames(1);
-    EXPECT_EQ(noti->txtDes->text,
-              "Progress can't be saved: another program is using the save file");
+    EXPECT_EQ(noti->txtDes->text, "Progress can't be saved: the file is in use");
     const std::size_t commits = fault_vfs::Commits();
     Frames(5 * 60);
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Scene3D.h"
@@ -247,6 +249,63 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
 }
 
+// Every quality a player can pick draws the same picture: the interface at
+// full size over the scene, the box in place, its shadow unless shadows are
+// off, also on the frames that reuse the shadow map. The frame's counts are
+// there for --stats.
+TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
+    const engine::Camera* camera = BuildScene();
+    RenderPipeline::SetUISource([](std::vector<UIBatch>& batches) {
+        batches.push_back(Quad({20, 30}, {120, 90}, {1, 0, 0, 1}));
+    });
+    const struct {
+        int msaa;
+        engine::ShadowQuality shadows;
+        float scale;
+    } cases[] = {
+        {0, engine::ShadowQuality::High, 1.0f}, {4, engine::ShadowQuality::High, 1.0f},
+        {0, engine::ShadowQuality::Low, 0.5f},  {2, engine::ShadowQuality::Low, 0.75f},
+        {0, engine::ShadowQuality::Off, 1.0f},
+    };
+    ShotDir dir;
+    for (const auto& c : cases) {
+        engine::RenderQuality quality;
+        quality.msaaSamples = c.msaa;
+        quality.shadows = c.shadows;
+        quality.resolutionScale = c.scale;
+        engine::Renderer::Current().SetQuality(quality);
+        const std::string name = std::to_string(c.msaa) + "x, shadows " +
+                                 std::to_string(static_cast<int>(c.shadows)) + ", scale " +
+                                 std::to_string(c.scale);
+        // The low shadows: three frames in a row, the later ones reusing the map.
+        for (int frame = 0; frame < (c.shadows == engine::ShadowQuality::Low ? 3 : 1); ++frame) {
+            const fs::path file = dir / "q.png";
+            RenderPipeline::RequestScreenshot(file, engine::Time::unscaledTime);
+            Frames(1);
+            const Image image = Load(file);
+            ASSERT_EQ(image.width, 540) << name;
+            const int h = image.height;
+            EXPECT_EQ(image.At(70, h - 60), glm::ivec3(255, 0, 0)) << name;
+            const glm::ivec2 boxPixel = PixelOf(*camera, {0.0f, 0.5f, -0.5f}, image.width, h);
+            const glm::ivec3 box = image.At(boxPixel.x, boxPixel.y);
+            EXPECT_GT(box.x, box.z + 60) << name;
+            const glm::ivec2 shadowPixel = PixelOf(*camera, {1.2f, 0.0f, 0.0f}, image.width, h);
+            const glm::ivec2 litPixel = PixelOf(*camera, {-1.2f, 0.0f, 0.0f}, image.width, h);
+            const int shadowed = Brightness(image.At(shadowPixel.x, shadowPixel.y));
+            const int lit = Brightness(image.At(litPixel.x, litPixel.y));
+            if (c.shadows == engine::ShadowQuality::Off) {
+                EXPECT_NEAR(shadowed, lit, lit / 10) << name;
+            } else {
+                EXPECT_LT(shadowed * 10, lit * 8) << name << ", frame " << frame;
+            }
+            const engine::FrameStats& stats = engine::Renderer::Current().lastFrameStats();
+            EXPECT_GE(stats.drawCalls, 4) << name;  // three props and the interface
+            EXPECT_GT(stats.triangles, 12) << name;
+            EXPECT_GT(stats.textureBytes, 0) << name;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33Core"; });
 
@@ -323,6 +382,30 @@ TEST_P(WindowTest, MouseAndFirstFingerDriveThePointerInWindowPixels) {
     SDL_PushEvent(&quit);
     Frames(1);
     EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+// Minimised or unfocused, the window is in the background; restored or
+// focused, in front again. A report of the state already in force is none.
+TEST_P(WindowTest, MinimisingAndFocusMoveTheGameBetweenForegroundAndBackground) {
+    engine::MainThreadQueue::Clear();
+    engine::AppStateEvents::Reset();
+    std::vector<engine::AppState> seen;
+    engine::AppStateEvents::Subscribe(engine::AppStateEvents::Listener::From(
+        [&seen](engine::AppState state) { seen.push_back(state); }));
+    for (const Uint8 event :
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    using engine::AppState;
+    EXPECT_EQ(seen, (std::vector<AppState>{AppState::Background, AppState::Foreground,
+                                           AppState::Background, AppState::Foreground}));
+    engine::AppStateEvents::Reset();
 }
 
 // Faults in content or on disk are reported and the frame goes on.

@@ -114,23 +114,37 @@ TEST_F(ServicesRunTest, TheMuscleUpAdPaysFiveTimesAndWithNoFillTheRewardWaits) {
 
 TEST_F(ServicesRunTest, GoingOfflineFromFourToSixSecondsStopsGameTimeForTwoSeconds) {
     const std::string noAds = R"({"fill_rate": 0})";
-    const bool pictures = OffscreenGLAvailable();
-    const std::string shot = (dir.path() / "offline.png").string();
-    ASSERT_EQ(
-        Run("offline", "--seconds 10" + (pictures ? " --screenshot " + shot + " --at 5.5" : ""),
-            "4.0 offline\n6.0 online\n", noAds),
-        0);
+    ASSERT_EQ(Run("offline", "--seconds 10", "4.0 offline\n6.0 online\n", noAds), 0);
     ASSERT_EQ(Run("ten", "--seconds 10", "", noAds), 0);
     ASSERT_EQ(Run("eight", "--seconds 8", "", noAds), 0);
     // Ten seconds with two of them frozen earn what eight seconds earn.
     EXPECT_EQ(Money("offline"), Money("eight"));
     EXPECT_LT(Money("offline"), Money("ten"));
-    if (!pictures) GTEST_SKIP() << "this machine cannot draw offscreen";
-    // The cover is up: the warning badge and its gold title across the middle.
-    const Picture p = Picture::Load(shot);
-    ASSERT_GT(p.width, 0);
-    const auto gold = [](glm::ivec3 c) { return c.r > 200 && c.g > 170 && c.b < 110; };
-    EXPECT_GT(p.Share(0, p.height * 48 / 100, p.width, p.height * 54 / 100, gold), 0.04f);
+}
+
+TEST_F(ServicesRunTest, TheHouseAdCoversTheGameAndTheBannerSitsUnderTheButtons) {
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
+    const std::string ad = (dir.path() / "ad.png").string();
+    const std::string banner = (dir.path() / "banner.png").string();
+    ASSERT_EQ(Run("ad", "--seconds 4.6 --screenshot " + ad + " --at 4.5", ""), 0);
+    ASSERT_EQ(
+        Run("banner", "--seconds 7.1 --screenshot " + banner + " --at 7.0", "6.3 click AdClose\n"),
+        0);
+    // The app-open ad: the first house ad's blue card over a darkened game.
+    const Picture a = Picture::Load(ad);
+    ASSERT_GT(a.width, 0);
+    const auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 90 && c.g > 130; };
+    EXPECT_GT(a.Share(a.width / 4, a.height / 3, a.width * 3 / 4, a.height * 2 / 3, blue), 0.5f);
+    // Then the banner's dark strip along the bottom, the green upgrade
+    // buttons whole above it.
+    const Picture b = Picture::Load(banner);
+    ASSERT_GT(b.width, 0);
+    const auto night = [](glm::ivec3 c) { return c.r < 40 && c.g < 30 && c.b < 70; };
+    const auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 140 && c.b < 120; };
+    const int strip = b.height * 170 / 1920;
+    EXPECT_GT(b.Share(0, b.height - strip + 4, b.width / 20, b.height - 4, night), 0.6f);
+    EXPECT_LT(b.Share(0, b.height - strip + 4, b.width, b.height - 4, green), 0.1f);
+    EXPECT_GT(b.Share(0, b.height - 2 * strip, b.width, b.height - strip, green), 0.2f);
 }
 
 }  // namespace

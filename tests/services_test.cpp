@@ -4,11 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -57,13 +55,9 @@ protected:
         engine::Services::Install({std::make_shared<engine::LocalAdNetwork>(noAds, 1),
                                    std::move(analytics), nullptr, nullptr, std::move(remote)});
     }
-    // Frames, with real time for the services' threads to answer in.
     template <class F>
     static bool FramesUntil(F done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        for (int i = 0; i < limit && !done(); ++i) Frames(1);
         return done();
     }
 
@@ -98,25 +92,30 @@ TEST_F(ServicesGameTest, EveryEventOperationWritesItsNameAndTypedParametersInOrd
         const char* name;
         json params;
     };
-    const json levels = {Param("levelArm", 3), Param("levelLeg", 4), Param("levelBody", 5)};
+    const json levels =
+        json::array({Param("levelArm", 3), Param("levelLeg", 4), Param("levelBody", 5)});
     const Case cases[] = {
         {[] { AnalyticManager::LogEvent_ButtonUpgrade(TypePart::Leg, TypeStats::Stamina, 5); },
          "ButtonUpgrade",
-         {Param("typePart", "Leg"), Param("typeStats", "Stamina"), Param("levelButton", 5)}},
-        {[] { AnalyticManager::LogEventStartGame(); }, "Init_Firebase", {Param("total_join", "")}},
-        {[] { AnalyticManager::LogEventAdsInter("back idle"); },
-         "inter_ads",
-         {Param("position", "back idle")}},
-        {[] { AnalyticManager::LogEventAdsReward(""); }, "reward_ads", {Param("position", "")}},
+         json::array(
+             {Param("typePart", "Leg"), Param("typeStats", "Stamina"), Param("levelButton", 5)})},
+        {[] { AnalyticManager::LogEventStartGame(); }, "Init_Firebase",
+         json::array({Param("total_join", "")})},
+        {[] { AnalyticManager::LogEventAdsInter("back idle"); }, "inter_ads",
+         json::array({Param("position", "back idle")})},
+        {[] { AnalyticManager::LogEventAdsReward(""); }, "reward_ads",
+         json::array({Param("position", "")})},
         {[] { AnalyticManager::LogEventAdsOpen(); }, "open_ads", json::array()},
         {[] { AnalyticManager::LogEvent_OpenFightInfo(); }, "OpenFightInfo", levels},
         {[] { AnalyticManager::LogEvent_FightMiniGame(); }, "FightMiniGame", levels},
-        {[] { AnalyticManager::LogEvent_ButtonChangePart(); },
-         "ButtonChangePart",
-         {Param("CurrentPart", "Body")}},
-        {[] { AnalyticManager::LogEvent_WinMiniGame(); }, "WinMiniGame", {Param("idEnemy", 7)}},
-        {[] { AnalyticManager::LogEvent_LoseMiniGame(); }, "LoseMiniGame", {Param("idEnemy", 7)}},
-        {[] { AnalyticManager::LogEvent_DrawMiniGame(); }, "DrawMiniGame", {Param("idEnemy", 7)}},
+        {[] { AnalyticManager::LogEvent_ButtonChangePart(); }, "ButtonChangePart",
+         json::array({Param("CurrentPart", "Body")})},
+        {[] { AnalyticManager::LogEvent_WinMiniGame(); }, "WinMiniGame",
+         json::array({Param("idEnemy", 7)})},
+        {[] { AnalyticManager::LogEvent_LoseMiniGame(); }, "LoseMiniGame",
+         json::array({Param("idEnemy", 7)})},
+        {[] { AnalyticManager::LogEvent_DrawMiniGame(); }, "DrawMiniGame",
+         json::array({Param("idEnemy", 7)})},
     };
     for (const Case& c : cases) c.log();
     const std::vector<json> lines = Lines();
@@ -152,9 +151,10 @@ TEST_F(ServicesGameTest, StartUpAndTheUpgradePanelReachAnalytics) {
         if (l["name"] == "Init_Firebase") {
             EXPECT_TRUE(l["user_id"].is_null());  // the id is sent right after
         }
-    EXPECT_EQ(lines[lines.size() - 2]["params"], json({Param("CurrentPart", "Leg")}));
-    EXPECT_EQ(lines.back()["params"], json({Param("typePart", "Leg"), Param("typeStats", "Stamina"),
-                                            Param("levelButton", 1)}));
+    EXPECT_EQ(lines[lines.size() - 2]["params"], json::array({Param("CurrentPart", "Leg")}));
+    EXPECT_EQ(lines.back()["params"],
+              json::array({Param("typePart", "Leg"), Param("typeStats", "Stamina"),
+                           Param("levelButton", 1)}));
     // The id is random, kept, and not the machine's.
     const std::string id = engine::Device::UniqueIdentifier();
     EXPECT_EQ(id, engine::Device::UniqueIdentifier());

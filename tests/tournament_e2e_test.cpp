@@ -3,11 +3,13 @@
 // result page's collect button, and the ladder and money in prefs.db.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "game/core/PlayerPrefSave.h"
 #include "tests/game_run.h"
+#include "tests/picture.h"
 
 namespace {
 
@@ -81,6 +83,40 @@ TEST_F(TournamentRunTest, ARedTapWithAWeakArmLosesAndTheLadderStays) {
     EXPECT_EQ(saved.totalLose, 1);
     EXPECT_GE(saved.money, 100 + 80);  // the loss pays a tenth
     EXPECT_EQ(Count(log, "unload SceneKegTossing"), 1u) << "back to training";
+}
+
+TEST_F(TournamentRunTest, TheTimingBarIsDrawnWhereItsZonesAreRead) {
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
+    // The toss screen during the first exchange, in the 540x960 shot: the
+    // bar's centre is 560 reference units above the bottom, and it is shown
+    // at twice its layout size, so one zone unit is one pixel here.
+    const auto shot = dir.path() / "bar.png";
+    ASSERT_EQ(Run("--seconds 12 --screenshot " + shot.string() + " --at 11.5",
+                  "5.0 click btnTournament\n6.5 click btnFight\n"),
+              0)
+        << log;
+    const Picture picture = Picture::Load(shot);
+    ASSERT_EQ(picture.width, 540);
+    const int centreX = 270, centreY = 960 - 280;
+    auto green = [](glm::ivec3 c) { return c.g > c.r + 40 && c.g > c.b + 40; };
+    auto yellow = [](glm::ivec3 c) { return c.r > 150 && c.g > 110 && c.b < c.g - 60; };
+    auto red = [](glm::ivec3 c) { return c.r > c.g + 70 && c.r > c.b + 50; };
+    struct Case {
+        int x;  // zone units from the centre
+        const char* zone;
+    };
+    for (const Case& c :
+         {Case{-28, "green"}, Case{28, "green"}, Case{-42, "yellow"}, Case{42, "yellow"},
+          Case{-118, "yellow"}, Case{118, "yellow"}, Case{-132, "red"}, Case{132, "red"},
+          Case{-200, "red"}, Case{200, "red"}}) {
+        const std::string zone = c.zone;
+        const auto test = zone == "green"    ? std::function<bool(glm::ivec3)>(green)
+                          : zone == "yellow" ? std::function<bool(glm::ivec3)>(yellow)
+                                             : std::function<bool(glm::ivec3)>(red);
+        const int x = centreX + c.x;
+        EXPECT_GT(picture.Share(x - 2, centreY - 6, x + 3, centreY + 6, test), 0.5f)
+            << "x " << c.x << " should be " << zone;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Reachability.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameStateManager.h"
@@ -23,6 +24,9 @@ protected:
         engine::Input::Reset();
         GameStateManager::OnStateChanged.clear();
         engine::Log::ClearCapture();
+        // The main scene's connectivity watch would stop game time on a
+        // machine without a network: tests say when they are offline.
+        engine::Reachability::Force(true);
     }
 
     static void Frames(int n, float dt = 1.0f / 60.0f) {

@@ -49,6 +49,7 @@ const browser = await puppeteer.launch({
 // Each animation frame's work, timed from inside the page.
 function timeFrames() {
   window.frameWork = [];
+  window.frameStarts = [];
   window.firstFrameAt = null;
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((t) => {
@@ -56,6 +57,7 @@ function timeFrames() {
     cb(t);
     const end = performance.now();
     window.frameWork.push(end - start);
+    window.frameStarts.push(start);
     if (window.firstFrameAt === null) window.firstFrameAt = end;
   });
 }
@@ -64,15 +66,19 @@ async function open(page, query, shots) {
   const lines = [];
   page.removeAllListeners('console');
   page.on('console', (m) => lines.push(m.text()));
-  page.on('pageerror', (e) => lines.push('page error: ' + e.message));
+  page.on('pageerror', (e) => lines.push('page error: ' + (e.message ?? String(e))));
   try {
     await page.goto(`${origin}/?${query}`, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.firstFrameAt !== null, { timeout: 60000 });
+    await page.waitForFunction(() => window.firstFrameAt !== null || window.idleTrainer.aborted,
+                               { timeout: 60000 });
+    const aborted = await page.evaluate(() => window.idleTrainer.aborted);
+    if (aborted) throw new Error('the game stopped: ' + aborted);
     for (const [name, delayMs] of shots) {
       await new Promise((r) => setTimeout(r, delayMs));
       await page.screenshot({ path: join(out, name) });
     }
-    await page.waitForFunction(() => window.idleTrainer.ended !== null, { timeout: 60000 });
+    await page.waitForFunction(() => window.idleTrainer.ended !== null || window.idleTrainer.aborted,
+                               { timeout: 60000 });
     // The end of a run copies the store to IndexedDB; wait for that copy.
     await page.waitForFunction(() => window.idleTrainer.persisted > 0 && !window.idleTrainer.syncing,
                                { timeout: 30000 });
@@ -120,6 +126,8 @@ let lines = await open(page, `seed=1&log&seconds=9&script=${encodeURIComponent(s
                        [['web-loading.png', 0], ['web-ad.png', 5000], ['web-idle.png', 3000]]);
 const firstFrame = await page.evaluate(() => window.firstFrameAt);
 const work = await page.evaluate(() => window.frameWork.slice(30));
+const starts = await page.evaluate(() => window.frameStarts.slice(30));
+const intervals = starts.slice(1).map((t, i) => t - starts[i]);
 writeFileSync(join(out, 'web-run1.log'), lines.join('\n') + '\n');
 check(await page.evaluate(() => window.idleTrainer.ended) === 0, 'the scripted run ends with 0');
 check(!lines.some((l) => /abort|page error|exception/i.test(l)), 'no aborts or page errors');
@@ -133,14 +141,18 @@ writeFileSync(join(out, 'web-run2.log'), lines.join('\n') + '\n');
 const kept = await storedValue(page, 'LevelPartArmStamina');
 check(kept === bought, `the levels survive a reload (store says ${kept})`);
 
-work.sort((a, b) => a - b);
-const mean = work.reduce((s, x) => s + x, 0) / Math.max(work.length, 1);
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mean = sorted.reduce((s, x) => s + x, 0) / Math.max(sorted.length, 1);
+  return `mean ${mean.toFixed(1)} ms, median ${sorted[sorted.length >> 1]?.toFixed(1)} ms, ` +
+         `95th ${sorted[Math.floor(sorted.length * 0.95)]?.toFixed(1)} ms over ${sorted.length} frames`;
+}
 const size = ['idletrainer.js', 'idletrainer.wasm', 'idletrainer.data', 'index.html']
   .reduce((s, f) => s + statSync(join(www, f)).size, 0);
 console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation ` +
             `(${Date.now() - navigated} ms for the whole first run)`);
-console.log(`frame work: mean ${mean.toFixed(1)} ms, median ${work[work.length >> 1]?.toFixed(1)} ms,` +
-            ` 95th ${work[Math.floor(work.length * 0.95)]?.toFixed(1)} ms over ${work.length} frames`);
+console.log(`frame time (one animation frame to the next): ${summary(intervals)}`);
+console.log(`main-thread work per frame (the GL commands run on in the GPU process): ${summary(work)}`);
 console.log(`download: ${(size / 1048576).toFixed(1)} MiB`);
 
 await browser.close();

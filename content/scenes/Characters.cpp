@@ -3,6 +3,7 @@
 #include "engine/anim/GltfAsset.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
+#include "game/core/GameFolders.h"
 #include "game/training/ContentLoader.h"
 #include "game/training/DataGame.h"
 
@@ -10,7 +11,7 @@ namespace characters {
 namespace {
 
 std::filesystem::path AssetDir() {
-    return std::filesystem::path(IDLETRAINER_ASSET_DIR) / "characters";
+    return GameFolders::AssetDir() / "characters";
 }
 
 engine::TemplateRef TemplateOf(const std::string& file) {
@@ -28,9 +29,11 @@ engine::GameObject* Instantiate(const std::string& name) {
     return character;
 }
 
+// The controllers belong with the clips of the shipped models, so a
+// `--content` folder of balance variants needs no copy of them.
 std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name) {
     return engine::AnimatorController::Load(
-        DefaultContentDir() / "characters" / (name + ".controller.json"), AssetDir());
+        GameFolders::ShippedContentDir() / "characters" / (name + ".controller.json"), AssetDir());
 }
 
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {

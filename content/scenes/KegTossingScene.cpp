@@ -13,8 +13,10 @@
 #include "game/character/ChangeEquipment.h"
 #include "game/character/ControlBlendShape.h"
 #include "game/character/ControlSkin.h"
+#include "game/tournament/CameraShake.h"
 #include "game/tournament/KegTossingController.h"
 #include "game/tournament/ThrowKeg.h"
+#include "game/tournament/ZoomCameraLens.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ GameObject* Keg(const std::string& name, engine::Transform* socket,
 // One thrower on its stand, dressed as the player or as the tournament
 // row's opponent, with its keg and its flight points.
 ThrowKeg* Thrower(const std::string& name, const arena::ThrowLane& lane, bool isPlayer,
-                  const std::vector<engine::MeshRef>& meshes) {
+                  const std::vector<engine::MeshRef>& meshes, CameraShake* cameraShake) {
     GameObject* character = characters::Instantiate(name);
     if (!character) return nullptr;
     character->transform()->SetParent(lane.stand->transform(), false);
@@ -88,8 +90,10 @@ ThrowKeg* Thrower(const std::string& name, const arena::ThrowLane& lane, bool is
     side->objKeg = Keg(name + "Keg", socket, meshes);
     side->targetFollow = socket;
     side->listPoints = lane.points;
-    // Fast off the hands, easing into the landing.
-    side->curve = [](float t) { return t * (2.0f - t) * 0.6f + t * t * t * 0.4f; };
+    // Fast off the hands, slowest over the top, quickening into the landing.
+    side->curve = engine::AnimationCurve(
+        {{0.0f, 0.0f, 0.0f, 1.8f}, {0.5f, 0.58f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.1f, 0.0f}});
+    side->cameraShake = cameraShake;
     character->AddComponent<EventAnimKegTossing>()->throwKeg = side;
     return side;
 }
@@ -117,8 +121,10 @@ void BuildKegTossingScene(engine::Scene& scene) {
 
     auto* referee =
         GameObject::Create("KegTossingController")->AddComponent<KegTossingController>();
-    referee->KegPlayer = Thrower("PlayerThrower", arena.player, true, kegs);
-    referee->KegEnemy = Thrower("EnemyThrower", arena.enemy, false, kegs);
+    auto* shake = arena.camera ? arena.camera->GetComponent<CameraShake>() : nullptr;
+    referee->zoomCam = arena.camera ? arena.camera->GetComponent<ZoomCameraLens>() : nullptr;
+    referee->KegPlayer = Thrower("PlayerThrower", arena.player, true, kegs, shake);
+    referee->KegEnemy = Thrower("EnemyThrower", arena.enemy, false, kegs, shake);
     referee->skillLevels = kSkillLevels;
     referee->meshKeg = kegs;
     referee->objFxWin = Celebration(arena.player);

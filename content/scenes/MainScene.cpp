@@ -1,6 +1,7 @@
 // The permanent main scene, screen by screen in the order they are made.
 // Each builder lives in its own file under content/scenes/main/.
 #include "content/scenes/UiKit.h"
+#include "content/scenes/main/PopupCharacter.h"
 #include "content/scenes/main/Screens.h"
 
 void BuildMainScene(engine::Scene&, const GameContent& content) {
@@ -15,7 +16,7 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     BaseUI* removeAds = BuildRemoveAdsPopup(popups->transform());
     BuildMuscleUpPopup(popups->transform());
     BuildUnlockDumbellPopup(popups->transform());
-    const engine::SpriteRef character = BuildPopupCharacter();
+    const PopupCharacter character = BuildPopupCharacter();
     BaseUI* tournamentInfo = BuildInfoBattlePopup(popups->transform(), character);
     BuildResultPopup(popups->transform(), character);
 

@@ -10,6 +10,7 @@ struct InputState {
     bool wentDown = false;
     bool wentUp = false;
     glm::vec2 position{0.0f};
+    std::function<void(const Input::PointerEvent&)> observer;
 };
 
 InputState& S() {
@@ -34,15 +35,23 @@ void Input::BeginFrame() {
         if (e.kind == PointerEvent::Kind::Down && !s.down) {
             s.down = true;
             s.wentDown = true;
+            if (s.observer) s.observer(e);
         } else if (e.kind == PointerEvent::Kind::Up && s.down) {
             s.down = false;
             s.wentUp = true;
+            if (s.observer) s.observer(e);
         }
     }
 }
 
 void Input::Reset() {
+    auto observer = std::move(S().observer);
     S() = InputState();
+    S().observer = std::move(observer);
+}
+
+void Input::SetAppliedObserver(std::function<void(const PointerEvent&)> observer) {
+    S().observer = std::move(observer);
 }
 
 bool Input::GetMouseButtonDown(int button) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace engine {
@@ -17,6 +19,10 @@ public:
     };
 
     static void Queue(const PointerEvent& event);
+    // Called, in the input step, with each press and release the frame
+    // applies, whoever queued it (window or script): a recorder's hook.
+    // An empty function removes it.
+    static void SetAppliedObserver(std::function<void(const PointerEvent&)> observer);
     // The input step of the frame.
     static void BeginFrame();
     static void Reset();
@@ -31,6 +37,10 @@ public:
 
     // Screen size in pixels (the reference size in headless runs).
     static inline glm::vec2 screenSize{1080.0f, 1920.0f};
+    // Pixels at each edge of the screen that a notch, a camera cut-out or
+    // rounded corners hide (left, top, right, bottom); the interface keeps
+    // its controls out of them.
+    static inline glm::vec4 safeAreaInsets{0.0f};
 };
 
 }  // namespace engine

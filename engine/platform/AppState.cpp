@@ -47,10 +47,6 @@ void AppStateEvents::Unsubscribe(const Listener& listener) {
     std::erase(S().listeners, listener);
 }
 
-AppState AppStateEvents::Current() {
-    return S().current;
-}
-
 void AppStateEvents::Reset() {
     S() = AppStateData{};
 }

@@ -26,7 +26,6 @@ public:
     // Main thread.
     static void Subscribe(const Listener& listener);
     static void Unsubscribe(const Listener& listener);
-    static AppState Current();
 
     // Back to the foreground with no listeners (tests).
     static void Reset();

@@ -154,8 +154,8 @@ int Application::Run(const AppRun& run) {
     // A window run takes the measured frame time, clamped so that a stall
     // never becomes one giant step. Frames are paced to about 60 per second
     // even where vsync is missing or ignored (Xvfb, the offscreen driver);
-    // with vsync the swap has already waited that long.
-    const auto pace = std::chrono::microseconds(16000);
+    // with vsync the swap has already waited that long. The player may cap
+    // them lower (see RenderQuality).
     auto frameStart = Clock::now();
     bool firstFrame = true;
     while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
@@ -169,7 +169,8 @@ int Application::Run(const AppRun& run) {
         frameStart = now;
         World::Step(firstFrame ? kHeadlessDeltaTime : std::min(measured, kMaxWindowDeltaTime));
         firstFrame = false;
-        std::this_thread::sleep_until(frameStart + pace);
+        const int cap = std::max(Renderer::Current().quality().frameCap, 1);
+        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(960000 / cap));
     }
     return exitCode;
 }

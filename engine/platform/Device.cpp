@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include <SDL.h>
+
 #include <random>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -31,6 +33,18 @@ std::string Device::UniqueIdentifier() {
         PlayerPrefs::SetString(kKey, id);
     }
     return id;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::filesystem::path Device::ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
 }
 
 }  // namespace engine

@@ -63,10 +63,9 @@ public:
     void ClickFullScreen();
     void ClickBanner();
 
-    const LocalAdSettings& settings() const;
-
+    // Defined in the .cpp; named here so the ad handles made there can hold
+    // on to the network's state.
     struct Core;
-    class Worker;
 
 private:
     std::shared_ptr<Core> core_;

@@ -93,7 +93,7 @@ void LocalRemoteConfig::FetchAsync(std::chrono::seconds, std::function<void(Task
                 Log::Error(result.error);
                 v.info.lastFetchStatus = LastFetchStatus::Failure;
             }
-            if (onDone) onDone(TaskResult{true, !result.error.empty()});
+            if (onDone) onDone(TaskResult{});
         });
     });
 }

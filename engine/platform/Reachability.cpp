@@ -10,6 +10,16 @@
 namespace engine {
 namespace {
 std::optional<bool> forced;
+std::optional<bool> lastAnswer;
+std::function<void(bool)> observer;
+
+void Answer(bool reachable) {
+    if (lastAnswer == reachable) return;
+    // The first answer is a change only when it is "offline": a run starts online.
+    const bool changed = lastAnswer.has_value() || !reachable;
+    lastAnswer = reachable;
+    if (changed && observer) observer(reachable);
+}
 
 #ifdef __EMSCRIPTEN__
 // A page sees no network interfaces; the browser says whether it is online.
@@ -33,12 +43,18 @@ bool InterfaceUp() {
 
 NetworkReachability Reachability::Current() {
     const bool reachable = forced ? *forced : InterfaceUp();
+    Answer(reachable);
     return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
                      : NetworkReachability::NotReachable;
 }
 
 void Reachability::Force(std::optional<bool> reachable) {
     forced = reachable;
+    Answer(forced ? *forced : InterfaceUp());
+}
+
+void Reachability::SetChangeObserver(std::function<void(bool reachable)> observer_) {
+    observer = std::move(observer_);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -12,6 +13,9 @@ class Reachability {
 public:
     static NetworkReachability Current();
     static void Force(std::optional<bool> reachable);
+    // Called when the answer changes: at a Force that changes it, or when
+    // Current() finds the network come or go. An empty function removes it.
+    static void SetChangeObserver(std::function<void(bool reachable)> observer);
 };
 
 }  // namespace engine

@@ -24,7 +24,6 @@ struct ConfigInfo {
 // What a finished asynchronous step hands to its continuation.
 struct TaskResult {
     bool isCompleted = true;
-    bool isFaulted = false;
 };
 
 class RemoteConfigService {

@@ -66,6 +66,15 @@ const Camera* collectingCamera = nullptr;
 const Camera* Camera::current() {
     return collectingCamera;
 }
+
+Camera* Camera::main() {
+    Camera* found = nullptr;
+    for (Camera* camera : Registry<Camera>())
+        if (camera->gameObject() && camera->isActiveAndEnabled() && !camera->targetTexture &&
+            (!found || camera->depth < found->depth))
+            found = camera;
+    return found;
+}
 Light::Light() {
     Join(this);
 }

@@ -49,6 +49,9 @@ public:
     // The camera whose view Frame3D::Collect is gathering, for renderers that
     // turn to face it (billboards); none outside the collection.
     static const Camera* current();
+    // The camera the scene is seen through: of the active cameras that draw
+    // to the screen, the one drawn first (lowest depth); none without one.
+    static Camera* main();
 };
 
 // A directional light (shining along its object's forward axis) with the

@@ -22,6 +22,15 @@ RectTransform* Graphic::rectTransform() const {
     return RectOf(gameObject());
 }
 
+void Graphic::HitRect(glm::vec2& lo, glm::vec2& hi) const {
+    const RectTransform* rect = rectTransform();
+    lo = rect ? rect->rectMin() : glm::vec2(0.0f);
+    hi = rect ? rect->rectMax() : glm::vec2(0.0f);
+    const glm::vec2 grow = glm::max(minimumHitSize - (hi - lo), glm::vec2(0.0f)) * 0.5f;
+    lo -= grow;
+    hi += grow;
+}
+
 void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
@@ -127,13 +136,24 @@ void EventSystem::LayoutAll() {
             std::max(reserved, canvas->reservedBottom * (scaler ? scaler->ScaleFor(screen) : 1.0f));
     }
     reserved = std::min(reserved, screen.y * 0.5f);
+    // The safe area never takes more than a third of the screen on a side,
+    // so a wrong setting still leaves a playable layout.
+    const glm::vec4 inset = glm::clamp(Input::safeAreaInsets, glm::vec4(0.0f),
+                                       glm::vec4(screen.x, screen.y, screen.x, screen.y) / 3.0f);
     for (Canvas* canvas : canvases) {
         RectTransform* rect = RectOf(canvas->gameObject());
         if (!rect) continue;
-        // The canvas spans its area of the framebuffer: its pivot at the
-        // centre, its units scaled to pixels.
-        const float bottom = canvas->reservedBottom > 0.0f ? 0.0f : reserved;
-        const glm::vec2 area{screen.x, screen.y - bottom};
+        // The canvas spans its area of the framebuffer (origin bottom left):
+        // its pivot at the centre, its units scaled to pixels. A banner's
+        // strip sits at the bottom of the safe area, the other canvases
+        // above it.
+        glm::vec2 lo(0.0f), hi = screen;
+        if (canvas->keepSafeArea) {
+            lo += glm::vec2(inset.x, inset.w);
+            hi -= glm::vec2(inset.z, inset.y);
+        }
+        if (canvas->reservedBottom <= 0.0f) lo.y += reserved;
+        const glm::vec2 area = glm::max(hi - lo, glm::vec2(1.0f));
         const auto* scaler = canvas->GetComponent<CanvasScaler>();
         canvas->scaleFactor = scaler ? scaler->ScaleFor(area) : 1.0f;
         const float s = canvas->scaleFactor;
@@ -142,7 +162,7 @@ void EventSystem::LayoutAll() {
         rect->sizeDelta = area / s;
         rect->localScale = glm::vec3(s, s, 1.0f);
         rect->localRotation = glm::quat(1, 0, 0, 0);
-        rect->localPosition = glm::vec3(area.x * 0.5f, bottom + area.y * 0.5f, 0.0f);
+        rect->localPosition = glm::vec3(lo + area * 0.5f, 0.0f);
         rect->LayoutRoot(area / s);
     }
 }
@@ -151,10 +171,11 @@ void EventSystem::LayoutAll() {
 
 namespace {
 
-bool Contains(const RectTransform* rect, glm::vec2 pixel) {
+bool Contains(const Graphic* graphic, const RectTransform* rect, glm::vec2 pixel) {
     const glm::mat4 inv = glm::inverse(rect->localToWorldMatrix());
     const glm::vec4 p = inv * glm::vec4(pixel, 0.0f, 1.0f);
-    const glm::vec2 lo = rect->rectMin(), hi = rect->rectMax();
+    glm::vec2 lo, hi;
+    graphic->HitRect(lo, hi);
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
@@ -165,7 +186,7 @@ void CollectHits(GameObject* object, glm::vec2 pixel, bool blocks, Graphic*& top
     if (blocks) {
         for (auto* g : object->GetComponents<Graphic>())
             if (g->raycastTarget && g->isActiveAndEnabled())
-                if (auto* rect = g->rectTransform(); rect && Contains(rect, pixel)) top = g;
+                if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
     }
     for (Transform* child : object->transform()->children())
         CollectHits(child->gameObject(), pixel, blocks, top);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -113,7 +114,7 @@ struct TextTexture {
 
 // White glyphs, tinted by the vertex colour.
 TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline,
-                      int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
+                      TextureSampling sampling, int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
     TTF_SetFontOutline(font, outline);
     TTF_SetFontWrappedAlign(font, wrappedAlign);
     SDL_Color white{255, 255, 255, 255};
@@ -131,7 +132,8 @@ TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, i
         std::memcpy(pixels.data() + static_cast<std::size_t>(y * rgba->w * 4),
                     static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<std::size_t>(rgba->w * 4));
-    TextureRef texture = Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text);
+    TextureRef texture =
+        Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text, sampling);
     SDL_FreeSurface(rgba);
     return texture;
 }
@@ -156,9 +158,11 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
     if (text->text.empty()) return &entry;
     TTF_Font* font = FontAt(text->bold, pixels);
     if (!font) return &entry;
-    entry.fill = RenderText(font, text->text, wrapPixels, 0, align);
+    // Labels are rendered at the size they are drawn.
+    constexpr TextureSampling kLabel = TextureSampling::Exact;
+    entry.fill = RenderText(font, text->text, wrapPixels, 0, kLabel, align);
     if (outlinePixels > 0)
-        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, align);
+        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, kLabel, align);
     return &entry;
 }
 
@@ -175,7 +179,31 @@ void Fonts::CloseAll() {
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {
     if (text.empty()) return nullptr;
     TTF_Font* font = FontAt(bold, pixels);
-    return font ? RenderText(font, text, 0, outlinePixels) : nullptr;
+    // Text in the world is seen at any size.
+    return font ? RenderText(font, text, 0, outlinePixels, TextureSampling::Mipmapped) : nullptr;
+}
+
+Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) {
+    LineLayout layout;
+    TTF_Font* font = text.empty() ? nullptr : FontAt(bold, pixels);
+    if (!font) return layout;
+    layout.baseline = static_cast<float>(TTF_FontAscent(font));
+    // A character ends where the line cut after it ends, so kerning and the
+    // glyphs' advances are the renderer's own.
+    float left = 0.0f;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        int width = 0;
+        TTF_SizeUTF8(font, text.substr(0, next).c_str(), &width, nullptr);
+        const std::string_view glyph(text.data() + i, next - i);
+        const bool space = glyph == " " || glyph == "\t" || glyph == "\xC2\xA0";
+        layout.characters.push_back({left, static_cast<float>(width), !space});
+        left = static_cast<float>(width);
+        i = next;
+    }
+    return layout;
 }
 
 // ---- batching ---------------------------------------------------------------

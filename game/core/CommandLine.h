@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,10 +15,20 @@ struct LaunchOptions {
     bool log = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> record;      // every input of the run, as a script
     std::optional<std::filesystem::path> contentDir;  // none: the shipped content
+    std::optional<std::filesystem::path> assetDir;    // none: the shipped models, sprites, sounds
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;
+    // The window's size in pixels, and of a headless run's screen and
+    // screenshots: a phone or tablet shape to try the layout on.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    // Pixels a notch or rounded corners hide at each edge: left, top, right,
+    // bottom.
+    std::array<float, 4> safeArea{};
 };
 
 struct CommandLineResult {

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/core/GameFolders.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/SoundFiles.h"
 
@@ -65,7 +66,7 @@ void AudioManager::OnChangeVolumeSound() {
 }
 
 std::filesystem::path AudioManager::SoundDir() {
-    return std::filesystem::path(IDLETRAINER_ASSET_DIR) / "sounds";
+    return GameFolders::AssetDir() / "sounds";
 }
 
 std::vector<std::shared_ptr<engine::AudioClip>> AudioManager::LoadSoundTable(

@@ -11,6 +11,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/services/AnalyticManager.h"
 #include "game/tournament/ThrowKeg.h"
+#include "game/tournament/ZoomCameraLens.h"
 #include "game/training/DataManager.h"
 
 void KegTossingController::Start() {
@@ -64,8 +65,9 @@ void KegTossingController::DressKegs() {
 
 void KegTossingController::ChangeStatus(StatusKegTossing _status) {
     currentStatus = _status;
-    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnUpdateUIKegTossing,
-                                                     MessageUIMiniGameKegTossing{_status});
+    EventDispatcherExtension::PostEvent(this, EventID::OnUpdateUIKegTossing,
+                                        MessageUIMiniGameKegTossing{_status});
+    if (zoomCam) zoomCam->targetFov = _status == StatusKegTossing::Throw ? kFovThrow : kFovReady;
 }
 
 // ---- an exchange -----------------------------------------------------------------
@@ -118,7 +120,6 @@ void KegTossingController::ThrowObject(ColorSection colorSection) {
 }
 
 void KegTossingController::EndThrow() {
-    auto* hub = Observer::EventDispatcher::Instance();
     if (isPlayerThrowComplete && isEnemyThrowComplete) {
         // A drawn exchange: the next keg is one level heavier.
         ++startWeight;
@@ -132,6 +133,9 @@ void KegTossingController::EndThrow() {
         return;
     }
     const bool win = isPlayerThrowComplete;
+    // The result and what it earns are one save: the result popup moves the
+    // ladder on as the result is posted, inside this step.
+    const PlayerPrefSave::Transaction result;
     if (win) {
         AnalyticManager::LogEvent_WinMiniGame();
     } else {
@@ -144,5 +148,5 @@ void KegTossingController::EndThrow() {
     if (win)
         for (engine::GameObject* fx : objFxWin)
             if (fx) fx->SetActive(true);
-    hub->PostEvent(EventID::OnShowUIResult, MessageUiResult{win});
+    EventDispatcherExtension::PostEvent(this, EventID::OnShowUIResult, MessageUiResult{win});
 }

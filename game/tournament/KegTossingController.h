@@ -9,6 +9,7 @@
 #include "game/core/Types.h"
 
 class ThrowKeg;
+class ZoomCameraLens;
 
 // The quality of the player's timing. The toss screen hands over only Red,
 // Yellow and Green; Orange and LightGreen count as Yellow.
@@ -36,6 +37,7 @@ public:
     static inline engine::Ref<KegTossingController> instance;
 
     // Scene settings.
+    ZoomCameraLens* zoomCam = nullptr;
     ThrowKeg* KegPlayer = nullptr;
     ThrowKeg* KegEnemy = nullptr;
     std::vector<SkillLevel> skillLevels;
@@ -68,6 +70,11 @@ public:
     // The enemy's strength for a roll in [0, 100): the first entry whose
     // running sum passes the roll picks -1, 0 or +1; none passes, the base.
     static int EnemyLevel(int levelDumbbelEnemy, const SkillLevel& skill, int roll);
+
+    // The camera's field of view while waiting for a tap or at the result,
+    // and while kegs fly.
+    static constexpr float kFovReady = 60.0f;
+    static constexpr float kFovThrow = 80.0f;
 
 protected:
     void Start() override;

@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/presentation/EffectManager.h"
+#include "game/tournament/CameraShake.h"
 #include "game/tournament/KegTossingController.h"
 
 namespace {
@@ -82,7 +83,10 @@ void ThrowKeg::Throw() {
     engine::Tween flight =
         isWin ? engine::DoPath(keg, path, kSuccessFlight, engine::PathType::CatmullRom, 10)
               : engine::DoPath(keg, path, kFailFlight, engine::PathType::Linear, 10);
-    if (curve) flight.SetEase(curve);
+    if (curve.keys().empty())
+        flight.SetEase(engine::Ease::Linear);
+    else
+        flight.SetEase(curve.AsEase());
     flight.OnUpdate([keg] {
         keg->localRotation =
             keg->localRotation *
@@ -97,7 +101,10 @@ void ThrowKeg::Land() {
     Invoke(&ThrowKeg::EndThrow, kReportDelay);
     SetKinematic(objKeg, false);
     if (EffectManager::instance) EffectManager::instance->SpawnFx(1, objKeg->transform(), nullptr);
-    if (isWin) return;
+    if (isWin) {
+        if (cameraShake) cameraShake->Shake(kLandingShake);
+        return;
+    }
     if (auto* body = objKeg->GetComponent<engine::Rigidbody>())
         body->AddForce(kFailImpulse, engine::ForceMode::Impulse);
 }

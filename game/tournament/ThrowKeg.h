@@ -6,11 +6,12 @@
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
-#include "engine/tween/Ease.h"
+#include "engine/tween/AnimationCurve.h"
 
 namespace engine {
 class Animator;
 }
+class CameraShake;
 
 // Thrower animation triggers; each value's name is the trigger it fires.
 enum class AnimKegTossing : std::int32_t { Ready = 0, Throw = 1, Idle = 2, Win = 3, Lose = 4 };
@@ -28,9 +29,10 @@ public:
     engine::GameObject* objKeg = nullptr;  // first child: the weight label
     // Entries 1 and 3 shape the successful flight, entry 2 ends the failed one.
     std::vector<engine::GameObject*> listPoints;
-    engine::EaseFunction curve;  // easing of the flight
+    engine::AnimationCurve curve;  // easing of the flight; no keys: linear
     engine::Animator* anim = nullptr;
     engine::Transform* targetFollow = nullptr;  // the hand holding the keg
+    CameraShake* cameraShake = nullptr;         // may be empty
 
     AnimKegTossing currentAnim = AnimKegTossing::Ready;
     bool isWin = false;
@@ -40,6 +42,7 @@ public:
     static constexpr float kSuccessFlight = 1.0f;
     static constexpr float kFailFlight = 0.6f;
     static constexpr float kReportDelay = 1.0f;
+    static constexpr float kLandingShake = 0.3f;
 
     void ChangeAnim(AnimKegTossing nameAnim);
     void OnThrowKeg(bool _isWin);

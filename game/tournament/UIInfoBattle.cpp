@@ -50,8 +50,8 @@ void UIInfoBattle::SetInfo() {
         if (engine::GameObject* marker = listBattle[static_cast<std::size_t>(i)])
             marker->SetActive(i <= coming);
     // The character on the popup stands idle.
-    Observer::EventDispatcher::Instance()->PostEvent(EventID::OnChangeAnimCharUi,
-                                                     StatusAnimPlayerOnUi::Idle);
+    EventDispatcherExtension::PostEvent(this, EventID::OnChangeAnimCharUi,
+                                        StatusAnimPlayerOnUi::Idle);
     // Count the opening.
     AnalyticManager::LogEvent_OpenFightInfo();
 }

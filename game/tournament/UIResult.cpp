@@ -51,17 +51,18 @@ void UIResult::OnShowUIResult(const std::any& obj) {
     const int enemyId =
         DataManager::instance ? DataManager::instance->dataGame.TournamentRow(step).EnemyID : 0;
     reward = MatchReward(enemyId, isWin);
-    auto* hub = Observer::EventDispatcher::Instance();
     if (isWin) {
         // A win: the character cheers and the ladder moves on.
-        hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Happy);
+        EventDispatcherExtension::PostEvent(this, EventID::OnChangeAnimCharUi,
+                                            StatusAnimPlayerOnUi::Happy);
         if (objWin) objWin->SetActive(true);
         if (objLose) objLose->SetActive(false);
         if (txtRewardWin) txtRewardWin->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         PlayerPrefSave::SetIdEnemyCurrent(step + 1);
     } else {
         // A loss: the character is sad.
-        hub->PostEvent(EventID::OnChangeAnimCharUi, StatusAnimPlayerOnUi::Sad);
+        EventDispatcherExtension::PostEvent(this, EventID::OnChangeAnimCharUi,
+                                            StatusAnimPlayerOnUi::Sad);
         if (txtRewardLose) txtRewardLose->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         if (objWin) objWin->SetActive(false);
         if (objLose) objLose->SetActive(true);

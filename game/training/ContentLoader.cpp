@@ -25,7 +25,3 @@ ContentLoadResult LoadContent(const fs::path& dir) {
     result.faults = std::move(faults).Ordered();
     return result;
 }
-
-fs::path DefaultContentDir() {
-    return fs::path(IDLETRAINER_CONTENT_DIR);
-}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameFolders.h"
 #include "game/training/BaseStat.h"
 #include "game/training/DataCostume.h"
 #include "game/training/DataGame.h"
@@ -32,6 +33,3 @@ struct ContentLoadResult {
 // every property the game relies on (ContentChecks.h, listed in
 // content/balance/README.md), and reports all faults.
 ContentLoadResult LoadContent(const std::filesystem::path& dir);
-
-// The content folder shipped with the game.
-std::filesystem::path DefaultContentDir();

@@ -2,6 +2,7 @@
 // character, the coming opponent, the five battle markers with the arrow on
 // the coming battle, and the fight button.
 #include "content/scenes/UiKit.h"
+#include "content/scenes/main/PopupCharacter.h"
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
 #include "engine/tween/TransformTweens.h"
@@ -58,7 +59,7 @@ void BattleRow(UIInfoBattle* info, Transform* panel) {
 
 }  // namespace
 
-BaseUI* BuildInfoBattlePopup(Transform* canvas, const engine::SpriteRef& character) {
+BaseUI* BuildInfoBattlePopup(Transform* canvas, const PopupCharacter& character) {
     const Popup shell = PopupShell(canvas, "UIInfoBattle", "TOURNAMENT", {900, kPanelHeight});
     CloseButton(shell);
     GameObject* popup = shell.root;
@@ -71,10 +72,7 @@ BaseUI* BuildInfoBattlePopup(Transform* canvas, const engine::SpriteRef& charact
     RankRow(info, t);
 
     // The player's character, ready for the fight.
-    if (character)
-        ui::Rect("character", t, kTop, {0, -270}, {360, 480})
-            ->AddComponent<engine::Image>()
-            ->sprite = character;
+    character.StandOn(panel, -270, base);
 
     // The coming opponent.
     GameObject* vs = ui::Rect("vs", t, kTop, {0, -770}, {700, 150});

@@ -2,8 +2,10 @@
 // trainee, dressed and shaped like the one in the gym, filmed by its own
 // camera into a picture the popups show. It stands far off to one side on a
 // layer of its own, so no scene camera ever sees it.
+#include "content/scenes/main/PopupCharacter.h"
+
 #include "content/scenes/Characters.h"
-#include "content/scenes/main/Screens.h"
+#include "content/scenes/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderTexture.h"
@@ -12,6 +14,7 @@
 #include "game/character/ChangeEquipment.h"
 #include "game/character/ControlBlendShape.h"
 #include "game/character/ControlSkin.h"
+#include "game/core/BaseUI.h"
 
 using engine::GameObject;
 
@@ -29,9 +32,9 @@ void SetLayerRecursively(GameObject* object, int layer) {
 
 }  // namespace
 
-engine::SpriteRef BuildPopupCharacter() {
+PopupCharacter BuildPopupCharacter() {
     GameObject* character = characters::Instantiate("PopupCharacter");
-    if (!character) return nullptr;
+    if (!character) return {};
     character->transform()->localPosition = kStage;
     character->transform()->SetLocalEulerAngles({0, 180, 0});  // faces its camera
     auto* animator = character->AddComponent<engine::Animator>();
@@ -50,6 +53,7 @@ engine::SpriteRef BuildPopupCharacter() {
     camera->clearColor = {0.0f, 0.0f, 0.0f, 0.0f};  // the popup shows through
     camera->cullingMask = 1u << kPopupCharacterLayer;
     camera->targetTexture = picture;
+    camera->SetEnabled(false);  // until a popup it stands on is shown
     cameraObject->transform()->localPosition = kStage + glm::vec3(0.0f, 1.05f, -4.0f);
     cameraObject->transform()->LookAt(kStage + glm::vec3(0.0f, 0.95f, 0.0f));
 
@@ -63,5 +67,15 @@ engine::SpriteRef BuildPopupCharacter() {
     sprite->name = "PopupCharacter";
     sprite->texture = picture->texture();
     sprite->size = {static_cast<float>(kPictureWidth), static_cast<float>(kPictureHeight)};
-    return sprite;
+    return {sprite, camera};
+}
+
+void PopupCharacter::StandOn(GameObject* panel, float y, BaseUI* popup) const {
+    if (!picture) return;
+    ui::Rect("character", panel->transform(), ui::kTop, {0, y}, picture->size)
+        ->AddComponent<engine::Image>()
+        ->sprite = picture;
+    engine::Camera* lens = camera;
+    popup->eventShow.AddListener([lens] { lens->SetEnabled(true); });
+    popup->eventHide.AddListener([lens] { lens->SetEnabled(false); });
 }

@@ -2,6 +2,7 @@
 // loss page, each with its title, its reward and its two ways back to
 // training. Like every popup that pays, it has no close button.
 #include "content/scenes/UiKit.h"
+#include "content/scenes/main/PopupCharacter.h"
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
 #include "engine/ui/UIDraw.h"
@@ -43,17 +44,14 @@ Page BuildPage(const std::string& name, GameObject* panel, BaseUI* base, const s
 
 }  // namespace
 
-void BuildResultPopup(Transform* canvas, const engine::SpriteRef& character) {
+void BuildResultPopup(Transform* canvas, const PopupCharacter& character) {
     const Popup shell = PopupShell(canvas, "UIResult", "", {900, kPanelHeight});
     GameObject* popup = shell.root;
     GameObject* panel = shell.panel;
     BaseUI* base = shell.base;
     auto* result = popup->AddComponent<UIResult>();
 
-    if (character)
-        ui::Rect("character", panel->transform(), kTop, {0, -170}, {360, 480})
-            ->AddComponent<engine::Image>()
-            ->sprite = character;
+    character.StandOn(panel, -170, base);
 
     const Page win = BuildPage("objWin", panel, base, "VICTORY!", ui::kGold,
                                "You move up the tournament ladder!", "Win");

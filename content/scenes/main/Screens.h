@@ -6,11 +6,11 @@
 // which lists every screen in the order it is made.
 
 #include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
 #include "game/training/ContentLoader.h"
 
 class BaseUI;
 class UIMainIdle;
+struct PopupCharacter;
 
 // Managers with no screen of their own: sound, effects, game state, scene
 // flow and the training data.
@@ -23,13 +23,10 @@ BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
 void BuildMuscleUpPopup(engine::Transform* canvas);
 void BuildUnlockDumbellPopup(engine::Transform* canvas);
 
-// The character standing on the tournament popups, filmed into the picture
-// returned (none when the character model cannot be read).
-engine::SpriteRef BuildPopupCharacter();
 // The tournament: the info popup that the upgrade panel's tournament button
-// opens, and the match result popup.
-BaseUI* BuildInfoBattlePopup(engine::Transform* canvas, const engine::SpriteRef& character);
-void BuildResultPopup(engine::Transform* canvas, const engine::SpriteRef& character);
+// opens, and the match result popup, both with the character on them.
+BaseUI* BuildInfoBattlePopup(engine::Transform* canvas, const PopupCharacter& character);
+void BuildResultPopup(engine::Transform* canvas, const PopupCharacter& character);
 
 // The idle screen, built on the main canvas: the upgrade panel along the
 // bottom and sides (its tournament button opens `tournamentInfo`), and the

@@ -1,0 +1,64 @@
+// The installed game: `cmake --install` to a prefix, started from another
+// folder, finds its content and assets from where its executable sits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/ads_settings.h"
+#include "tests/prefs_test_dir.h"
+
+namespace {
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServeNoAds(dir.path() / "data");
+        const std::string install = std::string(IDLETRAINER_CMAKE) + " --install " +
+                                    IDLETRAINER_BUILD_DIR + " --prefix " + prefix().string() +
+                                    " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(install.c_str()), 0);
+    }
+    std::filesystem::path prefix() const { return dir.path() / "prefix"; }
+    std::filesystem::path shared() const { return prefix() / "share" / "idletrainer"; }
+
+    // Runs the installed game from the test's folder (not the build tree).
+    int Run(const std::string& args) {
+        const std::string command = "cd " + dir.path().string() + " && " +
+                                    (prefix() / "bin" / "idletrainer").string() + " " + args +
+                                    " >" + (dir.path() / "log.txt").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(dir.path() / "log.txt");
+        log.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Play() const {
+        return "--headless --log --seconds 2 --data-dir " + (dir.path() / "data").string();
+    }
+
+    PrefsTestDir dir;
+    std::string log;
+};
+
+TEST_F(InstallTest, TheInstalledGameStartsFromAnywhereWithItsOwnContentAndAssets) {
+    EXPECT_EQ(Run("--check-content"), 0);
+    EXPECT_NE(log.find("content ok: " + (shared() / "content").string()), std::string::npos) << log;
+    // Every model, sprite, sound and controller is found: nothing logs a fault.
+    EXPECT_EQ(Run(Play()), 0) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(shared() / "content" / "scenes"));
+}
+
+TEST_F(InstallTest, AssetsComeFromTheAssetsFlagOrTheGameRefusesToStart) {
+    const auto moved = dir.path() / "elsewhere";
+    std::filesystem::rename(shared() / "assets", moved);
+    EXPECT_EQ(Run(Play()), 3);
+    EXPECT_NE(log.find("no assets in " + (shared() / "assets").string()), std::string::npos) << log;
+    EXPECT_EQ(Run(Play() + " --assets " + moved.string()), 0) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+}
+
+}  // namespace
