@@ -141,6 +141,39 @@ writeFileSync(join(out, 'web-run2.log'), lines.join('\n') + '\n');
 const kept = await storedValue(page, 'LevelPartArmStamina');
 check(kept === bought, `the levels survive a reload (store says ${kept})`);
 
+// A real finger: once the script has closed the app-open ad, a touch on the
+// weight button buys a level, and hiding the page copies the store out.
+const tapScript = '6.5 click AdClose';
+const third = open(page, `seed=3&log&seconds=20&script=${encodeURIComponent(tapScript)}`, []);
+await page.waitForFunction(() => window.idleTrainer.lines.includes('Closed app open ad'),
+                           { timeout: 60000 });
+// The loading screen finishes and the income pays for the level (40).
+await new Promise((r) => setTimeout(r, 8000));
+const weight = await page.evaluate(() => {
+  // The weight button sits in the bottom row, right; its box in page pixels.
+  const canvas = document.getElementById('canvas').getBoundingClientRect();
+  return { x: canvas.left + canvas.width * 0.84, y: canvas.top + canvas.height * 0.82 };
+});
+// A finger rests a moment, as a real one does (a down and up within one
+// frame is not a press).
+await page.touchscreen.touchStart(weight.x, weight.y);
+await new Promise((r) => setTimeout(r, 150));
+await page.touchscreen.touchEnd();
+await new Promise((r) => setTimeout(r, 500));
+await page.screenshot({ path: join(out, 'web-touched.png') });
+lines = await third;
+writeFileSync(join(out, 'web-run3.log'), lines.join('\n') + '\n');
+const before = await page.evaluate(() => window.idleTrainer.persisted);
+await page.evaluate(() => {
+  Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+await page.waitForFunction((n) => window.idleTrainer.persisted > n && !window.idleTrainer.syncing,
+                           { timeout: 30000 }, before);
+check(true, 'hiding the page copies the store to IndexedDB');
+const tapped = await storedValue(page, 'LevelPartArmWeight');
+check(tapped === 1, `a touch on the weight button buys a level (store says ${tapped})`);
+
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const mean = sorted.reduce((s, x) => s + x, 0) / Math.max(sorted.length, 1);
