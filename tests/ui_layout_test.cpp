@@ -30,11 +30,12 @@ class UiLayoutTest : public GameRunTest {
 protected:
     // A copy of the shipped content with one edit of the upgrade panel's
     // file; returns the edited text.
-    std::string Edit(const std::string& from, const std::string& to) {
+    std::string Edit(const std::string& from, const std::string& to,
+                     const char* screen = "upgrade_panel.json") {
         std::filesystem::remove_all(copy());
         std::filesystem::copy(GameFolders::ShippedContentDir(), copy(),
                               std::filesystem::copy_options::recursive);
-        const auto file = copy() / "ui" / "upgrade_panel.json";
+        const auto file = copy() / "ui" / screen;
         std::string text = ReadFile(file);
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -45,7 +46,7 @@ protected:
     std::filesystem::path copy() const { return dir.path() / "content"; }
 };
 
-TEST_F(UiLayoutTest, EveryFaultOfTheUpgradePanelFileNamesItsLine) {
+TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
     EXPECT_EQ(CheckScreenLayouts(GameFolders::ShippedContentDir()), std::vector<std::string>{});
     const struct {
         const char* from;
@@ -59,6 +60,7 @@ TEST_F(UiLayoutTest, EveryFaultOfTheUpgradePanelFileNamesItsLine) {
          "no object 'iconNotiFight' (the screen wires it)"},
         {"\"size\": [1040, 380]", "\"size\": [1040]", "\"size\": [1040]",
          "'parentButtonUpgrade': 'size' must be 2 numbers"},
+        {"\"size\": [1040, 380]", "\"size\": [1e999, 380]", "", "not JSON"},
         {"\"slideIn\": [0, -420]", "\"slidein\": [0, -420]", "\"slidein\"",
          "'parentButtonUpgrade': 'slidein' is no setting of a screen object"},
         {"\"sprite\": \"icon_fight\"", "\"sprite\": \"icon_fihgt\"", "icon_fihgt",
@@ -75,6 +77,12 @@ TEST_F(UiLayoutTest, EveryFaultOfTheUpgradePanelFileNamesItsLine) {
             << faults[0];
         EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
     }
+    // The HUD's file is held to its wiring the same way.
+    const std::string hud = Edit("\"name\": \"txtIncome\"", "\"name\": \"txtIncom\"", "hud.json");
+    EXPECT_EQ(CheckScreenLayouts(copy()),
+              std::vector<std::string>{"ui/hud.json:" + std::to_string(LineOf(hud, "txtIncom")) +
+                                       ": 'txtIncom' is no name the screen knows; did you mean "
+                                       "'txtIncome'?"});
     // The game says so and does not start.
     Edit("\"name\": \"btnStamina\"", "\"name\": \"btnStamna\"");
     EXPECT_EQ(Run("--seconds 1 --content " + copy().string()), 3);

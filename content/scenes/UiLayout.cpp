@@ -33,9 +33,10 @@ int LineAt(const std::string& text, std::size_t at) {
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
-const char* const kKeys[] = {"name", "anchor", "pivot",        "position", "size",
-                             "fill", "image",  "text",         "button",   "slideIn",
-                             "move", "active", "pressAndHold", "badge",    "children"};
+const char* const kKeys[] = {"name",      "anchor",      "pivot",        "position", "size",
+                             "fill",      "image",       "text",         "button",   "slideIn",
+                             "move",      "active",      "pressAndHold", "badge",    "children",
+                             "iconScale", "slideSeconds"};
 
 bool IsVec(const Json& v, std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -71,7 +72,11 @@ public:
         for (const char* key : {"anchor", "pivot", "position", "size", "slideIn"}) vec(key, 2);
         if (j.contains("fill") && !j["fill"].is_number())
             Fault(line, "'" + name + "': 'fill' must be a number (the inset)");
-        for (const char* key : {"button", "active", "pressAndHold", "badge"})
+        if (j.contains("slideSeconds") &&
+            (!j["slideSeconds"].is_number() || j["slideSeconds"].get<double>() <= 0))
+            Fault(KeyLine("slideSeconds", line),
+                  "'" + name + "': 'slideSeconds' must be a number of seconds above 0");
+        for (const char* key : {"button", "active", "pressAndHold", "badge", "iconScale"})
             if (j.contains(key) && !j[key].is_boolean())
                 Fault(line, "'" + name + "': '" + std::string(key) + "' must be true or false");
         if (j.contains("image")) Image(j["image"], name, line);
@@ -194,6 +199,11 @@ Parsed Parse(const std::filesystem::path& contentDir, const char* file) {
             std::to_string(
                 LineAt(text, std::min<std::size_t>(e.byte ? e.byte - 1 : 0, text.size()))) +
             ": not JSON (" + e.what() + ")");
+        return parsed;
+    }
+    // A number past the double range is no parse error but a range one.
+    catch (const Json::exception& e) {
+        parsed.faults.push_back(name + ":1: not JSON (" + e.what() + ")");
         return parsed;
     }
     Reader(name, std::move(text), parsed).Node(parsed.json, "");
@@ -328,7 +338,11 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
     }
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
     if (j.value("badge", false)) o->AddComponent<AnimNoti>();
-    if (j.contains("slideIn")) SlideIn(o, Vec2(j["slideIn"], {0, 0}));
+    if (j.value("iconScale", false)) o->AddComponent<IconScale>();
+    if (j.contains("slideIn")) {
+        AnimUIMove* slide = SlideIn(o, Vec2(j["slideIn"], {0, 0}));
+        if (j.contains("slideSeconds")) slide->timeMove = j["slideSeconds"].get<float>();
+    }
     if (j.contains("move")) {
         auto* move = o->AddComponent<AnimUIMove>();
         move->posFrom = Vec2(j["move"]["from"], {0, 0});

@@ -15,9 +15,10 @@
 //                "raycastTarget": false },      (decoration: takes no presses)
 //     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left" },
 //     "button": true,                  pressable, with the pop of every button
-//     "slideIn": [0, -420],            slides in from there each time it is shown
+//     "slideIn": [0, -420],            slides in from there each time it is shown,
+//     "slideSeconds": 0.4,             taking this long (default 0.4)
 //     "move": { "from": [290, 60], "to": [-24, 60], "auto": false },
-//     "pressAndHold": true, "badge": true,
+//     "pressAndHold": true, "badge": true, "iconScale": true,
 //     "active": false,
 //     "children": [ ... ] }
 //

@@ -40,6 +40,8 @@ struct HudPopups {
     BaseUI* removeAds;
 };
 void BuildHud(engine::Transform* canvas, HudPopups popups, UIMainIdle* panel);
+// What the HUD wires from its layout file.
+const ui::ScreenFile& HudFile();
 
 // The keg tossing overlay, built on the main canvas: shown during a match.
 void BuildKegTossingScreen(engine::Transform* canvas);
