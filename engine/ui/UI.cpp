@@ -274,6 +274,15 @@ void HandlePointerEvents() {
             }
         }
     }
+    // A held pointer that stays still follows what comes and goes under it,
+    // as it does when it moves: a popup that opens over a held repeat button
+    // ends the hold instead of buying on behind the popup.
+    if (Input::GetMouseButton(0) || pointer.down || pointer.click) {
+        const glm::vec2 p = Input::mousePosition();
+        const glm::vec2 pixel{p.x, Input::screenSize.y - p.y};
+        Graphic* hit = EventSystem::Raycast(pixel);
+        SetHovered(hit ? hit->gameObject() : nullptr, PointerEventData{pixel});
+    }
 }
 
 }  // namespace
