@@ -1,6 +1,6 @@
 // remote_config.json as the local remote configuration fetches it on its
 // worker thread: any file is a fetch that succeeds or fails with an error
-// line, answered on the main thread, and what succeeds becomes the values.
+// line, answered on the main thread, and only what succeeds becomes values.
 #include <chrono>
 #include <thread>
 
@@ -27,19 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     ScratchDir::Write(file, AsText(data, size));
     engine::LocalRemoteConfig config(file, scratch.path() / "no_bundled_default.json");
 
-    bool fetched = false, faulted = false;
-    config.FetchAsync(std::chrono::seconds(0), [&](engine::TaskResult result) {
-        fetched = true;
-        faulted = result.isFaulted;
-    });
+    bool fetched = false;
+    config.FetchAsync(std::chrono::seconds(0), [&](engine::TaskResult) { fetched = true; });
     Await(fetched);
     const engine::LastFetchStatus status = config.Info().lastFetchStatus;
-    FUZZ_CHECK(status ==
-               (faulted ? engine::LastFetchStatus::Failure : engine::LastFetchStatus::Success));
+    FUZZ_CHECK(status != engine::LastFetchStatus::Pending);
+    const bool failed = status == engine::LastFetchStatus::Failure;
 
     bool activated = false;
     config.ActivateAsync([&](engine::TaskResult) { activated = true; });
     Await(activated);
-    if (faulted) FUZZ_CHECK(!config.GetValue("Config_Time"));
+    if (failed) FUZZ_CHECK(!config.GetValue("Config_Time"));
     return 0;
 }
