@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/allocation_counter.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerPrefSave.h"
 
@@ -75,5 +76,42 @@ void BM_GetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetInt);
+
+// What an idle frame reads: every stat level, the stamina of each part, the
+// balance and the selected part. Reads come from memory; the counter shows
+// whether any of them allocates.
+void BM_ReadsOfAnIdleFrame(benchmark::State& state) {
+    BenchStore store;
+    if (!store.open()) return state.SkipWithError("cannot open the store");
+    PlayerPrefSave::SetMoney(123456.75);
+    for (TypePart part : kAllParts) PlayerPrefSave::SetStaminaCurrent(part, 10.0f);
+    const std::size_t before = AllocationCount();
+    for (auto _ : state) {
+        for (TypePart part : kAllParts) {
+            for (TypeStats stat : kAllStats)
+                benchmark::DoNotOptimize(PlayerPrefSave::GetLevelPart(part, stat));
+            benchmark::DoNotOptimize(PlayerPrefSave::GetStaminaCurrent(part));
+        }
+        benchmark::DoNotOptimize(PlayerPrefSave::GetMoney());
+        benchmark::DoNotOptimize(PlayerPrefSave::GetCurrentExWithPart());
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ReadsOfAnIdleFrame);
+
+// A purchase: the level and the balance in one commit.
+void BM_Purchase(benchmark::State& state) {
+    BenchStore store;
+    if (!store.open()) return state.SkipWithError("cannot open the store");
+    int level = 0;
+    for (auto _ : state) {
+        const PlayerPrefSave::Transaction purchase;
+        PlayerPrefSave::SetLevelPart(TypePart::Arm, TypeStats::Speed, ++level);
+        PlayerPrefSave::SetMoney(1e9 - level);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Purchase);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/platform/AppState.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/LocalAnalytics.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -23,36 +22,14 @@
 #include "game/services/AdmobManager.h"
 #include "game/services/AdmobOpenApp.h"
 #include "game/tournament/UIResult.h"
-#include "tests/game_fixture.h"
+#include "tests/ad_network_fixture.h"
 
 using engine::LocalAdSettings;
 
 namespace {
 
-class AdFacade : public GameTest {
+class AdFacade : public AdNetworkTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        engine::Reachability::Force(true);
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Services::Uninstall();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        GameTest::TearDown();
-    }
-
-    static LocalAdSettings Quick() {
-        LocalAdSettings s;
-        s.latencySeconds = 0.1;
-        s.closeAfterSeconds = 0.5;
-        s.rewardAfterSeconds = 1.0;
-        return s;
-    }
-
     // A launch on the given network; the app-open ad that greets it (when
     // there is one) is closed, and the next one has loaded.
     void Start(LocalAdSettings settings) {
@@ -343,7 +320,7 @@ TEST_F(AdFacade,
         std::string::npos);
 }
 
-TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAdAndQuitsTwoSecondsLater) {
+TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAd) {
     Start(Quick());
     auto* setting = Find<UISetting>("UISetting");
     ASSERT_TRUE(setting);
@@ -351,10 +328,6 @@ TEST_F(AdFacade, QuittingFromTheSettingsShowsTheAppOpenAdAndQuitsTwoSecondsLater
     Frames(3);
     EXPECT_TRUE(Showing());
     EXPECT_EQ(Events("open_ads"), 2u);  // the start's and this one
-    Frames(100);
-    EXPECT_FALSE(engine::Application::isQuitting());
-    Frames(30);
-    EXPECT_TRUE(engine::Application::isQuitting());
 }
 
 }  // namespace

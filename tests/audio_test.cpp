@@ -133,6 +133,20 @@ TEST_F(AudioTest, NoSoundCardFallsBackToTheDummyDriver) {
     EXPECT_NE(Coin(), nullptr);
 }
 
+TEST_F(AudioTest, OpeningInTheBackgroundIsWaitedForByItsFirstUse) {
+    Audio::InitInBackground(true);
+    const std::shared_ptr<AudioClip> coin = Coin();  // waits for the mixer
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(Audio::DriverName(), "dummy");
+    EXPECT_EQ(Audio::OneShotCount(), 0u);
+    EXPECT_GT(coin->length(), 0.0f);
+
+    // Closing while it still opens leaves nothing open behind.
+    Audio::InitInBackground(true);
+    Audio::Shutdown();
+    EXPECT_EQ(Audio::DriverName(), "");
+}
+
 TEST_F(AudioTest, ALoopingClipPlaysUntilStoppedAndAPlainOneForItsLength) {
     for (bool loop : {true, false}) {
         SCOPED_TRACE(loop ? "looping" : "once");

@@ -574,8 +574,12 @@ TEST_F(ParticlesTest, TextLabelsDrawTheirLineWithAnOutlineBehind) {
     EXPECT_GT(size.y, 0.5f);
     EXPECT_LT(size.y, 0.7f);
     EXPECT_GT(size.x, size.y);
+    // One quad a character, the first from the bottom-left corner, the last
+    // to the top-right one (its outline grown by the outline's width).
+    ASSERT_EQ(fill.mesh->positions.size(), 16u);
+    ASSERT_EQ(outline.mesh->positions.size(), 16u);
     ExpectNear(fill.mesh->positions[0], {-size.x / 2, -size.y / 2, 0.0f});
-    ExpectNear(outline.mesh->positions[2], {size.x / 2 + 0.05f, size.y / 2 + 0.05f, 0.0f}, 0.01f);
+    ExpectNear(outline.mesh->positions[14], {size.x / 2 + 0.05f, size.y / 2 + 0.05f, 0.0f}, 0.01f);
     ExpectNear(glm::vec3(fill.localToWorld[3]), {1.0f, 2.0f, 3.0f});
     ExpectNear(glm::vec3(fill.localToWorld[2]), {0.0f, 0.0f, 1.0f});
 

@@ -205,6 +205,16 @@ TEST_F(PlayerPrefSaveTest, BalanceEditedByHandIntoANumberReadsAsThatNumber) {
     EXPECT_EQ(ErrorLines(), 0u);
 }
 
+TEST_F(PlayerPrefSaveTest, StoredFloatThatIsNotFiniteReadsAsItsDefault) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+        PlayerPrefs::SetFloat("Music", bad);
+        PlayerPrefs::SetFloat("StaminaCurrentBody", bad);
+        EXPECT_EQ(PlayerPrefSave::GetMusic(), 0.3f) << bad;
+        EXPECT_EQ(PlayerPrefSave::GetStaminaCurrent(TypePart::Body), 0.0f) << bad;
+    }
+}
+
 TEST_F(PlayerPrefSaveTest, NonFiniteBalanceIsRefusedAndTheStoredOneStays) {
     PlayerPrefSave::SetMoney(100);
     PlayerPrefSave::SetGem(5);

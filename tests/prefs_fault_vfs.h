@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 // A SQLite file system for the store's failure paths, in SQLite's own test
 // style: it forwards everything to the real one, and on request fails writes
@@ -17,14 +18,17 @@
 // use; while no fault is set it changes nothing.
 namespace fault_vfs {
 
-// Atomic: a test may use a second connection from another thread (a
-// foreign lock), and both reach this file system.
+// Atomic: the store checkpoints on a thread of its own, and a test may use a
+// second connection from another thread (a foreign lock).
 struct State {
     std::atomic<int> failWith{SQLITE_OK};  // the error of a failing write
     std::atomic<int> writesLeft{0};        // writes that still succeed before the failing starts
     std::atomic<bool> nextDatabaseReadOnly{false};
     std::atomic<std::size_t> commits{0};
     std::atomic<std::size_t> accesses{0};
+    std::atomic<std::size_t> syncsOnOtherThreads{0};
+    std::atomic<std::size_t> syncsOnInstallingThread{0};
+    std::thread::id installingThread = std::this_thread::get_id();
 };
 
 inline State& TheState() {
@@ -52,6 +56,14 @@ inline std::size_t Commits() {
 inline std::size_t Accesses() {
     return TheState().accesses;
 }
+// Syncs of a database file (the end of a checkpoint, its slowest part) on the
+// thread that installed the file system, the tests' own, and on any other.
+inline std::size_t SyncsOnTestThread() {
+    return TheState().syncsOnInstallingThread;
+}
+inline std::size_t SyncsOnOtherThreads() {
+    return TheState().syncsOnOtherThreads;
+}
 
 namespace detail {
 
@@ -59,6 +71,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     bool wal;
+    bool database;
 };
 
 inline sqlite3_vfs*& RealVfs() {
@@ -72,12 +85,10 @@ inline sqlite3_file* Real(sqlite3_file* file) {
 
 inline bool WriteFails(int& rc) {
     State& state = TheState();
-    if (state.failWith == SQLITE_OK) return false;
-    if (state.writesLeft > 0) {
-        --state.writesLeft;
-        return false;
-    }
-    rc = state.failWith;
+    const int failWith = state.failWith;
+    if (failWith == SQLITE_OK) return false;
+    if (state.writesLeft.fetch_sub(1) > 0) return false;
+    rc = failWith;
     return true;
 }
 
@@ -107,6 +118,10 @@ inline int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 inline int Sync(sqlite3_file* f, int flags) {
+    if (reinterpret_cast<File*>(f)->database)
+        ++(std::this_thread::get_id() == TheState().installingThread
+               ? TheState().syncsOnInstallingThread
+               : TheState().syncsOnOtherThreads);
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 inline int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -180,8 +195,8 @@ inline int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
     wrapper->base.pMethods = nullptr;
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->wal = (flags & SQLITE_OPEN_WAL) != 0;
-    if ((flags & SQLITE_OPEN_MAIN_DB) && TheState().nextDatabaseReadOnly) {
-        TheState().nextDatabaseReadOnly = false;
+    wrapper->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && TheState().nextDatabaseReadOnly.exchange(false)) {
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }
     const int rc = RealVfs()->xOpen(RealVfs(), name, wrapper->real, flags, outFlags);

@@ -139,6 +139,15 @@ TEST_F(StoreInGameTest, APurchaseIsOneCommitOfTheLevelAndTheMoney) {
     EXPECT_EQ(OnDisk(dir.path(), "Money"), "991");
 }
 
+TEST_F(StoreInGameTest, IdleFramesThatChangeNothingTouchNoFile) {
+    Launch();
+    StopIncome();
+    Frames(2 * 60);  // stamina full again
+    const std::size_t accesses = fault_vfs::Accesses();
+    Frames(3 * 60);  // recovery ticks at the maximum, the HUD reading every frame
+    EXPECT_EQ(fault_vfs::Accesses(), accesses);
+}
+
 TEST_F(StoreInGameTest, WhileSavingFailsThePlayerIsToldAndTheValuesFollowLater) {
     Launch();
     StopIncome();
@@ -197,8 +206,7 @@ TEST_F(SaveWatchTest, RetriesEverySecondAndTellsThePlayerUntilTheWriteGoesThroug
     fault_vfs::FailWrites(SQLITE_BUSY);
     PlayerPrefs::SetInt("IdEnemyCurrent", 3);
     Frames(1);
-    EXPECT_EQ(noti->txtDes->text,
-              "Progress can't be saved: another program is using the save file");
+    EXPECT_EQ(noti->txtDes->text, "Progress can't be saved: the file is in use");
     const std::size_t commits = fault_vfs::Commits();
     Frames(5 * 60);
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());

@@ -645,7 +645,7 @@ TEST_F(PlayerPrefsFaultTest, ForeignLockFailsAWriteAtOnceAndTheNextWriteCarriesI
     ASSERT_EQ(sqlite3_exec(foreign, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     PlayerPrefs::SetInt("a", 2);
     EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
-    EXPECT_EQ(PlayerPrefs::SaveProblem(), "another program is using the save file");
+    EXPECT_EQ(PlayerPrefs::SaveProblem(), "the file is in use");
     ASSERT_EQ(sqlite3_exec(foreign, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(foreign);
 
@@ -704,6 +704,31 @@ TEST_F(PlayerPrefsTest, ASecondGameOnTheFolderIsRefusedUntilTheFirstDies) {
     close(toParent[0]);
     close(toParent[1]);
     EXPECT_TRUE(PlayerPrefs::Open(dir.path()));
+}
+
+// A checkpoint syncs the disk: on the game's thread it would stall a frame.
+TEST_F(PlayerPrefsFaultTest, CheckpointsRunOffTheGameThreadAndTheWalStartsOverSmall) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    const std::size_t syncsHere = fault_vfs::SyncsOnTestThread();
+    const std::size_t syncsElsewhere = fault_vfs::SyncsOnOtherThreads();
+    for (int i = 1; i <= 1100; ++i) PlayerPrefs::SetInt("StaminaTicks", i);
+    const fs::path wal = Db().string() + "-wal";
+    EXPECT_GT(fs::file_size(wal), 4u << 20);
+    // A pause, as between a game's commits: the checkpoint catches up.
+    std::size_t syncs = syncsElsewhere;
+    for (int wait = 0;
+         wait < 200 && (syncs == syncsElsewhere || syncs != fault_vfs::SyncsOnOtherThreads());
+         ++wait) {
+        syncs = fault_vfs::SyncsOnOtherThreads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(fault_vfs::SyncsOnOtherThreads(), syncsElsewhere);
+    EXPECT_EQ(fault_vfs::SyncsOnTestThread(), syncsHere);
+
+    PlayerPrefs::SetInt("StaminaTicks", 0);  // starts the WAL over, cut back
+    EXPECT_LE(fs::file_size(wal), 65536u + 4096u + 64u);
+    EXPECT_TRUE(PlayerPrefs::Close());
+    EXPECT_EQ(Stored(Db(), "StaminaTicks"), "integer:0");
 }
 
 // ---- Backups ----------------------------------------------------------------

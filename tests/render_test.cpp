@@ -1,15 +1,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Scene3D.h"
@@ -136,6 +140,31 @@ TEST_F(ScreenshotRequestTest, RunLastsUntilAShotAskedForAfterItsEnd) {
     EXPECT_NEAR(engine::Time::unscaledTime, 0.5, 1.0 / 60.0);
 }
 
+// Images decoded ahead give the same textures as reading them then; a file
+// that does not decode is still reported, and one read twice reads again.
+class ImagePrefetch : public WorldTest {};
+
+TEST_F(ImagePrefetch, LoadsWhatTheFilesHoldAndReportsWhatFails) {
+    ShotDir dir;
+    const std::vector<std::uint8_t> pixels(3 * 2 * 4, 200);
+    ASSERT_TRUE(stbi_write_png((dir / "wide.png").c_str(), 3, 2, 4, pixels.data(), 3 * 4));
+    ASSERT_TRUE(stbi_write_png((dir / "tall.png").c_str(), 1, 5, 4, pixels.data(), 4));
+    { std::ofstream(dir / "broken.png") << "not a picture"; }
+    engine::Renderer::PrefetchFolder(dir / "");
+    engine::Renderer& renderer = engine::Renderer::Current();
+    for (int read = 0; read < 2; ++read) {
+        const engine::TextureRef wide = renderer.LoadTexture(dir / "wide.png");
+        const engine::TextureRef tall = renderer.LoadTexture(dir / "tall.png");
+        ASSERT_TRUE(wide && tall);
+        EXPECT_EQ(glm::ivec2(wide->width, wide->height), glm::ivec2(3, 2));
+        EXPECT_EQ(glm::ivec2(tall->width, tall->height), glm::ivec2(1, 5));
+        EXPECT_EQ(wide->name, "wide");
+    }
+    EXPECT_EQ(renderer.LoadTexture(dir / "broken.png"), nullptr);
+    EXPECT_TRUE(Log::Contains("cannot load image " + (dir / "broken.png").string() +
+                              ": unknown image type"));
+}
+
 // ---- offscreen window ------------------------------------------------------
 
 class RenderTest : public WorldTest, public ::testing::WithParamInterface<bool> {
@@ -247,6 +276,63 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
 }
 
+// Every quality a player can pick draws the same picture: the interface at
+// full size over the scene, the box in place, its shadow unless shadows are
+// off, also on the frames that reuse the shadow map. The frame's counts are
+// there for --stats.
+TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
+    const engine::Camera* camera = BuildScene();
+    RenderPipeline::SetUISource([](std::vector<UIBatch>& batches) {
+        batches.push_back(Quad({20, 30}, {120, 90}, {1, 0, 0, 1}));
+    });
+    const struct {
+        int msaa;
+        engine::ShadowQuality shadows;
+        float scale;
+    } cases[] = {
+        {0, engine::ShadowQuality::High, 1.0f}, {4, engine::ShadowQuality::High, 1.0f},
+        {0, engine::ShadowQuality::Low, 0.5f},  {2, engine::ShadowQuality::Low, 0.75f},
+        {0, engine::ShadowQuality::Off, 1.0f},
+    };
+    ShotDir dir;
+    for (const auto& c : cases) {
+        engine::RenderQuality quality;
+        quality.msaaSamples = c.msaa;
+        quality.shadows = c.shadows;
+        quality.resolutionScale = c.scale;
+        engine::Renderer::Current().SetQuality(quality);
+        const std::string name = std::to_string(c.msaa) + "x, shadows " +
+                                 std::to_string(static_cast<int>(c.shadows)) + ", scale " +
+                                 std::to_string(c.scale);
+        // The low shadows: three frames in a row, the later ones reusing the map.
+        for (int frame = 0; frame < (c.shadows == engine::ShadowQuality::Low ? 3 : 1); ++frame) {
+            const fs::path file = dir / "q.png";
+            RenderPipeline::RequestScreenshot(file, engine::Time::unscaledTime);
+            Frames(1);
+            const Image image = Load(file);
+            ASSERT_EQ(image.width, 540) << name;
+            const int h = image.height;
+            EXPECT_EQ(image.At(70, h - 60), glm::ivec3(255, 0, 0)) << name;
+            const glm::ivec2 boxPixel = PixelOf(*camera, {0.0f, 0.5f, -0.5f}, image.width, h);
+            const glm::ivec3 box = image.At(boxPixel.x, boxPixel.y);
+            EXPECT_GT(box.x, box.z + 60) << name;
+            const glm::ivec2 shadowPixel = PixelOf(*camera, {1.2f, 0.0f, 0.0f}, image.width, h);
+            const glm::ivec2 litPixel = PixelOf(*camera, {-1.2f, 0.0f, 0.0f}, image.width, h);
+            const int shadowed = Brightness(image.At(shadowPixel.x, shadowPixel.y));
+            const int lit = Brightness(image.At(litPixel.x, litPixel.y));
+            if (c.shadows == engine::ShadowQuality::Off) {
+                EXPECT_NEAR(shadowed, lit, lit / 10) << name;
+            } else {
+                EXPECT_LT(shadowed * 10, lit * 8) << name << ", frame " << frame;
+            }
+            const engine::FrameStats& stats = engine::Renderer::Current().lastFrameStats();
+            EXPECT_GE(stats.drawCalls, 4) << name;  // three props and the interface
+            EXPECT_GT(stats.triangles, 12) << name;
+            EXPECT_GT(stats.textureBytes, 0) << name;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33Core"; });
 
@@ -323,6 +409,30 @@ TEST_P(WindowTest, MouseAndFirstFingerDriveThePointerInWindowPixels) {
     SDL_PushEvent(&quit);
     Frames(1);
     EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+// Minimised or unfocused, the window is in the background; restored or
+// focused, in front again. A report of the state already in force is none.
+TEST_P(WindowTest, MinimisingAndFocusMoveTheGameBetweenForegroundAndBackground) {
+    engine::MainThreadQueue::Clear();
+    engine::AppStateEvents::Reset();
+    std::vector<engine::AppState> seen;
+    engine::AppStateEvents::Subscribe(engine::AppStateEvents::Listener::From(
+        [&seen](engine::AppState state) { seen.push_back(state); }));
+    for (const Uint8 event :
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    using engine::AppState;
+    EXPECT_EQ(seen, (std::vector<AppState>{AppState::Background, AppState::Foreground,
+                                           AppState::Background, AppState::Foreground}));
+    engine::AppStateEvents::Reset();
 }
 
 // Faults in content or on disk are reported and the frame goes on.

@@ -3,7 +3,6 @@
 // --gtest_filter='ServiceThreads.*:AdFacade.*'.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -40,16 +39,11 @@ protected:
     }
 
     static void Frame() { engine::World::Step(1.0f / 60.0f); }
-    // Frames until `done` holds. The ad network answers in frames of game
-    // real time; the other services answer when their thread gets to it, so
-    // the wait also gives them real time.
+    // Frames until `done` holds. Every local service answers in the frame
+    // its task falls due, so no real time has to pass.
     template <class F>
     static bool FramesUntil(F done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        for (int i = 0; i < limit && !done(); ++i) Frame();
         return done();
     }
 
@@ -313,7 +307,8 @@ TEST_F(ServiceThreads, AnalyticsAnswersItsDependencyCheckOnTheMainThread) {
         std::optional<engine::DependencyStatus> status;
         analytics.CheckAndFixDependenciesAsync([&](engine::DependencyStatus s) { status = s; });
         EXPECT_FALSE(status);  // never inside the call
-        ASSERT_TRUE(FramesUntil([&] { return status.has_value(); }));
+        Frame();
+        ASSERT_TRUE(status.has_value());  // but in the next frame
         EXPECT_EQ(*status, c.expected) << c.folder;
     }
 }

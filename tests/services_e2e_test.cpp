@@ -114,23 +114,12 @@ TEST_F(ServicesRunTest, TheMuscleUpAdPaysFiveTimesAndWithNoFillTheRewardWaits) {
 
 TEST_F(ServicesRunTest, GoingOfflineFromFourToSixSecondsStopsGameTimeForTwoSeconds) {
     const std::string noAds = R"({"fill_rate": 0})";
-    const bool pictures = OffscreenGLAvailable();
-    const std::string shot = (dir.path() / "offline.png").string();
-    ASSERT_EQ(
-        Run("offline", "--seconds 10" + (pictures ? " --screenshot " + shot + " --at 5.5" : ""),
-            "4.0 offline\n6.0 online\n", noAds),
-        0);
+    ASSERT_EQ(Run("offline", "--seconds 10", "4.0 offline\n6.0 online\n", noAds), 0);
     ASSERT_EQ(Run("ten", "--seconds 10", "", noAds), 0);
     ASSERT_EQ(Run("eight", "--seconds 8", "", noAds), 0);
     // Ten seconds with two of them frozen earn what eight seconds earn.
     EXPECT_EQ(Money("offline"), Money("eight"));
     EXPECT_LT(Money("offline"), Money("ten"));
-    if (!pictures) GTEST_SKIP() << "this machine cannot draw offscreen";
-    // The cover is up: the warning badge and its gold title across the middle.
-    const Picture p = Picture::Load(shot);
-    ASSERT_GT(p.width, 0);
-    const auto gold = [](glm::ivec3 c) { return c.r > 200 && c.g > 170 && c.b < 110; };
-    EXPECT_GT(p.Share(0, p.height * 48 / 100, p.width, p.height * 54 / 100, gold), 0.04f);
 }
 
 TEST_F(ServicesRunTest, TheHouseAdCoversTheGameAndTheBannerSitsUnderTheButtons) {

@@ -4,11 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -57,13 +55,9 @@ protected:
         engine::Services::Install({std::make_shared<engine::LocalAdNetwork>(noAds, 1),
                                    std::move(analytics), nullptr, nullptr, std::move(remote)});
     }
-    // Frames, with real time for the services' threads to answer in.
     template <class F>
     static bool FramesUntil(F done, int limit = 600) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        for (int i = 0; i < limit && !done(); ++i) Frames(1);
         return done();
     }
 

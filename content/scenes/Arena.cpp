@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/GltfAsset.h"
 #include "engine/core/Log.h"
+#include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Ragdoll.h"
@@ -15,8 +16,10 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/character/Stitcher.h"
 #include "game/core/GameFolders.h"
+#include "game/presentation/BendText.h"
 #include "game/tournament/CameraShake.h"
 #include "game/tournament/RandomAnimKhanGia.h"
+#include "game/tournament/RankRibbon.h"
 #include "game/tournament/ZoomCameraLens.h"
 
 namespace arena {
@@ -78,6 +81,7 @@ GameObject* AddCamera(GameObject* set) {
     GameObject* lens = GameObject::Create("MainCamera");
     auto* cam = lens->AddComponent<engine::Camera>();
     cam->clearColor = {0.30f, 0.45f, 0.78f, 1.0f};
+    cam->narrowestAspect = 9.0f / 16.0f;  // a tall phone sees as wide as a 16:9 one
     GameObject* camera = GameObject::Create("MatchCamera");
     camera->transform()->SetPosition(Place(set, "CameraSpot")->transform()->position());
     camera->transform()->LookAt(Place(set, "CameraTarget")->transform()->position());
@@ -91,6 +95,37 @@ GameObject* AddCamera(GameObject* set) {
     light->shadowDistance = 30.0f;
     sun->transform()->SetLocalEulerAngles({52, -28, 0});
     return camera;
+}
+
+// A line of lettering curved round the arena, its ends towards the camera.
+engine::TextMesh3D* CurvedSign(const std::string& name, const std::string& text, glm::vec3 at,
+                               float size, glm::vec4 color, float radius, float spread) {
+    GameObject* sign = GameObject::Create(name);
+    sign->transform()->SetPosition(at);
+    auto* label = sign->AddComponent<engine::TextMesh3D>();
+    label->text = text;
+    label->fontSize = size;
+    label->resolution = 128;
+    label->color = color;
+    label->outlineWidth = size * 0.08f;
+    label->outlineColor = {0.08f, 0.1f, 0.2f, 0.9f};
+    auto* bend = sign->AddComponent<BendText>();
+    bend->flip = true;
+    bend->radius = radius;
+    bend->spread = spread;
+    return label;
+}
+
+// The arena's name above the pennants on the back wall, and over it the
+// rank ribbon.
+void AddSigns() {
+    // The spreads make each line's arc about as long as the line is wide,
+    // so the letters keep their spacing.
+    CurvedSign("BannerText", "KEG TOSS CHAMPIONSHIP", {0.0f, 5.6f, 11.3f}, 0.45f,
+               {1.0f, 0.84f, 0.3f, 1.0f}, 8.0f, 48.0f);
+    engine::TextMesh3D* rank = CurvedSign("RankRibbon", "RANK 1", {0.0f, 6.55f, 11.3f}, 0.45f,
+                                          {1.0f, 1.0f, 1.0f, 1.0f}, 6.0f, 16.0f);
+    rank->gameObject()->AddComponent<RankRibbon>()->txtRank = rank;
 }
 
 ThrowLane Lane(GameObject* set, const std::string& side) {
@@ -163,6 +198,7 @@ Arena BuildArena(engine::Scene&) {
     arena.player = Lane(set, "Player");
     arena.enemy = Lane(set, "Enemy");
     arena.crowd = Crowd(set);
+    AddSigns();
     return arena;
 }
 

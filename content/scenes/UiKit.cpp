@@ -2,6 +2,7 @@
 
 #include "engine/ui/UIDraw.h"
 #include "game/presentation/AnimHelpers.h"
+#include "game/presentation/CanvasReferenceScaler.h"
 
 namespace ui {
 
@@ -9,6 +10,7 @@ engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
     engine::GameObject* o = engine::CreateUIObject(name);
     o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
     o->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    o->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
     return o;
 }
 
@@ -61,7 +63,7 @@ engine::Button* Button(const std::string& name, engine::Transform* parent, glm::
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        const std::string& text, int textSize) {
     engine::GameObject* o = Rect(name, parent, anchor, position, size);
-    Sliced(o, sprite);
+    Sliced(o, sprite)->minimumHitSize = {kThumb, kThumb};
     auto* button = o->AddComponent<engine::Button>();
     o->AddComponent<AnimButton>();
     if (!text.empty()) {
@@ -82,7 +84,7 @@ AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from) {
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                            glm::vec2 position, float size, const std::string& icon) {
     engine::GameObject* o = Rect(name, parent, anchor, position, {size, size});
-    Image(o, icon);
+    Image(o, icon)->minimumHitSize = {kThumb, kThumb};
     auto* button = o->AddComponent<engine::Button>();
     o->AddComponent<AnimButton>();
     return button;

@@ -21,6 +21,10 @@ inline constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 inline constexpr glm::vec4 kDim{0.05f, 0.03f, 0.12f, 0.62f};
 inline constexpr glm::vec4 kShadow{0.10f, 0.05f, 0.22f, 0.85f};
 
+// The smallest area a button takes a press in, in reference units: 48 dp,
+// a thumb, on the narrowest phones (1080 units across 360 dp).
+inline constexpr float kThumb = 144.0f;
+
 // Anchors (and pivots) used across the screens.
 inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
 

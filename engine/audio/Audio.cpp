@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -21,6 +25,9 @@ constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
 
 struct AudioState {
+    // Opening the device, while the main thread goes on loading; nothing
+    // else touches this state until it is joined.
+    std::optional<std::thread> opening;
     bool mixerOpen = false;
     std::string driver;
     // The serial of the play each channel carries, 0 when free.
@@ -64,6 +71,50 @@ bool OpenMixer(const char* driver) {
     s.driver = SDL_GetCurrentAudioDriver();
     s.mixerOpen = true;
     return true;
+}
+
+// Whether a sound output is there to open. Without one ALSA prints a page of
+// errors on the terminal before SDL gives up, so a machine without a card or
+// a sound server goes straight to the dummy driver.
+bool SoundOutputPresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().starts_with("pcm")) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+void OpenAudio(bool silent) {
+    if (!silent) {
+        if (!SoundOutputPresent()) {
+            Log::Debug("No sound device, audio runs on the dummy driver");
+        } else if (OpenMixer(nullptr)) {
+            return;
+        } else {
+            Log::Debug(std::string("No sound device, audio continues on the dummy driver: ") +
+                       SDL_GetError());
+        }
+    }
+    if (OpenMixer("dummy")) return;
+    Log::Error(std::string("Audio could not be opened: ") + SDL_GetError());
+}
+
+// Waits for a device opening in the background to finish.
+void Settle() {
+    AudioState& s = S();
+    if (!s.opening) return;
+    s.opening->join();
+    s.opening.reset();
 }
 
 // A free channel, growing the table when every channel is busy; -1 when the
@@ -119,17 +170,28 @@ std::shared_ptr<AudioClip> LoadWavMetadata(const std::filesystem::path& path, st
 bool Audio::Init(bool silent) {
     Shutdown();
     S().oneShots = 0;
-    if (!silent) {
-        if (OpenMixer(nullptr)) return true;
-        Log::Debug(std::string("No sound device, audio continues on the dummy driver: ") +
-                   SDL_GetError());
-    }
-    if (OpenMixer("dummy")) return true;
-    Log::Error(std::string("Audio could not be opened: ") + SDL_GetError());
-    return false;
+    OpenAudio(silent);
+    return S().mixerOpen;
+}
+
+void Audio::InitInBackground(bool silent) {
+    Shutdown();
+    S().oneShots = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; opening the page's audio does not wait.
+    OpenAudio(silent);
+#else
+    S().opening.emplace([silent] {
+        OpenAudio(silent);
+        // SDL keeps its error text per thread; a thread SDL did not start
+        // must hand it back itself.
+        SDL_TLSCleanup();
+    });
+#endif
 }
 
 void Audio::Shutdown() {
+    Settle();
     AudioState& s = S();
     for (const std::weak_ptr<AudioClip>& weak : s.clips)
         if (std::shared_ptr<AudioClip> clip = weak.lock()) clip->Release();
@@ -148,16 +210,19 @@ void Audio::Shutdown() {
 }
 
 bool Audio::IsSilent() {
+    Settle();
     const AudioState& s = S();
     return !s.mixerOpen || s.driver == "dummy" || s.driver == "disk";
 }
 
 std::string Audio::DriverName() {
+    Settle();
     return S().driver;
 }
 
 std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
                                            AudioClip::Kind kind) {
+    Settle();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         Log::Error("Audio clip not found: " + path.string());
@@ -197,10 +262,12 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
 }
 
 std::uint64_t Audio::OneShotCount() {
+    Settle();
     return S().oneShots;
 }
 
 Audio::Voice Audio::PlayChunk(const AudioClip& clip, bool loop, float volume) {
+    Settle();
     Voice voice{-1, NextSerial()};
     AudioState& s = S();
     if (!s.mixerOpen || !clip.chunk_) return voice;
@@ -231,6 +298,7 @@ void Audio::StopVoice(const Voice& voice) {
 }
 
 std::uint64_t Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
+    Settle();
     AudioState& s = S();
     s.musicOwner = NextSerial();
     if (s.mixerOpen && clip.music_) {
@@ -256,10 +324,12 @@ void Audio::StopMusic(std::uint64_t serial) {
 }
 
 void Audio::CountOneShot() {
+    Settle();
     ++S().oneShots;
 }
 
 bool Audio::MixerOpen() {
+    Settle();
     return S().mixerOpen;
 }
 

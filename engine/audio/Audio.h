@@ -18,10 +18,14 @@ public:
     // Opens the mixer. A silent run (headless, tests) opens it on SDL's dummy
     // driver, which decodes and mixes but outputs nothing. Otherwise the
     // default device is tried first and, when there is no sound card, SDL
-    // audio is re-initialised on the dummy driver. Re-initialising closes the
+    // audio is re-initialised on the dummy driver (at once, without a word
+    // from ALSA, when no card or sound server is there at all). Re-initialising closes the
     // previous mixer first. False only when not even the dummy driver opens;
     // clips then hold just their WAV metadata and nothing is mixed.
     static bool Init(bool silent);
+    // Init on another thread, so the start of the game does not wait for a
+    // sound device; the first call that needs the mixer waits for it.
+    static void InitInBackground(bool silent);
     static void Shutdown();
 
     // True unless a real device is playing: silent runs, no sound card, no

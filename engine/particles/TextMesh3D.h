@@ -38,20 +38,59 @@ public:
     // Width and height of the laid-out line in the object's units (0 for an
     // empty text).
     glm::vec2 size() const;
+    // The laid-out line's box in the object's units: left, bottom, width,
+    // height.
+    glm::vec4 rect() const;
+
+    // Per-character mesh data, for effects that move the glyphs (bending a
+    // line along an arc). Each visible character owns one quad of four
+    // vertices (bottom-left, top-left, top-right, bottom-right) starting at
+    // its vertexIndex in every mesh of meshes(); the quads of neighbouring
+    // characters meet halfway between them, so moving each quad as a whole
+    // keeps every pixel of the line.
+    struct CharacterInfo {
+        bool isVisible = false;
+        int vertexIndex = 0;
+        float baseline = 0.0f;  // object units
+    };
+    const std::vector<CharacterInfo>& characterInfo() const;
+    // The meshes drawn: the fill, then the outline when there is one. Call
+    // MarkChanged on a mesh after moving its vertices.
+    std::vector<Mesh*> meshes() const;
+    // Lays the line out flat now, undoing any moved vertices.
+    void ForceMeshUpdate() const;
+    // Counts the flat layouts (a changed text or look is laid out again
+    // when next drawn or read), so a caller that moved the vertices can tell
+    // that they were laid out again since.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
 
     void CollectDraws(std::vector<DrawItem>& out) const override;
 
 private:
-    // Renders the glyphs again when the text or its look has changed.
-    void Refresh() const;
+    // What a layout was made from.
+    struct LayoutKey {
+        std::string text;
+        bool bold = false;
+        int pixels = 0;
+        int outlinePixels = 0;
+        float unitsPerPixel = 0.0f;
+        HAlign alignment = HAlign::Center;
+        VAlign verticalAlignment = VAlign::Middle;
+        std::uint64_t generation = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey CurrentKey() const;
+    // Renders the glyphs and lays the line out again when the text or its
+    // look has changed (or when forced); otherwise leaves the vertices as
+    // they are.
+    void Refresh(bool force = false) const;
+    void LayOut() const;
 
-    // What the textures were rendered from.
     mutable bool rendered_ = false;
-    mutable std::string renderedText_;
-    mutable bool renderedBold_ = false;
-    mutable int renderedPixels_ = 0;
-    mutable int renderedOutline_ = 0;
-    mutable std::uint64_t renderedGeneration_ = 0;
+    mutable LayoutKey renderedKey_;
+    mutable std::uint64_t layoutVersion_ = 0;
+    mutable std::vector<CharacterInfo> characters_;
+    mutable glm::vec2 lo_{0.0f};
     mutable TextureRef fill_;
     mutable TextureRef outline_;
     mutable MeshRef fillMesh_;

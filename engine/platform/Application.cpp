@@ -5,11 +5,16 @@
 #include <optional>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -101,11 +106,48 @@ private:
     std::vector<Release> releases_;
 };
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: one World frame per animation frame,
+// at the measured frame time. Run never returns (the stack is unwound into
+// the browser's event loop); when the run's time is up the loop stops and
+// the page hears of it through Module.onRunEnd(exitCode).
+struct WebLoop {
+    AppRun run;
+    ScriptFeed feed;
+    std::optional<FrameSystem> scriptStep;
+    double lastFrame = 0.0;
+};
+
+void WebFrame(void* arg) {
+    auto& loop = *static_cast<WebLoop*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    const float measured = static_cast<float>(now - loop.lastFrame);
+    World::Step(loop.lastFrame == 0.0 ? Application::kHeadlessDeltaTime
+                                      : std::min(measured, Application::kMaxWindowDeltaTime));
+    loop.lastFrame = now;
+    if (quitRequested ||
+        (loop.run.seconds > 0.0 && Time::unscaledTime + 1e-9 >= loop.run.seconds)) {
+        emscripten_cancel_main_loop();
+        EM_ASM(
+            {
+                if (Module.onRunEnd) Module.onRunEnd($0);
+            },
+            exitCode);
+    }
+}
+#endif
+
 }  // namespace
 
 int Application::Run(const AppRun& run) {
     quitRequested = false;
     exitCode = 0;
+#ifdef __EMSCRIPTEN__
+    // Lives as long as the page.
+    auto* loop = new WebLoop{run, ScriptFeed(run.script), std::nullopt, 0.0};
+    loop->scriptStep.emplace(FramePhase::Input, [loop] { loop->feed.Run(); });
+    emscripten_set_main_loop_arg(WebFrame, loop, 0, 1);
+#endif
     ScriptFeed feed(run.script);
     const FrameSystem scriptStep(FramePhase::Input, [&feed] { feed.Run(); });
 
@@ -113,14 +155,17 @@ int Application::Run(const AppRun& run) {
     // A window run takes the measured frame time, clamped so that a stall
     // never becomes one giant step. Frames are paced to about 60 per second
     // even where vsync is missing or ignored (Xvfb, the offscreen driver);
-    // with vsync the swap has already waited that long.
-    const auto pace = std::chrono::microseconds(16000);
+    // with vsync the swap has already waited that long. The player may cap
+    // them lower (see RenderQuality).
     auto frameStart = Clock::now();
     bool firstFrame = true;
     while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
                               RenderPipeline::ScreenshotPending())) {
         if (run.headless) {
-            World::Step(kHeadlessDeltaTime);
+            const auto start = Clock::now();
+            World::Step(run.headlessStep ? run.headlessStep() : kHeadlessDeltaTime);
+            FrameRecord::FrameBusy(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             continue;
         }
         const auto now = Clock::now();
@@ -128,7 +173,10 @@ int Application::Run(const AppRun& run) {
         frameStart = now;
         World::Step(firstFrame ? kHeadlessDeltaTime : std::min(measured, kMaxWindowDeltaTime));
         firstFrame = false;
-        std::this_thread::sleep_until(frameStart + pace);
+        FrameRecord::FrameBusy(
+            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+        const int cap = std::max(Renderer::Current().quality().frameCap, 1);
+        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(960000 / cap));
     }
     return exitCode;
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/AppState.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/ServiceThread.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -60,91 +61,6 @@ LocalAdSettings LocalAdSettings::Load(const std::filesystem::path& file) {
     return s;
 }
 
-// ---- worker -------------------------------------------------------------------
-
-// Runs the network's decisions on its own thread at their due times. The due
-// times are in the game's real time, published by the main thread once a
-// frame: the main thread waits until every job due by then has run (and has
-// posted its notifications), which keeps the runs repeatable.
-class LocalAdNetwork::Worker {
-public:
-    using Job = std::function<void(std::mt19937&)>;
-
-    explicit Worker(std::uint32_t seed) : random_(seed), thread_([this] { Loop(); }) {}
-
-    ~Worker() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    void Add(double due, Job job) {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({due, nextSerial_++, std::move(job)});
-    }
-
-    // Main thread, once a frame.
-    void Advance(double now) {
-        std::unique_lock lock(mutex_);
-        clock_ = now;
-        if (!AnyDue()) return;
-        wake_.notify_all();
-        done_.wait(lock, [this] { return !AnyDue() && running_ == 0; });
-    }
-
-private:
-    struct Entry {
-        double due;
-        std::uint64_t serial;
-        Job job;
-    };
-
-    bool AnyDue() const {
-        return std::any_of(jobs_.begin(), jobs_.end(),
-                           [this](const Entry& e) { return e.due <= clock_ + 1e-9; });
-    }
-
-    void Loop() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || AnyDue(); });
-            if (stop_) return;
-            std::vector<Entry> due;
-            for (auto it = jobs_.begin(); it != jobs_.end();) {
-                if (it->due <= clock_ + 1e-9) {
-                    due.push_back(std::move(*it));
-                    it = jobs_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-                return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-            });
-            running_ = due.size();
-            lock.unlock();
-            for (Entry& e : due) e.job(random_);
-            lock.lock();
-            running_ = 0;
-            done_.notify_all();
-        }
-    }
-
-    std::mt19937 random_;  // worker thread only
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::vector<Entry> jobs_;
-    std::uint64_t nextSerial_ = 0;
-    double clock_ = 0;
-    std::size_t running_ = 0;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
 // ---- main-thread state ---------------------------------------------------------
 
 class LocalFullScreenAd;
@@ -167,31 +83,32 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<Core> {
     bool rewardEarned = false;
     int creatives = 0;
 
-    std::unique_ptr<Worker> worker;
-    // The network's step at the start of every frame, before the queue is
-    // drained: the reward of a rewarded ad falls due, and the worker runs
-    // what is due by now.
-    std::optional<FrameSystem> tick;
+    std::mt19937 random;  // the worker thread's only
+    // Runs the network's decisions; at the start of every frame, just
+    // before them, the reward of a rewarded ad on screen may fall due.
+    std::unique_ptr<ServiceThread> worker;
     void Tick();
 
-    // `decide` runs on the worker thread at `due` and returns what the main
-    // thread then does (or nothing).
+    // `decide` runs on the worker thread `delay` seconds of real time from
+    // now and returns what the main thread then does (or nothing).
     using MainStep = std::function<void(Core&)>;
-    void Schedule(double due, std::function<MainStep(std::mt19937&)> decide) {
+    void Schedule(double delay, std::function<MainStep(std::mt19937&)> decide) {
         std::weak_ptr<Core> weak = weak_from_this();
-        worker->Add(due, [weak, decide = std::move(decide)](std::mt19937& random) {
-            MainStep step = decide(random);
-            if (!step) return;
-            MainThreadQueue::Post([weak, step = std::move(step)] {
-                if (auto core = weak.lock(); core && core->open) step(*core);
-            });
-        });
+        std::mt19937* rng = &random;
+        worker->Run(
+            [weak, rng, decide = std::move(decide)] {
+                MainStep step = decide(*rng);
+                if (!step) return;
+                MainThreadQueue::Post([weak, step = std::move(step)] {
+                    if (auto core = weak.lock(); core && core->open) step(*core);
+                });
+            },
+            delay);
     }
     // A notification with nothing to decide, still delivered the way every
     // other one is: from the worker, through the queue.
     void Notify(MainStep step) {
-        Schedule(Time::realtimeSinceStartup,
-                 [step = std::move(step)](std::mt19937&) { return step; });
+        Schedule(0.0, [step = std::move(step)](std::mt19937&) { return step; });
     }
 };
 
@@ -303,7 +220,6 @@ void LocalAdNetwork::Core::Tick() {
             });
         }
     }
-    worker->Advance(Time::realtimeSinceStartup);
 }
 
 void LocalFullScreenAd::Show() {
@@ -320,7 +236,7 @@ void LocalFullScreenAd::Show() {
     const AdFormat format = format_;
     const bool fail = core.settings.failToShow;
     using Core = LocalAdNetwork::Core;
-    core.Schedule(Time::realtimeSinceStartup, [id, format, fail, refusal](std::mt19937&) {
+    core.Schedule(0.0, [id, format, fail, refusal](std::mt19937&) {
         if (refusal || fail) {
             const std::string error =
                 refusal ? *refusal : "Internal error: ads.json sets fail_to_show.";
@@ -356,22 +272,21 @@ void LocalBanner::LoadAd(const AdRequest&) {
     const LocalAdSettings settings = core.settings;
     const std::string unit = unit_;
     using Core = LocalAdNetwork::Core;
-    core.Schedule(Time::realtimeSinceStartup + settings.latencySeconds,
-                  [id, online, settings, unit](std::mt19937& random) {
-                      const std::optional<std::string> error = LoadError(settings, online, random);
-                      return Core::MainStep([id, error, unit](Core& c) {
-                          auto banner = BannerOf(c, id);
-                          if (!banner) return;
-                          if (error) {
-                              Fire(banner->OnBannerAdLoadFailed, AdError{*error});
-                              return;
-                          }
-                          c.bannerShown = id;
-                          Fire(banner->OnBannerAdLoaded, "local house banner for " + unit);
-                          Fire(banner->OnAdImpressionRecorded);
-                          Fire(banner->OnAdPaid, AdValue{kHouseAdMicros, "USD"});
-                      });
-                  });
+    core.Schedule(settings.latencySeconds, [id, online, settings, unit](std::mt19937& random) {
+        const std::optional<std::string> error = LoadError(settings, online, random);
+        return Core::MainStep([id, error, unit](Core& c) {
+            auto banner = BannerOf(c, id);
+            if (!banner) return;
+            if (error) {
+                Fire(banner->OnBannerAdLoadFailed, AdError{*error});
+                return;
+            }
+            c.bannerShown = id;
+            Fire(banner->OnBannerAdLoaded, "local house banner for " + unit);
+            Fire(banner->OnAdImpressionRecorded);
+            Fire(banner->OnAdPaid, AdValue{kHouseAdMicros, "USD"});
+        });
+    });
 }
 
 // ---- the network ----------------------------------------------------------------
@@ -379,14 +294,13 @@ void LocalBanner::LoadAd(const AdRequest&) {
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings, std::uint32_t seed)
     : core_(std::make_shared<Core>()) {
     core_->settings = settings;
-    core_->worker = std::make_unique<Worker>(seed);
+    core_->random.seed(seed);
     Core* core = core_.get();
-    core_->tick.emplace(FramePhase::Input, [core] { core->Tick(); });
+    core_->worker = std::make_unique<ServiceThread>([core] { core->Tick(); });
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
     core_->open = false;
-    core_->tick.reset();
     core_->worker.reset();  // joins the thread
 }
 
@@ -398,24 +312,23 @@ void LocalAdNetwork::Load(AdFormat format, const std::string& adUnit, const AdRe
                           LoadCallback onLoaded) {
     const bool online = Online();
     const LocalAdSettings settings = core_->settings;
-    core_->Schedule(Time::realtimeSinceStartup + settings.latencySeconds,
-                    [format, adUnit, online, settings, onLoaded](std::mt19937& random) {
-                        const std::optional<std::string> error =
-                            LoadError(settings, online, random);
-                        return Core::MainStep([format, adUnit, error, onLoaded](Core& c) {
-                            if (!onLoaded) return;
-                            if (error) {
-                                onLoaded(nullptr, AdError{*error});
-                                return;
-                            }
-                            const int id = c.nextId++;
-                            auto ad = std::make_shared<LocalFullScreenAd>(
-                                c.shared_from_this(), id, format,
-                                "local house " + FormatName(format) + " for " + adUnit);
-                            c.ads[id] = ad;
-                            onLoaded(ad, std::nullopt);
-                        });
-                    });
+    core_->Schedule(settings.latencySeconds, [format, adUnit, online, settings,
+                                              onLoaded](std::mt19937& random) {
+        const std::optional<std::string> error = LoadError(settings, online, random);
+        return Core::MainStep([format, adUnit, error, onLoaded](Core& c) {
+            if (!onLoaded) return;
+            if (error) {
+                onLoaded(nullptr, AdError{*error});
+                return;
+            }
+            const int id = c.nextId++;
+            auto ad = std::make_shared<LocalFullScreenAd>(
+                c.shared_from_this(), id, format,
+                "local house " + FormatName(format) + " for " + adUnit);
+            c.ads[id] = ad;
+            onLoaded(ad, std::nullopt);
+        });
+    });
 }
 
 std::shared_ptr<BannerView> LocalAdNetwork::CreateBanner(const std::string& adUnit) {
@@ -445,7 +358,7 @@ bool LocalAdNetwork::CloseFullScreen() {
     const int id = c.fullScreenId;
     const bool rewardAfterClose = c.rewardEarned && !c.settings.rewardBeforeClose;
     c.fullScreenId = 0;
-    c.Schedule(Time::realtimeSinceStartup, [id, rewardAfterClose](std::mt19937&) {
+    c.Schedule(0.0, [id, rewardAfterClose](std::mt19937&) {
         // Back in front first: on a phone the game resumes before the ad's
         // close is reported.
         AppStateEvents::Report(AppState::Foreground);

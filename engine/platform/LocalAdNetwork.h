@@ -66,7 +66,6 @@ public:
     // Defined in the .cpp; named here so the ad handles made there can hold
     // on to the network's state.
     struct Core;
-    class Worker;
 
 private:
     std::shared_ptr<Core> core_;

@@ -24,7 +24,6 @@ struct WindowState {
     bool gles = false;
     std::optional<FrameSystem> pump;
     glm::vec2 screenSizeBefore{0.0f};
-    std::optional<SDL_FingerID> primaryFinger;
 };
 
 WindowState& S() {
@@ -55,11 +54,10 @@ void Queue(Input::PointerEvent::Kind kind, glm::vec2 position) {
 }
 
 // The frame's input step: mouse and the first finger both drive the one
-// pointer. SDL mirrors touches as mouse events and (on phones) clicks as
-// touches; those copies are dropped so nothing arrives twice.
+// pointer (Input::QueueTouch keeps to the first finger). SDL mirrors touches as mouse events and
+// (on phones) clicks as touches; those copies are dropped so nothing arrives twice.
 void PumpEvents() {
     using Kind = Input::PointerEvent::Kind;
-    WindowState& s = S();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -69,6 +67,14 @@ void PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Input::screenSize = glm::vec2(DrawableSize());
+#ifdef __EMSCRIPTEN__
+                // A page is "in the background" while its tab is hidden; the
+                // keyboard focus leaving the canvas does not count.
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    AppStateEvents::Report(AppState::Background);
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    AppStateEvents::Report(AppState::Foreground);
+#else
                 // A desktop window is "in the background" while minimised or
                 // while another window has the focus.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
@@ -77,12 +83,17 @@ void PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     AppStateEvents::Report(AppState::Foreground);
+#endif
                 break;
             case SDL_APP_WILLENTERBACKGROUND:  // a phone's own events
                 AppStateEvents::Report(AppState::Background);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 AppStateEvents::Report(AppState::Foreground);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                    Input::QueueKeyDown(Input::Key::F3);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -99,18 +110,12 @@ void PumpEvents() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-                if (e.type == SDL_FINGERDOWN && !s.primaryFinger)
-                    s.primaryFinger = e.tfinger.fingerId;
-                if (s.primaryFinger != e.tfinger.fingerId) break;  // a second finger
-                const glm::vec2 p = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(DrawableSize());
-                if (e.type == SDL_FINGERDOWN) {
-                    Queue(Kind::Down, p);
-                } else if (e.type == SDL_FINGERMOTION) {
-                    Queue(Kind::Move, p);
-                } else {
-                    Queue(Kind::Up, p);
-                    s.primaryFinger.reset();
-                }
+                const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                                  : e.type == SDL_FINGERUP ? Kind::Up
+                                                           : Kind::Move;
+                Input::QueueTouch(
+                    {kind, static_cast<std::int64_t>(e.tfinger.fingerId),
+                     glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(DrawableSize())});
                 break;
             }
             default:
@@ -184,11 +189,13 @@ void ChooseVideoDriver(bool headless) {
         return;
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifndef __EMSCRIPTEN__  // a browser page always has its canvas
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("SDL_VIDEODRIVER")) {
         Log::Debug("no display: the window is drawn offscreen");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+#endif
 }
 
 }  // namespace
@@ -224,7 +231,6 @@ bool Window::Open(const WindowOptions& options) {
     Renderer::Install(std::move(renderer));
     s.screenSizeBefore = Input::screenSize;
     Input::screenSize = glm::vec2(DrawableSize());
-    s.primaryFinger.reset();
     s.pump.emplace(FramePhase::Input, PumpEvents);
 
     const glm::ivec2 size = DrawableSize();

@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +20,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Checkpointer.h"
 #include "engine/prefs/StoreFiles.h"
 
 namespace engine {
@@ -62,8 +68,14 @@ Store& TheStore() {
     return store;
 }
 
+Checkpointer& TheCheckpointer() {
+    static Checkpointer checkpointer;
+    return checkpointer;
+}
+
 // Closes the database and its statements; the loaded entries stay.
 void Release(Store& store) {
+    TheCheckpointer().Stop();
     for (sqlite3_stmt* stmt :
          {store.upsert, store.remove, store.begin, store.commit, store.rollback})
         sqlite3_finalize(stmt);
@@ -87,19 +99,24 @@ Attempt ErrorOf(sqlite3* db, int rc) {
     return {outcome, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
 }
 
-// The reason a player reads in the notice while saving fails.
-std::string PlayerReason(int rc) {
+// The reason a player reads in the notice while saving fails: short, for a
+// notice line on a phone. A full disk shows as several SQLite errors (a
+// failed write, a failed grow of the WAL index), so the system's error
+// decides where there is one.
+std::string PlayerReason(sqlite3* db, int rc) {
     switch (rc & 0xff) {
-        case SQLITE_FULL:
-            return "the disk is full";
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return "another program is using the save file";
+            return "the file is in use";
         case SQLITE_READONLY:
         case SQLITE_PERM:
-            return "the save file is read-only";
-        default:
-            return "the disk cannot be written";
+            return "the file is read-only";
+        case SQLITE_FULL:
+            return "the disk is full";
+        default: {
+            const int error = sqlite3_system_errno(db);
+            return error == ENOSPC || error == EDQUOT ? "the disk is full" : "the disk fails";
+        }
     }
 }
 
@@ -222,12 +239,10 @@ Attempt Setup(Store& store) {
     // written by a newer SQLite that this one may read but not write.
     if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::ReadOnly, "the file is read-only"};
 
-    // The store holds a few kilobytes: a WAL of SQLite's default 1000 pages
-    // (4 MB) would be most of its disk use. A short one, cut back after each
-    // checkpoint, keeps it small.
+    // The store holds a few kilobytes: its WAL, grown to 4 MB by the time
+    // of a checkpoint, is cut back when a writer starts it over.
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous=NORMAL;"
-                      "PRAGMA wal_autocheckpoint=64;"
                       "PRAGMA journal_size_limit=65536;"
                       "CREATE TABLE IF NOT EXISTS prefs("
                       "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
@@ -333,7 +348,7 @@ bool Flush(Store& store) {
         std::string line = "Cannot write the preferences store: ";
         line += sqlite3_errmsg(store.db);
         if (!sqlite3_get_autocommit(store.db)) Run(store.rollback);
-        store.problem = PlayerReason(rc);
+        store.problem = PlayerReason(store.db, rc);
         if (line != store.lastError) {
             Log::Error(line);
             store.lastError = std::move(line);
@@ -346,6 +361,13 @@ bool Flush(Store& store) {
     if (!store.problem.empty()) Log::Debug("The preferences store is saved again");
     store.problem.clear();
     store.lastError.clear();
+#ifdef __EMSCRIPTEN__
+    // In a browser the data folder is in memory: the page copies it to
+    // IndexedDB after each commit.
+    EM_ASM({
+        if (Module.persistStore) Module.persistStore();
+    });
+#endif
     return true;
 }
 
@@ -435,6 +457,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
 
     if (!store_files::KeepBackup(dataDir, store.db, reason))
         Log::Error("Cannot keep a backup of the preferences store: " + reason);
+    TheCheckpointer().Start(store.db, file);
     return true;
 }
 

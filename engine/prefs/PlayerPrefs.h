@@ -19,7 +19,8 @@ namespace engine {
 // A write that fails (disk full, another program holding the file) keeps the
 // values in memory as unsaved: reads still see them, the next set or SaveNow()
 // writes them all in one commit, and Close() tries a last time. The store
-// never waits for a lock: a frame must not stall on the disk.
+// never waits for a lock, and its checkpoints (which sync the disk) run on a
+// thread of their own: a frame must not stall on the disk.
 //
 // Opening takes care of the files:
 // - one game per data folder: an advisory lock on dataDir/prefs.lock, which

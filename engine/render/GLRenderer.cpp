@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GLShaders.h"
+#include "engine/render/MipChain.h"
 
 namespace engine {
 namespace {
@@ -69,18 +70,33 @@ void SetVec3(GLint location, const glm::vec3& v) {
     glUniform3fv(location, 1, glm::value_ptr(v));
 }
 
-void UploadPixels(int width, int height, const std::uint8_t* rgba) {
+// Returns the bytes the texture now holds.
+long long UploadPixels(int width, int height, const std::uint8_t* rgba, TextureSampling sampling) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width <= 0 || height <= 0) {
         // An empty image (a blank label) stays a valid, invisible texture.
         const std::uint8_t clear[4] = {0, 0, 0, 0};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return 4;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    long long bytes = 4LL * width * height;
+    if (sampling == TextureSampling::Exact) {
+        // One level: the mipmapping sampler then reads it as it is.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return bytes;
     }
     // Interface art is drawn at half its size in the default window; mipmaps
     // keep its edges smooth there.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<MipLevel> chain = BuildMipChain(width, height, rgba);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, chain[i].width,
+                     chain[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain[i].rgba.data());
+        bytes += static_cast<long long>(chain[i].rgba.size());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.size()));
+    return bytes;
 }
 
 GLuint MakeSampler(GLint wrap) {
@@ -150,7 +166,27 @@ struct GLRenderer::Program {
 struct GLRenderer::State {
     std::uint64_t serial = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Bytes of every texture alive; textures outlive the renderer, so they
+    // share it.
+    std::shared_ptr<long long> textureBytes = std::make_shared<long long>(0);
     bool gles = false;
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // The 3D pass's own target, when multisampled or scaled, and the
+    // single-sampled copy a multisampled one is resolved into.
+    TargetBuffers scene, resolve;
+    bool sceneDrawn = false;  // this frame
+
+    // The last shadow map drawn: for which view and light, and how many
+    // frames ago (the low quality reuses it).
+    struct ShadowCache {
+        bool valid = false;
+        int age = 0;
+        glm::mat4 camera{1.0f};
+        glm::vec3 lightDirection{0.0f};
+        glm::mat4 lightViewProjection{1.0f};
+        float texelWorldSize = 0.0f;
+    } shadow;
     GLint defaultFramebuffer = 0;
     glm::ivec2 frameSize{0};
 
@@ -230,7 +266,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
-    UploadPixels(1, 1, white);
+    *s.textureBytes += UploadPixels(1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
@@ -279,6 +315,11 @@ GLRenderer::~GLRenderer() {
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
     glDeleteSamplers(1, &s.uiSampler);
     glDeleteSamplers(1, &s.meshSampler);
+    for (TargetBuffers* target : {&s.scene, &s.resolve}) {
+        glDeleteFramebuffers(1, &target->framebuffer);
+        glDeleteRenderbuffers(1, &target->color);
+        glDeleteRenderbuffers(1, &target->depth);
+    }
     *s.alive = false;
 }
 
@@ -286,25 +327,35 @@ glm::ivec2 GLRenderer::DrawableSize() const {
     return surface_.drawableSize();
 }
 
+std::string GLRenderer::DeviceName() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 // ---- textures --------------------------------------------------------------
 
 TextureRef GLRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba,
-                                     const std::string& name) {
+                                     const std::string& name, TextureSampling sampling) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    UploadPixels(width, height, rgba);
+    const long long bytes = UploadPixels(width, height, rgba, sampling);
     glBindTexture(GL_TEXTURE_2D, 0);
+    *state_->textureBytes += bytes;
 
     std::shared_ptr<bool> alive = state_->alive;
-    TextureRef texture(new Texture, [alive](Texture* t) {
+    std::shared_ptr<long long> total = state_->textureBytes;
+    TextureRef texture(new Texture, [alive, total](Texture* t) {
         if (*alive && t->id) glDeleteTextures(1, &t->id);
+        *total -= t->gpuBytes;
         delete t;
     });
+    texture->gpuBytes = bytes;
     texture->id = id;
     texture->width = width;
     texture->height = height;
     texture->name = name;
+    texture->sampling = sampling;
     texture->owner = state_->serial;
     return texture;
 }
@@ -319,13 +370,9 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    if (width == texture.width && height == texture.height && width > 0 && height > 0) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
-        UploadPixels(width, height, rgba);
-    }
+    const long long bytes = UploadPixels(width, height, rgba, texture.sampling);
+    *state_->textureBytes += bytes - texture.gpuBytes;
+    texture.gpuBytes = bytes;
     glBindTexture(GL_TEXTURE_2D, 0);
     texture.width = width;
     texture.height = height;
@@ -367,18 +414,23 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
 
     std::shared_ptr<bool> alive = s.alive;
-    TextureRef texture(new Texture, [alive, color, depth, framebuffer](Texture* t) {
+    std::shared_ptr<long long> total = s.textureBytes;
+    TextureRef texture(new Texture, [alive, total, color, depth, framebuffer](Texture* t) {
         if (*alive) {
             glDeleteFramebuffers(1, &framebuffer);
             glDeleteRenderbuffers(1, &depth);
             glDeleteTextures(1, &color);
         }
+        *total -= t->gpuBytes;
         delete t;
     });
+    texture->gpuBytes = 8LL * width * height;  // colour and depth
+    *total += texture->gpuBytes;
     texture->id = color;
     texture->width = width;
     texture->height = height;
     texture->name = name;
+    texture->sampling = TextureSampling::Exact;
     texture->owner = s.serial;
     texture->framebuffer = complete ? framebuffer : 0;
     return texture;
@@ -393,7 +445,10 @@ unsigned GLRenderer::TextureId(const TextureRef& texture) const {
 
 void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
     State& s = *state_;
+    stats_ = FrameStats{};
     s.frameSize = DrawableSize();
+    s.clearColor = clearColor;
+    s.sceneDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, s.frameSize.x, s.frameSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -404,6 +459,8 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
 }
 
 void GLRenderer::EndFrame() {
+    stats_.textureBytes =
+        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow map's depth
     surface_.present();
 }
 
@@ -711,13 +768,13 @@ void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
 
 namespace {
 
-// Draws the item's run of the bound mesh.
-void DrawRange(const DrawItem& draw, unsigned count, bool indexed) {
-    if (draw.firstIndex >= count) return;
+// Draws the item's run of the bound mesh; returns its triangles.
+unsigned DrawRange(const DrawItem& draw, unsigned count, bool indexed) {
+    if (draw.firstIndex >= count) return 0;
     unsigned n = draw.indexCount ? std::min(draw.indexCount, count - draw.firstIndex)
                                  : count - draw.firstIndex;
     n -= n % 3;
-    if (!n) return;
+    if (!n) return 0;
     if (indexed) {
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
@@ -725,6 +782,7 @@ void DrawRange(const DrawItem& draw, unsigned count, bool indexed) {
     } else {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw.firstIndex), static_cast<GLsizei>(n));
     }
+    return n / 3;
 }
 
 const Bounds& DrawBounds(const DrawItem& draw) {
@@ -803,10 +861,111 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
         SetMatrix(bound->program->model, draw.localToWorld);
         if (features & gl::kDissolve) UseMaterialUniforms(*bound->program, material);
         if (features & gl::kSkinned) UseDeformation(*bound->program, *draw.skin, bound->gpu);
-        DrawRange(draw, bound->count, bound->indexed);
+        CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
+}
+
+namespace {
+
+// (Re)makes a target's buffers for the size and samples; false when the
+// driver cannot draw into them.
+bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, long long& bytes) {
+    if (t.framebuffer && t.size == size && t.samples == samples) return true;
+    bytes -= 8LL * std::max(t.samples, 1) * t.size.x * t.size.y;
+    if (!t.framebuffer) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenRenderbuffers(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                     size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.size = size;
+    t.samples = samples;
+    bytes += 8LL * std::max(samples, 1) * size.x * size.y;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
+
+unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size) {
+    State& s = *state_;
+    const RenderQuality& q = quality_;
+    size = windowSize;
+    if (q.msaaSamples == 0 && q.resolutionScale >= 1.0f) return 0;
+    size =
+        glm::max(glm::ivec2(glm::round(glm::vec2(windowSize) * q.resolutionScale)), glm::ivec2(1));
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
+    bool ready = FitTarget(s.scene, size, samples, *s.textureBytes);
+    if (ready && samples > 0) ready = FitTarget(s.resolve, size, 0, *s.textureBytes);
+    if (!ready) {
+        // Drawn straight into the window rather than not at all.
+        size = windowSize;
+        return 0;
+    }
+    if (!s.sceneDrawn) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.scene.framebuffer);
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.sceneDrawn = true;
+    }
+    return s.scene.framebuffer;
+}
+
+void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
+    State& s = *state_;
+    if (!s.sceneDrawn) return;
+    const glm::ivec2 size = s.scene.size;
+    GLuint source = s.scene.framebuffer;
+    if (s.scene.samples > 0) {
+        // A multisampled picture is resolved at its own size first; only a
+        // single-sampled one may be stretched.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolve.framebuffer);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        source = s.resolve.framebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      size == windowSize ? GL_NEAREST : GL_LINEAR);
+}
+
+bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjection,
+                              float& texelWorldSize) {
+    State::ShadowCache& cache = state_->shadow;
+    const glm::mat4 camera = view.projection * view.view;
+    // The low quality reuses the map for a few frames while the camera and
+    // the light stay put: the casters' shadows trail by at most that much.
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.age + 1 < kLowShadowFrames &&
+        cache.camera == camera && cache.lightDirection == view.light->direction) {
+        ++cache.age;
+        lightViewProjection = cache.lightViewProjection;
+        texelWorldSize = cache.texelWorldSize;
+        return true;
+    }
+    cache.valid = RenderShadowMap(view, lightViewProjection, texelWorldSize);
+    cache.age = 0;
+    cache.camera = camera;
+    cache.lightDirection = view.light->direction;
+    cache.lightViewProjection = lightViewProjection;
+    cache.texelWorldSize = texelWorldSize;
+    return cache.valid;
 }
 
 void GLRenderer::Draw3D(const Frame3D& frame) {
@@ -819,9 +978,13 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             if (target.owner != s.serial || !target.framebuffer) continue;
             DrawView(view, {target.width, target.height}, target.framebuffer, true);
         } else if (size.x > 0 && size.y > 0) {
-            DrawView(view, size, static_cast<unsigned>(s.defaultFramebuffer), false);
+            glm::ivec2 sceneSize;
+            const unsigned scene = SceneTarget(size, sceneSize);
+            DrawView(view, sceneSize, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer),
+                     false);
         }
     }
+    ResolveSceneTarget(size);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, size.x, size.y);
     glBindVertexArray(0);
@@ -858,7 +1021,8 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     glm::mat4 lightViewProjection(1.0f);
     float texelWorldSize = 0.0f;
     const bool shadowed = view.light && view.light->shadows &&
-                          RenderShadowMap(view, lightViewProjection, texelWorldSize);
+                          quality_.shadows != ShadowQuality::Off &&
+                          ShadowMapFor(view, lightViewProjection, texelWorldSize);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
@@ -947,7 +1111,7 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
         UseMaterialUniforms(*program, material);
         if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, bound->gpu);
         glBindTexture(GL_TEXTURE_2D, TextureId(material.texture));
-        DrawRange(draw, bound->count, bound->indexed);
+        CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -997,6 +1161,7 @@ void GLRenderer::DrawUI(const std::vector<UIBatch>& batches) {
         if (count > 0) {
             glBindTexture(GL_TEXTURE_2D, texture);
             glDrawArrays(GL_TRIANGLES, first, count);
+            CountDraw(static_cast<unsigned>(count / 3));
         }
         first += count;
     }

@@ -25,8 +25,9 @@ public:
     ~GLRenderer() override;
 
     glm::ivec2 DrawableSize() const override;
+    std::string DeviceName() const override;
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
-                             const std::string& name) override;
+                             const std::string& name, TextureSampling sampling) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 
@@ -37,6 +38,13 @@ public:
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 
     static constexpr int kShadowMapSize = 1024;
+
+    // A framebuffer with colour and depth renderbuffers.
+    struct TargetBuffers {
+        unsigned framebuffer = 0, color = 0, depth = 0;
+        glm::ivec2 size{0};
+        int samples = 0;
+    };
 
 private:
     struct State;
@@ -49,6 +57,10 @@ private:
     // Fills the shadow map for the view; false when nothing casts into it.
     bool RenderShadowMap(const CameraView& view, glm::mat4& lightViewProjection,
                          float& texelWorldSize);
+    // The shadow map for the view, drawn now or kept from a recent frame as
+    // the shadow quality allows.
+    bool ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjection,
+                      float& texelWorldSize);
     // The lit or depth program with these gl::ShaderFeature bits, built on
     // first use; empty when the driver rejects it.
     Program* ProgramFor(bool depthPass, unsigned features);
@@ -73,6 +85,16 @@ private:
     std::optional<BoundDraw> BeginDraw(const DrawItem& draw, unsigned features, bool depthPass,
                                        const Program*& current);
     unsigned TextureId(const TextureRef& texture) const;
+    void CountDraw(unsigned triangles) {
+        if (!triangles) return;
+        ++stats_.drawCalls;
+        stats_.triangles += triangles;
+    }
+    // The offscreen target of the 3D pass when it is multisampled or scaled
+    // (made or resized for `size`); 0 when it draws straight to the window.
+    unsigned SceneTarget(glm::ivec2 windowSize, glm::ivec2& size);
+    // Copies the 3D pass onto the window.
+    void ResolveSceneTarget(glm::ivec2 windowSize);
 
     GLSurface surface_;
     std::unique_ptr<State> state_;

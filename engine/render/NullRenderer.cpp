@@ -12,8 +12,9 @@ glm::ivec2 NullRenderer::DrawableSize() const {
 }
 
 TextureRef NullRenderer::CreateTexture(int width, int height, const std::uint8_t*,
-                                       const std::string& name) {
+                                       const std::string& name, TextureSampling sampling) {
     auto texture = std::make_shared<Texture>();
+    texture->sampling = sampling;
     texture->width = width;
     texture->height = height;
     texture->name = name;
@@ -26,7 +27,7 @@ void NullRenderer::UpdateTexture(Texture& texture, int width, int height, const 
 }
 
 TextureRef NullRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
-    return CreateTexture(width, height, nullptr, name);
+    return CreateTexture(width, height, nullptr, name, TextureSampling::Exact);
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ public:
     glm::ivec2 DrawableSize() const override;
 
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
-                             const std::string& name) override;
+                             const std::string& name, TextureSampling sampling) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 

@@ -8,7 +8,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/RenderQuality.h"
+
 namespace engine {
+
+// How a texture is sampled. Art drawn at other sizes than its own gets a mip
+// chain so its edges stay smooth when shrunk; text is drawn 1:1 and needs
+// none.
+enum class TextureSampling { Mipmapped, Exact };
 
 // An RGBA8 image on the GPU (or, with the null renderer, only its size).
 // Colours in textures are sRGB, as painted.
@@ -17,6 +24,8 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::string name;
+    TextureSampling sampling = TextureSampling::Mipmapped;
+    long long gpuBytes = 0;  // what the backend holds for it
     // The renderer instance that made the handle (0: none). A handle from a
     // closed window means nothing to the next one, so it is never bound.
     std::uint64_t owner = 0;
@@ -39,11 +48,23 @@ struct UIVertex {
 struct UIBatch {
     TextureRef texture;
     std::vector<UIVertex> vertices;
+
+    // Batches of a finished frame hand their vertex buffers back, and the
+    // next frame's batches take them, so a steady frame allocates nothing.
+    static std::vector<UIVertex> TakeVertexBuffer();
+    static void Recycle(std::vector<UIBatch>& batches);  // leaves it empty
 };
 
 // What the 3D pass draws in one frame, filled by the scene's cameras and
 // renderers (see engine/render/Scene3D.h).
 struct Frame3D;
+
+// What the last frame cost the GPU.
+struct FrameStats {
+    int drawCalls = 0;
+    long long triangles = 0;
+    long long textureBytes = 0;  // every texture alive, with its mip chain
+};
 
 // A frame is: BeginFrame, Draw3D, DrawUI, optionally ReadPixels, EndFrame.
 class Renderer {
@@ -60,9 +81,19 @@ public:
 
     // Drawable size in pixels.
     virtual glm::ivec2 DrawableSize() const = 0;
+    // The GPU as the driver names it ("llvmpipe (LLVM 15.0.6, 256 bits)");
+    // empty when nothing is drawn.
+    virtual std::string DeviceName() const { return {}; }
+
+    // Takes effect from the next frame.
+    void SetQuality(const RenderQuality& quality) { quality_ = Sanitized(quality); }
+    const RenderQuality& quality() const { return quality_; }
+    // Counted from BeginFrame to EndFrame.
+    const FrameStats& lastFrameStats() const { return stats_; }
 
     virtual TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
-                                     const std::string& name) = 0;
+                                     const std::string& name,
+                                     TextureSampling sampling = TextureSampling::Mipmapped) = 0;
     virtual void UpdateTexture(Texture& texture, int width, int height,
                                const std::uint8_t* rgba) = 0;
     // A texture that cameras can draw into (see RenderTexture).
@@ -70,6 +101,10 @@ public:
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file);
+    // Starts decoding every PNG in the folder on another thread, so that the
+    // images are ready in memory when the window is; LoadTexture takes them
+    // from there (and reads any file it does not find there itself).
+    static void PrefetchFolder(const std::filesystem::path& folder);
 
     virtual void BeginFrame(const glm::vec4& clearColor) = 0;
     virtual void Draw3D(const Frame3D& frame) = 0;
@@ -81,6 +116,11 @@ public:
     // before EndFrame, which hands the buffer to the screen. False when the
     // backend draws nothing (the null renderer).
     virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+
+protected:
+    // Until the game picks one: single-sampled, every frame's shadows.
+    RenderQuality quality_{.msaaSamples = 0};
+    FrameStats stats_;
 };
 
 }  // namespace engine

@@ -21,9 +21,14 @@ public:
     // itself (a banner): it lays out over the whole screen, every other
     // canvas in the space above the strip.
     float reservedBottom = 0.0f;
+    // Lays out inside the screen's safe area (Input::safeAreaInsets); off
+    // for a canvas that only covers the whole screen (a loading picture), so
+    // it reaches under a notch too.
+    bool keepSafeArea = true;
 
     // The active and enabled canvases, in the order they became so.
-    static std::vector<Canvas*> Live();
+    // Valid until the next call (kept, so that a frame allocates nothing).
+    static const std::vector<Canvas*>& Live();
 
 protected:
     void OnEnable() override;

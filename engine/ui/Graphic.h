@@ -41,8 +41,14 @@ class Graphic : public Component {
 public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
+    // The area that catches the pointer grows round the rectangle's centre
+    // to at least this size (reference units), so a small icon still takes
+    // a thumb; what is drawn keeps its size.
+    glm::vec2 minimumHitSize{0.0f};
 
     RectTransform* rectTransform() const;
+    // The rectangle that catches the pointer, in the rectangle's own space.
+    void HitRect(glm::vec2& lo, glm::vec2& hi) const;
 
     // Graphics other than Image and Text draw themselves here, in their place
     // in the canvas. `tint` is `color` with button tints and canvas group

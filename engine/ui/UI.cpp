@@ -22,6 +22,15 @@ RectTransform* Graphic::rectTransform() const {
     return RectOf(gameObject());
 }
 
+void Graphic::HitRect(glm::vec2& lo, glm::vec2& hi) const {
+    const RectTransform* rect = rectTransform();
+    lo = rect ? rect->rectMin() : glm::vec2(0.0f);
+    hi = rect ? rect->rectMax() : glm::vec2(0.0f);
+    const glm::vec2 grow = glm::max(minimumHitSize - (hi - lo), glm::vec2(0.0f)) * 0.5f;
+    lo -= grow;
+    hi += grow;
+}
+
 void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
@@ -95,30 +104,33 @@ void Canvas::OnDisable() {
     std::erase_if(live_, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
-std::vector<Canvas*> Canvas::Live() {
+const std::vector<Canvas*>& Canvas::Live() {
     // A world reset frees canvases without their hooks; their refs read empty.
     std::erase_if(live_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> out;
+    static std::vector<Canvas*> out;
+    out.clear();
     for (const Ref<Canvas>& c : live_) out.push_back(c.get());
     return out;
 }
 
-std::vector<Canvas*> EventSystem::Canvases() {
-    std::vector<Canvas*> out;
+void EventSystem::Canvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Canvas::Live()) {
         // Only root canvases; a nested one draws with its parent.
         Transform* parent = c->transform()->parent();
         if (!CanvasOf(parent ? parent->gameObject() : nullptr)) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    // A stable insertion sort: a handful of canvases, and std::stable_sort
+    // would take a buffer from the heap every frame.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void EventSystem::LayoutAll() {
     const glm::vec2 screen = Input::screenSize;
-    const std::vector<Canvas*> canvases = Canvases();
+    static std::vector<Canvas*> canvases;
+    Canvases(canvases);
     float reserved = 0.0f;  // pixels
     for (Canvas* canvas : canvases) {
         if (canvas->reservedBottom <= 0.0f) continue;
@@ -127,13 +139,24 @@ void EventSystem::LayoutAll() {
             std::max(reserved, canvas->reservedBottom * (scaler ? scaler->ScaleFor(screen) : 1.0f));
     }
     reserved = std::min(reserved, screen.y * 0.5f);
+    // The safe area never takes more than a third of the screen on a side,
+    // so a wrong setting still leaves a playable layout.
+    const glm::vec4 inset = glm::clamp(Input::safeAreaInsets, glm::vec4(0.0f),
+                                       glm::vec4(screen.x, screen.y, screen.x, screen.y) / 3.0f);
     for (Canvas* canvas : canvases) {
         RectTransform* rect = RectOf(canvas->gameObject());
         if (!rect) continue;
-        // The canvas spans its area of the framebuffer: its pivot at the
-        // centre, its units scaled to pixels.
-        const float bottom = canvas->reservedBottom > 0.0f ? 0.0f : reserved;
-        const glm::vec2 area{screen.x, screen.y - bottom};
+        // The canvas spans its area of the framebuffer (origin bottom left):
+        // its pivot at the centre, its units scaled to pixels. A banner's
+        // strip sits at the bottom of the safe area, the other canvases
+        // above it.
+        glm::vec2 lo(0.0f), hi = screen;
+        if (canvas->keepSafeArea) {
+            lo += glm::vec2(inset.x, inset.w);
+            hi -= glm::vec2(inset.z, inset.y);
+        }
+        if (canvas->reservedBottom <= 0.0f) lo.y += reserved;
+        const glm::vec2 area = glm::max(hi - lo, glm::vec2(1.0f));
         const auto* scaler = canvas->GetComponent<CanvasScaler>();
         canvas->scaleFactor = scaler ? scaler->ScaleFor(area) : 1.0f;
         const float s = canvas->scaleFactor;
@@ -142,7 +165,7 @@ void EventSystem::LayoutAll() {
         rect->sizeDelta = area / s;
         rect->localScale = glm::vec3(s, s, 1.0f);
         rect->localRotation = glm::quat(1, 0, 0, 0);
-        rect->localPosition = glm::vec3(area.x * 0.5f, bottom + area.y * 0.5f, 0.0f);
+        rect->localPosition = glm::vec3(lo + area * 0.5f, 0.0f);
         rect->LayoutRoot(area / s);
     }
 }
@@ -151,10 +174,11 @@ void EventSystem::LayoutAll() {
 
 namespace {
 
-bool Contains(const RectTransform* rect, glm::vec2 pixel) {
+bool Contains(const Graphic* graphic, const RectTransform* rect, glm::vec2 pixel) {
     const glm::mat4 inv = glm::inverse(rect->localToWorldMatrix());
     const glm::vec4 p = inv * glm::vec4(pixel, 0.0f, 1.0f);
-    const glm::vec2 lo = rect->rectMin(), hi = rect->rectMax();
+    glm::vec2 lo, hi;
+    graphic->HitRect(lo, hi);
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
@@ -165,7 +189,7 @@ void CollectHits(GameObject* object, glm::vec2 pixel, bool blocks, Graphic*& top
     if (blocks) {
         for (auto* g : object->GetComponents<Graphic>())
             if (g->raycastTarget && g->isActiveAndEnabled())
-                if (auto* rect = g->rectTransform(); rect && Contains(rect, pixel)) top = g;
+                if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
     }
     for (Transform* child : object->transform()->children())
         CollectHits(child->gameObject(), pixel, blocks, top);
@@ -257,7 +281,9 @@ void HandlePointerEvents() {
 Graphic* EventSystem::Raycast(glm::vec2 pixel) {
     LayoutAll();
     Graphic* top = nullptr;
-    for (Canvas* canvas : Canvases()) CollectHits(canvas->gameObject(), pixel, true, top);
+    static std::vector<Canvas*> canvases;
+    Canvases(canvases);
+    for (Canvas* canvas : canvases) CollectHits(canvas->gameObject(), pixel, true, top);
     return top;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -104,8 +105,20 @@ TTF_Font* FontAt(bool bold, int pixels) {
     return font;
 }
 
+// What a label's texture was rendered from; compared field by field every
+// frame, so that a steady frame builds no strings.
+struct TextKey {
+    std::string text;
+    int pixels = 0;
+    bool bold = false;
+    int wrapPixels = 0;
+    int outlinePixels = 0;
+    int align = 0;
+    bool operator==(const TextKey&) const = default;
+};
+
 struct TextTexture {
-    std::string key;
+    TextKey key;
     TextureRef fill;
     TextureRef outline;
     int outlinePixels = 0;
@@ -113,7 +126,7 @@ struct TextTexture {
 
 // White glyphs, tinted by the vertex colour.
 TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline,
-                      int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
+                      TextureSampling sampling, int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
     TTF_SetFontOutline(font, outline);
     TTF_SetFontWrappedAlign(font, wrappedAlign);
     SDL_Color white{255, 255, 255, 255};
@@ -131,7 +144,8 @@ TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, i
         std::memcpy(pixels.data() + static_cast<std::size_t>(y * rgba->w * 4),
                     static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<std::size_t>(rgba->w * 4));
-    TextureRef texture = Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text);
+    TextureRef texture =
+        Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text, sampling);
     SDL_FreeSurface(rgba);
     return texture;
 }
@@ -146,19 +160,25 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
     const int align = text->alignment == Text::HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                       : text->alignment == Text::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_LEFT;
-    const std::string key = text->text + '\x1f' + std::to_string(pixels) + '\x1f' +
-                            (text->bold ? "b" : "r") + std::to_string(wrapPixels) + '\x1f' +
-                            std::to_string(outlinePixels) + '\x1f' + std::to_string(align);
     auto& [ref, entry] = TextCache()[text];
-    if (ref.get() == text && entry.key == key) return &entry;
+    const TextKey& was = entry.key;
+    if (ref.get() == text && was.text == text->text && was.pixels == pixels &&
+        was.bold == text->bold && was.wrapPixels == wrapPixels &&
+        was.outlinePixels == outlinePixels && was.align == align)
+        return &entry;
     ref = Ref<Text>(const_cast<Text*>(text));
-    entry = TextTexture{key, nullptr, nullptr, outlinePixels};
+    entry = TextTexture{{text->text, pixels, text->bold, wrapPixels, outlinePixels, align},
+                        nullptr,
+                        nullptr,
+                        outlinePixels};
     if (text->text.empty()) return &entry;
     TTF_Font* font = FontAt(text->bold, pixels);
     if (!font) return &entry;
-    entry.fill = RenderText(font, text->text, wrapPixels, 0, align);
+    // Labels are rendered at the size they are drawn.
+    constexpr TextureSampling kLabel = TextureSampling::Exact;
+    entry.fill = RenderText(font, text->text, wrapPixels, 0, kLabel, align);
     if (outlinePixels > 0)
-        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, align);
+        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, kLabel, align);
     return &entry;
 }
 
@@ -175,7 +195,31 @@ void Fonts::CloseAll() {
 TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int outlinePixels) {
     if (text.empty()) return nullptr;
     TTF_Font* font = FontAt(bold, pixels);
-    return font ? RenderText(font, text, 0, outlinePixels) : nullptr;
+    // Text in the world is seen at any size.
+    return font ? RenderText(font, text, 0, outlinePixels, TextureSampling::Mipmapped) : nullptr;
+}
+
+Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) {
+    LineLayout layout;
+    TTF_Font* font = text.empty() ? nullptr : FontAt(bold, pixels);
+    if (!font) return layout;
+    layout.baseline = static_cast<float>(TTF_FontAscent(font));
+    // A character ends where the line cut after it ends, so kerning and the
+    // glyphs' advances are the renderer's own.
+    float left = 0.0f;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        int width = 0;
+        TTF_SizeUTF8(font, text.substr(0, next).c_str(), &width, nullptr);
+        const std::string_view glyph(text.data() + i, next - i);
+        const bool space = glyph == " " || glyph == "\t" || glyph == "\xC2\xA0";
+        layout.characters.push_back({left, static_cast<float>(width), !space});
+        left = static_cast<float>(width);
+        i = next;
+    }
+    return layout;
 }
 
 // ---- batching ---------------------------------------------------------------
@@ -224,7 +268,8 @@ public:
 
 private:
     UIBatch& BatchFor(const TextureRef& tex) {
-        if (out_.empty() || out_.back().texture != tex) out_.push_back({tex, {}});
+        if (out_.empty() || out_.back().texture != tex)
+            out_.push_back({tex, UIBatch::TakeVertexBuffer()});
         return out_.back();
     }
     std::vector<UIBatch>& out_;
@@ -429,7 +474,9 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
 void BuildUIBatches(std::vector<UIBatch>& out) {
     EventSystem::LayoutAll();
     BatchWriter writer(out);
-    for (Canvas* canvas : EventSystem::Canvases()) DrawTree(writer, canvas->gameObject(), 1.0f);
+    static std::vector<Canvas*> canvases;
+    EventSystem::Canvases(canvases);
+    for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
     // Forget the text of labels that are gone.
     std::erase_if(TextCache(), [](const auto& kv) { return !kv.second.first; });
 }

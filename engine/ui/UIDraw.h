@@ -32,6 +32,20 @@ public:
     // `outlinePixels` above 0, the glyphs grown by that outline. Empty for an
     // empty text or a missing font.
     static TextureRef Render(const std::string& text, bool bold, int pixels, int outlinePixels = 0);
+    // Where the characters of that line sit in its image (without outline):
+    // for each character (UTF-8 code point), its left and right edge in
+    // pixels from the image's left; and the baseline's depth below the
+    // image's top. Empty for an empty text or a missing font.
+    struct LineLayout {
+        struct Character {
+            float left = 0.0f;
+            float right = 0.0f;
+            bool visible = false;  // false: white space
+        };
+        std::vector<Character> characters;
+        float baseline = 0.0f;
+    };
+    static LineLayout Layout(const std::string& text, bool bold, int pixels);
     // Closes every font opened so far (they reopen on the next use), so that
     // a leak-checked run ends clean.
     static void CloseAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@ struct LaunchOptions {
     bool headless = false;
     double seconds = 0.0;  // 0: run until quit
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;  // false: the default above (a simulation then uses a fresh one)
     bool log = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
@@ -20,6 +22,22 @@ struct LaunchOptions {
     bool checkContentOnly = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;
+    // The window's size in pixels, and of a headless run's screen and
+    // screenshots: a phone or tablet shape to try the layout on.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    // Pixels a notch or rounded corners hide at each edge: left, top, right,
+    // bottom.
+    std::array<float, 4> safeArea{};
+    std::optional<std::filesystem::path> stats;  // frame statistics, written at exit
+
+    // A simulated player instead of a person or a script (headless).
+    bool simulate = false;
+    std::string bot = "casual";
+    double hours = 10.0;
+    std::optional<std::filesystem::path> out;  // none: sim-<bot> in the working folder
+    float simulationStep = 0.05f;              // seconds of a frame away from matches
 };
 
 struct CommandLineResult {

@@ -50,6 +50,14 @@ std::string_view CurrentExKey() {
     return kCurrentExKeys[static_cast<std::size_t>(PlayerPrefSave::GetCurrentPart())];
 }
 
+// Volumes and stamina are plain amounts: a NaN or an infinity, which only a
+// damaged or edited store can hold, would spread through every sum and bar
+// that uses it, so it reads as the default.
+float GetFiniteFloat(std::string_view key, float defaultValue) {
+    const float value = PlayerPrefs::GetFloat(key, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
+}
+
 // Copies an unreadable balance text aside and reports it. The copy also marks
 // the text as handled: the HUD reads the balance far more often than anyone
 // reads the log, so the same text is reported only once.
@@ -136,19 +144,19 @@ void PlayerPrefSave::SetRemoveAds(int value) {
 }
 
 float PlayerPrefSave::GetMusic() {
-    return PlayerPrefs::GetFloat(kMusic, 0.3f);
+    return GetFiniteFloat(kMusic, 0.3f);
 }
 void PlayerPrefSave::SetMusic(float value) {
     PlayerPrefs::SetFloat(kMusic, value);
 }
 float PlayerPrefSave::GetSound() {
-    return PlayerPrefs::GetFloat(kSound, 1.0f);
+    return GetFiniteFloat(kSound, 1.0f);
 }
 void PlayerPrefSave::SetSound(float value) {
     PlayerPrefs::SetFloat(kSound, value);
 }
 float PlayerPrefSave::GetVibration() {
-    return PlayerPrefs::GetFloat(kVibration, 1.0f);
+    return GetFiniteFloat(kVibration, 1.0f);
 }
 void PlayerPrefSave::SetVibration(float value) {
     PlayerPrefs::SetFloat(kVibration, value);
@@ -184,7 +192,7 @@ void PlayerPrefSave::SetStaminaCurrent(TypePart type, float stamina) {
 }
 
 float PlayerPrefSave::GetStaminaCurrent(TypePart type) {
-    return PlayerPrefs::GetFloat(StaminaCurrentKey(type), 0.0f);
+    return GetFiniteFloat(StaminaCurrentKey(type), 0.0f);
 }
 
 int PlayerPrefSave::GetCurrentExWithPart() {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 
-// The settings popup: music, sound and vibration toggles and a quit button.
-// A setting is on only when its stored value is exactly its on value.
+// The settings popup: music, sound and vibration toggles, the render quality
+// rows and a quit button. A toggle is on only when its stored value is
+// exactly its on value; a quality row's button steps through its values.
 class UISetting : public engine::Component {
 public:
     engine::Button* btnMusic = nullptr;
@@ -18,6 +22,12 @@ public:
     std::array<engine::GameObject*, 2> objSound{};
     std::array<engine::GameObject*, 2> objVibration{};
 
+    enum class QualityRow { Msaa, Shadows, Resolution, FrameCap };
+    static constexpr std::size_t kQualityRows = 4;
+    // By QualityRow: the button and the label showing the current value.
+    std::array<engine::Button*, kQualityRows> btnQuality{};
+    std::array<engine::Text*, kQualityRows> txtQuality{};
+
     static constexpr float kMusicOn = 0.3f;
     static constexpr float kSoundOn = 1.0f;
     static constexpr float kVibrationOn = 1.0f;
@@ -25,6 +35,9 @@ public:
     void ChangeMusic();
     void ChangeSound();
     void ChangeVibration();
+    void ChangeQuality(QualityRow row);
+    // What a quality row shows ("4x", "Low", "75%", "30 FPS").
+    static std::string QualityText(QualityRow row, const engine::RenderQuality& quality);
     void QuitGame();
 
 protected:
@@ -33,4 +46,5 @@ protected:
 private:
     void quit();
     static void ShowIndicator(const std::array<engine::GameObject*, 2>& pair, bool on);
+    void ShowQuality();
 };

@@ -1,4 +1,5 @@
-// The settings popup: music, sound and vibration toggles, and quit.
+// The settings popup: music, sound and vibration toggles, render quality,
+// and quit.
 #include <array>
 
 #include "content/scenes/UiKit.h"
@@ -13,7 +14,7 @@ using engine::GameObject;
 using ui::kTop;
 
 BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
-    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 980});
+    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 1560});
     CloseButton(popup);
     GameObject* panel = popup.panel;
     auto* setting = popup.root->AddComponent<UISetting>();
@@ -46,12 +47,34 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
         toggle->AddComponent<AnimButton>();
         // The toggle itself catches the pointer through its indicators.
         GameObject* off = ui::Fill("off", toggle->transform());
-        ui::Image(off, "toggle_off");
+        ui::Image(off, "toggle_off")->minimumHitSize = {ui::kThumb, ui::kThumb};
         GameObject* on = ui::Fill("on", toggle->transform());
-        ui::Image(on, "toggle_on");
+        ui::Image(on, "toggle_on")->minimumHitSize = {ui::kThumb, ui::kThumb};
         (*row.indicators)[0] = off;
         (*row.indicators)[1] = on;
         y -= 180;
+    }
+
+    // Render quality: a compact row each, its button showing the value.
+    const char* const qualityLabels[UISetting::kQualityRows] = {"Anti-aliasing", "Shadows",
+                                                                "Resolution", "Frame rate"};
+    y -= 10;
+    for (std::size_t i = 0; i < UISetting::kQualityRows; ++i) {
+        GameObject* line = ui::Rect("quality" + std::to_string(i) + "Row", panel->transform(), kTop,
+                                    {0, y}, {720, 96});
+        ui::Label(ui::Rect("label", line->transform(), {0, 0.5f}, {24, 0}, {420, 80}),
+                  qualityLabels[i], 44, ui::kInk, engine::Text::HAlign::Left)
+            ->outlineWidth = 0;
+        engine::Button* button = ui::Button("btnQuality" + std::to_string(i), line->transform(),
+                                            {1, 0.5f}, {-24, 0}, {240, 90}, "button_blue", "-", 40);
+        setting->btnQuality[i] = button;
+        setting->txtQuality[i] = button->gameObject()
+                                     ->transform()
+                                     ->GetChild(0)
+                                     ->gameObject()
+                                     ->GetComponent<engine::Text>();
+        // A thumb's height apart, so each button's press area stays its own.
+        y -= 150;
     }
 
     // Quit along the bottom.

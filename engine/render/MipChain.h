@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// One level of a texture's mip chain: straight-alpha RGBA8 rows.
+struct MipLevel {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The levels below an image, each half the one above (rounded down, at least
+// one pixel), down to 1x1. Built on the CPU because a driver without a GPU
+// takes far longer to generate them. Colours are averaged by coverage, so
+// the see-through pixels around a shape do not darken its edge as it
+// shrinks.
+std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba);
+
+}  // namespace engine
