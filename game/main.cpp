@@ -26,6 +26,8 @@
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/QualitySettings.h"
+#include "game/sim/BotProfile.h"
+#include "game/sim/Simulation.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -64,18 +66,23 @@ int main(int argc, char** argv) {
     if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
     if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
     const std::filesystem::path contentDir = GameFolders::ContentDir();
-    ContentLoadResult loaded = LoadContent(contentDir);
-    if (!loaded.ok()) return ReportContentFaults(loaded);
-    if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", contentDir.c_str());
-        return 0;
-    }
     // The models, sprites and sounds come from the build or the install; a
     // game without them would start as an empty screen.
     if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
         std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
                      GameFolders::AssetDir().c_str());
         return kExitBadContent;
+    }
+    ContentLoadResult loaded = LoadContent(contentDir);
+    // The screens' layout files and the simulation's bots are content too.
+    for (std::string& fault : CheckScreenLayouts(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    for (std::string& fault : CheckBotProfiles(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    if (!loaded.ok()) return ReportContentFaults(loaded);
+    if (options.checkContentOnly) {
+        std::printf("content ok: %s\n", contentDir.c_str());
+        return 0;
     }
 
     // 3. Timed input.
@@ -100,9 +107,23 @@ int main(int argc, char** argv) {
         return kExitBadUsage;
     }
 
+    // A bot instead of a person or a script, on a new player's data folder
+    // unless one is given.
+    std::filesystem::path dataDir = options.dataDir;
+    std::unique_ptr<Simulation> simulation;
+    if (options.simulate) {
+        Simulation::Prepared prepared = Simulation::Prepare(options, contentDir, seed);
+        for (const std::string& fault : prepared.faults)
+            std::fprintf(stderr, "%s\n", fault.c_str());
+        if (!prepared.simulation) return prepared.exitCode;
+        simulation = std::move(prepared.simulation);
+        dataDir = simulation->dataDir();
+        simulation->Configure(run);
+    }
+
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
-    if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
+    if (!engine::PlayerPrefs::Open(dataDir)) return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound. The interface's
@@ -122,7 +143,9 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
     }
-    engine::Audio::InitInBackground(options.headless);
+    // A simulation runs many times faster than its sound could play: it
+    // plays without a mixer, as a machine with no sound would.
+    if (!simulation) engine::Audio::InitInBackground(options.headless);
     QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
@@ -135,7 +158,7 @@ int main(int argc, char** argv) {
     // 6. Ads, analytics, crash reports, push and remote config, kept in the
     //    data folder.
     engine::Services::Install(
-        engine::LocalServices(options.dataDir, contentDir / "remote_config.json", seed));
+        engine::LocalServices(dataDir, contentDir / "remote_config.json", seed));
 
     // 7. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
@@ -161,5 +184,7 @@ int main(int argc, char** argv) {
     // Values kept in memory while the disk was full get their last chance
     // here; a run that loses some does not end as a success.
     const bool saved = engine::PlayerPrefs::Close();
+    if (simulation && !simulation->Finish(content->dataGame) && exitCode == 0)
+        exitCode = kExitBadUsage;
     return exitCode != 0 ? exitCode : saved ? 0 : kExitNotSaved;
 }

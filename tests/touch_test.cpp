@@ -1,10 +1,12 @@
 // A touch screen's fingers as the one pointer: a second finger presses
 // nothing, a press that slides off a button does not click, and holding a
 // repeat button with a finger repeats.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -139,6 +141,51 @@ TEST_F(TouchTest, AHeldFingerRepeatsUntilItLiftsOrSlidesOff) {
     Frames(1);
     EXPECT_EQ(repeats, 6);
     EXPECT_EQ(clicks, 1);
+}
+
+// The window's own event pump: SDL's finger events reach the pointer in
+// drawable pixels, a second finger is dropped, and the mouse copy SDL makes
+// of a touch does not press a second time.
+TEST_F(TouchTest, TheWindowTurnsFingersIntoOnePointer) {
+    engine::WindowOptions options;
+    options.headless = true;
+    if (!engine::Window::Open(options))
+        GTEST_SKIP() << "no offscreen OpenGL here (SDL offscreen driver with Mesa EGL)";
+    const glm::vec2 screen = Input::screenSize;
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto touchMouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
+    touchMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    finger(SDL_FINGERDOWN, 6, 0.75f, 0.1f);
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(0.25f, 0.5f) * screen);
+    EXPECT_EQ(Input::FrameEvents().size(), 1u);
+
+    finger(SDL_FINGERUP, 6, 0.75f, 0.1f);
+    touchMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    finger(SDL_FINGERUP, 5, 0.25f, 0.5f);
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    engine::Window::Close();
 }
 
 }  // namespace

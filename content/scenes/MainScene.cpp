@@ -38,3 +38,12 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     // Services: the ad facade and analytics, the ad screen and the offline cover.
     BuildServices();
 }
+
+std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir) {
+    std::vector<std::string> faults;
+    for (const ui::ScreenFile* screen : {&UpgradePanelFile(), &HudFile()}) {
+        std::vector<std::string> more = ui::CheckScreen(contentDir, *screen);
+        faults.insert(faults.end(), more.begin(), more.end());
+    }
+    return faults;
+}
