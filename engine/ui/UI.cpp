@@ -48,12 +48,12 @@ struct GroupState {
 GroupState GroupsAbove(const GameObject* object) {
     GroupState state;
     for (const Transform* t = object->transform(); t; t = t->parent()) {
-        for (auto* group : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
+        t->gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
+            if (!group->enabled()) return;
             state.alpha *= group->alpha;
             state.interactable = state.interactable && group->interactable;
             state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        }
+        });
     }
     return state;
 }
