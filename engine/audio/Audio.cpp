@@ -177,12 +177,17 @@ bool Audio::Init(bool silent) {
 void Audio::InitInBackground(bool silent) {
     Shutdown();
     S().oneShots = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; opening the page's audio does not wait.
+    OpenAudio(silent);
+#else
     S().opening.emplace([silent] {
         OpenAudio(silent);
         // SDL keeps its error text per thread; a thread SDL did not start
         // must hand it back itself.
         SDL_TLSCleanup();
     });
+#endif
 }
 
 void Audio::Shutdown() {

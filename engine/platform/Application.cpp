@@ -5,6 +5,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -102,11 +106,48 @@ private:
     std::vector<Release> releases_;
 };
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: one World frame per animation frame,
+// at the measured frame time. Run never returns (the stack is unwound into
+// the browser's event loop); when the run's time is up the loop stops and
+// the page hears of it through Module.onRunEnd(exitCode).
+struct WebLoop {
+    AppRun run;
+    ScriptFeed feed;
+    std::optional<FrameSystem> scriptStep;
+    double lastFrame = 0.0;
+};
+
+void WebFrame(void* arg) {
+    auto& loop = *static_cast<WebLoop*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    const float measured = static_cast<float>(now - loop.lastFrame);
+    World::Step(loop.lastFrame == 0.0 ? Application::kHeadlessDeltaTime
+                                      : std::min(measured, Application::kMaxWindowDeltaTime));
+    loop.lastFrame = now;
+    if (quitRequested ||
+        (loop.run.seconds > 0.0 && Time::unscaledTime + 1e-9 >= loop.run.seconds)) {
+        emscripten_cancel_main_loop();
+        EM_ASM(
+            {
+                if (Module.onRunEnd) Module.onRunEnd($0);
+            },
+            exitCode);
+    }
+}
+#endif
+
 }  // namespace
 
 int Application::Run(const AppRun& run) {
     quitRequested = false;
     exitCode = 0;
+#ifdef __EMSCRIPTEN__
+    // Lives as long as the page.
+    auto* loop = new WebLoop{run, ScriptFeed(run.script), std::nullopt, 0.0};
+    loop->scriptStep.emplace(FramePhase::Input, [loop] { loop->feed.Run(); });
+    emscripten_set_main_loop_arg(WebFrame, loop, 0, 1);
+#endif
     ScriptFeed feed(run.script);
     const FrameSystem scriptStep(FramePhase::Input, [&feed] { feed.Run(); });
 

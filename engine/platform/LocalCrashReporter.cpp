@@ -1,6 +1,8 @@
 #include "engine/platform/LocalCrashReporter.h"
 
-#include <execinfo.h>
+#ifndef __EMSCRIPTEN__
+#include <execinfo.h>  // a browser has no native stack to walk
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -96,9 +98,11 @@ void OnFatalSignal(int sig, siginfo_t*, void*) {
         Put(fd, "\ntime: ");
         Put(fd, Digits(now, digits));
         Put(fd, "\nbacktrace:\n");
+#ifndef __EMSCRIPTEN__
         void* frames[64];
         const int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
+#endif
         close(fd);
     }
     // Let the signal do what it would have done without us.
@@ -129,13 +133,17 @@ LocalCrashReporter::LocalCrashReporter(const std::filesystem::path& dataDir) {
     std::memcpy(crash.folder, text.c_str(), text.size() + 1);
     // backtrace() loads its unwinder on first use, which allocates: do that
     // now rather than inside the handler.
+#ifndef __EMSCRIPTEN__
     void* warm[4];
     backtrace(warm, 4);
+#endif
 
+#ifndef __EMSCRIPTEN__
     stack_t stack{};
     stack.ss_sp = crash.altStack;
     stack.ss_size = sizeof crash.altStack;
     sigaltstack(&stack, nullptr);  // a stack overflow still gets a report
+#endif
 
     struct sigaction action {};
     action.sa_sigaction = &OnFatalSignal;

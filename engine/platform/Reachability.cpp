@@ -1,7 +1,11 @@
 #include "engine/platform/Reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 namespace engine {
 namespace {
@@ -17,6 +21,12 @@ void Answer(bool reachable) {
     if (changed && observer) observer(reachable);
 }
 
+#ifdef __EMSCRIPTEN__
+// A page sees no network interfaces; the browser says whether it is online.
+bool InterfaceUp() {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+#else
 bool InterfaceUp() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -28,6 +38,7 @@ bool InterfaceUp() {
     freeifaddrs(list);
     return up;
 }
+#endif
 }  // namespace
 
 NetworkReachability Reachability::Current() {

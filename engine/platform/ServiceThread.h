@@ -21,6 +21,9 @@ namespace engine {
 // task due by then has run, so a task's notifications are drained in the
 // frame it fell due in. A headless run, which steps its frames as fast as it
 // can, therefore sees every answer at the same frame each time.
+//
+// The browser build has no threads: there Advance runs the due tasks itself,
+// on the main thread, in the same order and in the same frame.
 class ServiceThread {
 public:
     // `beforeFrame`, when given, runs on the main thread at the start of
@@ -43,7 +46,10 @@ private:
     };
     void Advance(double now);  // main thread, once a frame
     bool AnyDue() const;
+    std::vector<Task> TakeDue();  // under the lock, in due order
+#ifndef __EMSCRIPTEN__
     void Loop();
+#endif
 
     std::function<void()> beforeFrame_;
     std::mutex mutex_;
@@ -51,10 +57,12 @@ private:
     std::condition_variable done_;
     std::vector<Task> tasks_;
     std::uint64_t nextSerial_ = 0;
-    double clock_ = 0;      // the real time the main thread last published
+    double clock_ = 0;  // the real time the main thread last published
+#ifndef __EMSCRIPTEN__
     bool running_ = false;  // the worker is running a batch
     bool stop_ = false;
     std::thread thread_;
+#endif
     std::optional<FrameSystem> step_;
 };
 

@@ -67,6 +67,14 @@ void PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Input::screenSize = glm::vec2(DrawableSize());
+#ifdef __EMSCRIPTEN__
+                // A page is "in the background" while its tab is hidden; the
+                // keyboard focus leaving the canvas does not count.
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    AppStateEvents::Report(AppState::Background);
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    AppStateEvents::Report(AppState::Foreground);
+#else
                 // A desktop window is "in the background" while minimised or
                 // while another window has the focus.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
@@ -75,6 +83,7 @@ void PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     AppStateEvents::Report(AppState::Foreground);
+#endif
                 break;
             case SDL_APP_WILLENTERBACKGROUND:  // a phone's own events
                 AppStateEvents::Report(AppState::Background);
@@ -180,11 +189,13 @@ void ChooseVideoDriver(bool headless) {
         return;
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifndef __EMSCRIPTEN__  // a browser page always has its canvas
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("SDL_VIDEODRIVER")) {
         Log::Debug("no display: the window is drawn offscreen");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+#endif
 }
 
 }  // namespace

@@ -19,8 +19,13 @@ struct WindowOptions {
     // player's quality settings say, so the game asks for none here.
     int msaaSamples = 0;
     // Starts on the OpenGL ES 3.0 context a phone would get (desktop GL 3.3
-    // core is tried first otherwise, ES 3.0 after it).
+    // core is tried first otherwise, ES 3.0 after it). A browser has only
+    // WebGL 2, which is ES 3.0.
+#ifdef __EMSCRIPTEN__
+    bool preferGLES = true;
+#else
     bool preferGLES = false;
+#endif
 };
 
 // The game's one window on SDL2: its GL context and renderer, and the

@@ -24,6 +24,12 @@ sqlite3* OpenConnection(const std::filesystem::path& file) {
 
 void Checkpointer::Start(sqlite3* db, const std::filesystem::path& file) {
     Stop();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads, and its files live in memory: SQLite's
+    // own automatic checkpoint stays on the game's thread and costs no stall.
+    (void)db;
+    (void)file;
+#else
     file_ = file;
     stop_ = false;
     due_ = false;
@@ -43,6 +49,7 @@ void Checkpointer::Start(sqlite3* db, const std::filesystem::path& file) {
         },
         this);
     thread_ = std::thread([this] { Run(); });
+#endif
 }
 
 void Checkpointer::Stop() {

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -357,6 +361,13 @@ bool Flush(Store& store) {
     if (!store.problem.empty()) Log::Debug("The preferences store is saved again");
     store.problem.clear();
     store.lastError.clear();
+#ifdef __EMSCRIPTEN__
+    // In a browser the data folder is in memory: the page copies it to
+    // IndexedDB after each commit.
+    EM_ASM({
+        if (Module.persistStore) Module.persistStore();
+    });
+#endif
     return true;
 }
 

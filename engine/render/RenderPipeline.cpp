@@ -93,7 +93,7 @@ void RenderFrame() {
         break;
     }
 
-    s.batches.clear();
+    UIBatch::Recycle(s.batches);
     if (s.uiSource) s.uiSource(s.batches);
 
     renderer.BeginFrame(clear);

@@ -54,7 +54,29 @@ std::optional<Decoded> TakePrefetched(const std::filesystem::path& file) {
     return image;
 }
 
+std::vector<std::vector<UIVertex>>& SpareVertexBuffers() {
+    static std::vector<std::vector<UIVertex>> spare;
+    return spare;
+}
+
 }  // namespace
+
+std::vector<UIVertex> UIBatch::TakeVertexBuffer() {
+    auto& spare = SpareVertexBuffers();
+    if (spare.empty()) return {};
+    std::vector<UIVertex> buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
+}
+
+void UIBatch::Recycle(std::vector<UIBatch>& batches) {
+    auto& spare = SpareVertexBuffers();
+    for (UIBatch& batch : batches) {
+        batch.vertices.clear();
+        spare.push_back(std::move(batch.vertices));
+    }
+    batches.clear();
+}
 
 Renderer& Renderer::Current() {
     return *Installed();

@@ -48,6 +48,11 @@ struct UIVertex {
 struct UIBatch {
     TextureRef texture;
     std::vector<UIVertex> vertices;
+
+    // Batches of a finished frame hand their vertex buffers back, and the
+    // next frame's batches take them, so a steady frame allocates nothing.
+    static std::vector<UIVertex> TakeVertexBuffer();
+    static void Recycle(std::vector<UIBatch>& batches);  // leaves it empty
 };
 
 // What the 3D pass draws in one frame, filled by the scene's cameras and
