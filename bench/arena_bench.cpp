@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "bench/idle_screen.h"
@@ -18,16 +19,22 @@ double Ms(Clock::time_point since) {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-// Median milliseconds of `frames` frames.
-double MedianFrame(int frames) {
+struct FrameTimes {
+    double medianMs;       // wall time
+    double cpuMsPerFrame;  // processor time of every thread (the software renderer's too)
+};
+
+FrameTimes Frames(int frames) {
     std::vector<double> ms;
+    const std::clock_t cpu0 = std::clock();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
         engine::World::Step(1.0f / 60.0f);
         ms.push_back(Ms(t0));
     }
+    const double cpu = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return {ms[ms.size() / 2], cpu / frames};
 }
 
 // From the fight button to the first frame on which the referee runs: the
@@ -66,13 +73,14 @@ void BM_ArenaFrameAgainstIdle(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const double idle = MedianFrame(200);
+        const FrameTimes idle = Frames(200);
         GameStateManager::SceneKegTossing();
         for (int i = 0; i < 250; ++i) engine::World::Step(1.0f / 60.0f);
-        const double arena = MedianFrame(200);
-        state.counters["idle_p50_ms"] = idle;
-        state.counters["arena_p50_ms"] = arena;
-        state.counters["arena_over_idle"] = arena / idle;
+        const FrameTimes arena = Frames(200);
+        state.counters["idle_p50_ms"] = idle.medianMs;
+        state.counters["arena_p50_ms"] = arena.medianMs;
+        state.counters["idle_cpu_ms"] = idle.cpuMsPerFrame;
+        state.counters["arena_cpu_ms"] = arena.cpuMsPerFrame;
         GameStateManager::SceneIdle();
         for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);
     }

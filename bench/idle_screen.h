@@ -1,8 +1,9 @@
 #pragma once
 
 // The whole game in a real window (under Xvfb, or SDL's offscreen driver
-// without a display), on the shipped content and a fresh store, run past its
-// first loading screen to the idle screen.
+// without a display), or headless as --headless runs it, on the shipped
+// content and a fresh store, run past its first loading screen to the idle
+// screen.
 
 #include <memory>
 
@@ -20,13 +21,13 @@
 struct IdleScreen {
     PrefsTestDir dir;
     bool ok = false;
-    IdleScreen() {
+    explicit IdleScreen(bool windowed = true) {
         engine::PlayerPrefs::Open(dir.path());
         engine::World::Reset();
         GameStateManager::OnStateChanged.clear();
         engine::WindowOptions window;
         window.vsync = false;  // measure the frame, not the display
-        if (!engine::Window::Open(window)) return;
+        if (windowed && !engine::Window::Open(window)) return;
         engine::SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
         auto content = std::make_shared<const GameContent>(
             LoadContent(GameFolders::ShippedContentDir()).content);
@@ -34,6 +35,7 @@ struct IdleScreen {
         engine::EventSystem::Install();
         engine::RenderPipeline::Install();
         engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
+        engine::RenderPipeline::SetDrawOnlyForScreenshots(!windowed);
         engine::SceneManager::LoadScene(0);
         for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);  // past the loading screen
         ok = true;
@@ -41,6 +43,7 @@ struct IdleScreen {
     ~IdleScreen() {
         engine::World::Reset();
         engine::SpriteLibrary::Clear();
+        engine::RenderPipeline::SetDrawOnlyForScreenshots(false);
         engine::Window::Close();
     }
 };

@@ -18,9 +18,10 @@
 
 set(IDLETRAINER_SANITIZE "" CACHE STRING "Checked build: address (ASan + UBSan) or thread (TSan)")
 option(IDLETRAINER_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+# A plain variable, not a cache entry, so that a suite added here reaches
+# build folders configured before.
 set(IDLETRAINER_THREAD_TESTS
-  "MainThreadQueueTest.*:ServiceThreads.*:AdFacade.*:ServicesGameTest.*:PlayerPrefsFaultTest.*"
-  CACHE STRING "gtest filter of the tests that cross threads, run under TSan")
+  "MainThreadQueueTest.*:ServiceThreads.*:AdFacade.*:ServicesGameTest.*:PlayerPrefsFaultTest.*")
 
 if(IDLETRAINER_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -18,12 +18,16 @@
 #include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/QualitySettings.h"
+#include "game/sim/BotProfile.h"
+#include "game/sim/Simulation.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
@@ -42,6 +46,7 @@ int ReportContentFaults(const ContentLoadResult& loaded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     // 1. Command line.
     const CommandLineResult cli = ParseCommandLine(argc, argv);
     if (cli.exitCode) {
@@ -61,18 +66,23 @@ int main(int argc, char** argv) {
     if (options.contentDir) GameFolders::SetContentDir(*options.contentDir);
     if (options.assetDir) GameFolders::SetAssetDir(*options.assetDir);
     const std::filesystem::path contentDir = GameFolders::ContentDir();
-    ContentLoadResult loaded = LoadContent(contentDir);
-    if (!loaded.ok()) return ReportContentFaults(loaded);
-    if (options.checkContentOnly) {
-        std::printf("content ok: %s\n", contentDir.c_str());
-        return 0;
-    }
     // The models, sprites and sounds come from the build or the install; a
     // game without them would start as an empty screen.
     if (std::error_code ec; !std::filesystem::is_directory(GameFolders::AssetDir(), ec)) {
         std::fprintf(stderr, "no assets in %s (build the game, or pass --assets DIR)\n",
                      GameFolders::AssetDir().c_str());
         return kExitBadContent;
+    }
+    ContentLoadResult loaded = LoadContent(contentDir);
+    // The screens' layout files and the simulation's bots are content too.
+    for (std::string& fault : CheckScreenLayouts(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    for (std::string& fault : CheckBotProfiles(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    if (!loaded.ok()) return ReportContentFaults(loaded);
+    if (options.checkContentOnly) {
+        std::printf("content ok: %s\n", contentDir.c_str());
+        return 0;
     }
 
     // 3. Timed input.
@@ -97,12 +107,28 @@ int main(int argc, char** argv) {
         return kExitBadUsage;
     }
 
+    // A bot instead of a person or a script, on a new player's data folder
+    // unless one is given.
+    std::filesystem::path dataDir = options.dataDir;
+    std::unique_ptr<Simulation> simulation;
+    if (options.simulate) {
+        Simulation::Prepared prepared = Simulation::Prepare(options, contentDir, seed);
+        for (const std::string& fault : prepared.faults)
+            std::fprintf(stderr, "%s\n", fault.c_str());
+        if (!prepared.simulation) return prepared.exitCode;
+        simulation = std::move(prepared.simulation);
+        dataDir = simulation->dataDir();
+        simulation->Configure(run);
+    }
+
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
-    if (!engine::PlayerPrefs::Open(options.dataDir)) return kExitBadUsage;
+    if (!engine::PlayerPrefs::Open(dataDir)) return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
-    //    on an offscreen surface, and never makes a sound.
+    //    on an offscreen surface, and never makes a sound. The interface's
+    //    images are decoded while the window opens.
+    engine::Renderer::PrefetchFolder(GameFolders::AssetDir() / "sprites");
     if (options.windowSizeGiven)
         engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
     engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],
@@ -117,7 +143,9 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
     }
-    engine::Audio::InitInBackground(options.headless);
+    // A simulation runs many times faster than its sound could play: it
+    // plays without a mixer, as a machine with no sound would.
+    if (!simulation) engine::Audio::InitInBackground(options.headless);
     QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
     engine::EventSystem::Install();
@@ -130,13 +158,18 @@ int main(int argc, char** argv) {
     // 6. Ads, analytics, crash reports, push and remote config, kept in the
     //    data folder.
     engine::Services::Install(
-        engine::LocalServices(options.dataDir, contentDir / "remote_config.json", seed));
+        engine::LocalServices(dataDir, contentDir / "remote_config.json", seed));
 
     // 7. Scenes and loop.
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
+    if (options.stats) engine::FrameRecord::Start(launched);
     int exitCode = engine::Application::Run(run);
+    // Written before the window closes, while the renderer can still name
+    // itself.
+    if (options.stats && !engine::FrameRecord::Write(*options.stats) && exitCode == 0)
+        exitCode = kExitBadUsage;
     if (!engine::InputRecorder::Stop()) {
         std::fprintf(stderr, "--record: %s is incomplete (a write failed)\n",
                      options.record->c_str());
@@ -151,5 +184,7 @@ int main(int argc, char** argv) {
     // Values kept in memory while the disk was full get their last chance
     // here; a run that loses some does not end as a success.
     const bool saved = engine::PlayerPrefs::Close();
+    if (simulation && !simulation->Finish(content->dataGame) && exitCode == 0)
+        exitCode = kExitBadUsage;
     return exitCode != 0 ? exitCode : saved ? 0 : kExitNotSaved;
 }

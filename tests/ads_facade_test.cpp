@@ -22,36 +22,14 @@
 #include "game/services/AdmobManager.h"
 #include "game/services/AdmobOpenApp.h"
 #include "game/tournament/UIResult.h"
-#include "tests/game_fixture.h"
+#include "tests/ad_network_fixture.h"
 
 using engine::LocalAdSettings;
 
 namespace {
 
-class AdFacade : public GameTest {
+class AdFacade : public AdNetworkTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        engine::Reachability::Force(true);
-    }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Services::Uninstall();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        GameTest::TearDown();
-    }
-
-    static LocalAdSettings Quick() {
-        LocalAdSettings s;
-        s.latencySeconds = 0.1;
-        s.closeAfterSeconds = 0.5;
-        s.rewardAfterSeconds = 1.0;
-        return s;
-    }
-
     // A launch on the given network; the app-open ad that greets it (when
     // there is one) is closed, and the next one has loaded.
     void Start(LocalAdSettings settings) {

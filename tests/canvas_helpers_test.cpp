@@ -136,6 +136,24 @@ TEST_F(WorldToCanvasTest, WorldPointsFollowTheCameraView) {
     ExpectNear(C::WorldToCanvasPosition(canvas, {0, 0, 0}, camera, true), {270, 0, 0});
 }
 
+// A tall phone's view is as wide as a 16:9 one's: what stands at the side
+// of a 1080x1920 view stands at the side of a 1080x2400 one, higher up
+// screens only see more above and below.
+TEST_F(WorldToCanvasTest, ATallScreenSeesAsWideAsSixteenByNine) {
+    engine::Camera* camera = MakeCamera("camera");
+    camera->narrowestAspect = 9.0f / 16.0f;
+    const float right = 10.0f * std::tan(glm::radians(camera->fieldOfView * 0.5f)) * 9.0f / 16.0f;
+    using C = CanvasPositioningExtensions;
+    for (glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{1080, 2400}}) {
+        SCOPED_TRACE(screen.y);
+        engine::Input::screenSize = screen;
+        EXPECT_NEAR(C::WorldToViewportPoint(*camera, {right, 0, 0}).x, 1.0f, 1e-4f);
+    }
+    EXPECT_GT(camera->VerticalFieldOfView(1080.0f / 2400.0f), camera->fieldOfView);
+    // Wider screens keep the field they were given.
+    EXPECT_EQ(camera->VerticalFieldOfView(1536.0f / 2048.0f), camera->fieldOfView);
+}
+
 // Without a camera the main one is used: the screen camera drawn first,
 // never one that draws into a texture.
 TEST_F(WorldToCanvasTest, WithoutACameraTheMainCameraIsUsed) {

@@ -139,6 +139,15 @@ TEST_F(StoreInGameTest, APurchaseIsOneCommitOfTheLevelAndTheMoney) {
     EXPECT_EQ(OnDisk(dir.path(), "Money"), "991");
 }
 
+TEST_F(StoreInGameTest, IdleFramesThatChangeNothingTouchNoFile) {
+    Launch();
+    StopIncome();
+    Frames(2 * 60);  // stamina full again
+    const std::size_t accesses = fault_vfs::Accesses();
+    Frames(3 * 60);  // recovery ticks at the maximum, the HUD reading every frame
+    EXPECT_EQ(fault_vfs::Accesses(), accesses);
+}
+
 TEST_F(StoreInGameTest, WhileSavingFailsThePlayerIsToldAndTheValuesFollowLater) {
     Launch();
     StopIncome();

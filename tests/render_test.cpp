@@ -1,9 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -136,6 +138,31 @@ TEST_F(ScreenshotRequestTest, RunLastsUntilAShotAskedForAfterItsEnd) {
     EXPECT_EQ(engine::Application::Run(run), 0);
     EXPECT_FALSE(RenderPipeline::ScreenshotPending());
     EXPECT_NEAR(engine::Time::unscaledTime, 0.5, 1.0 / 60.0);
+}
+
+// Images decoded ahead give the same textures as reading them then; a file
+// that does not decode is still reported, and one read twice reads again.
+class ImagePrefetch : public WorldTest {};
+
+TEST_F(ImagePrefetch, LoadsWhatTheFilesHoldAndReportsWhatFails) {
+    ShotDir dir;
+    const std::vector<std::uint8_t> pixels(3 * 2 * 4, 200);
+    ASSERT_TRUE(stbi_write_png((dir / "wide.png").c_str(), 3, 2, 4, pixels.data(), 3 * 4));
+    ASSERT_TRUE(stbi_write_png((dir / "tall.png").c_str(), 1, 5, 4, pixels.data(), 4));
+    { std::ofstream(dir / "broken.png") << "not a picture"; }
+    engine::Renderer::PrefetchFolder(dir / "");
+    engine::Renderer& renderer = engine::Renderer::Current();
+    for (int read = 0; read < 2; ++read) {
+        const engine::TextureRef wide = renderer.LoadTexture(dir / "wide.png");
+        const engine::TextureRef tall = renderer.LoadTexture(dir / "tall.png");
+        ASSERT_TRUE(wide && tall);
+        EXPECT_EQ(glm::ivec2(wide->width, wide->height), glm::ivec2(3, 2));
+        EXPECT_EQ(glm::ivec2(tall->width, tall->height), glm::ivec2(1, 5));
+        EXPECT_EQ(wide->name, "wide");
+    }
+    EXPECT_EQ(renderer.LoadTexture(dir / "broken.png"), nullptr);
+    EXPECT_TRUE(Log::Contains("cannot load image " + (dir / "broken.png").string() +
+                              ": unknown image type"));
 }
 
 // ---- offscreen window ------------------------------------------------------

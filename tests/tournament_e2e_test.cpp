@@ -70,6 +70,13 @@ TEST_F(TournamentRunTest, AStoreAtTheCapsWinsOnGreenTapsAndClimbsTheLadder) {
     EXPECT_GE(saved.money, 1000 + 800);  // the win pays 800; idle income comes on top
     EXPECT_EQ(Count(log, "showpopup"), 1u);
     EXPECT_EQ(Count(log, "unload SceneKegTossing"), 1u) << "back to training";
+
+    // Back in training the next step's caps hold: a stat stopped at the old
+    // cap - 1 rises again.
+    ASSERT_EQ(Run("--seconds 7", "6.0 click btnStamina\n"), 0) << log;
+    int stamina = 0;
+    Store([&] { stamina = PlayerPrefSave::GetLevelPart(TypePart::Arm, TypeStats::Stamina); });
+    EXPECT_EQ(stamina, 6);
 }
 
 TEST_F(TournamentRunTest, ARedTapWithAWeakArmLosesAndTheLadderStays) {
@@ -88,7 +95,7 @@ TEST_F(TournamentRunTest, ARedTapWithAWeakArmLosesAndTheLadderStays) {
 TEST_F(TournamentRunTest, TheTimingBarIsDrawnWhereItsZonesAreRead) {
     if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
     // The toss screen during the first exchange, in the 540x960 shot: the
-    // bar's centre is 560 reference units above the bottom, and it is shown
+    // bar's centre is 380 reference units above the bottom, and it is shown
     // at twice its layout size, so one zone unit is one pixel here.
     const auto shot = dir.path() / "bar.png";
     ASSERT_EQ(Run("--seconds 12 --screenshot " + shot.string() + " --at 11.5",
@@ -97,7 +104,7 @@ TEST_F(TournamentRunTest, TheTimingBarIsDrawnWhereItsZonesAreRead) {
         << log;
     const Picture picture = Picture::Load(shot);
     ASSERT_EQ(picture.width, 540);
-    const int centreX = 270, centreY = 960 - 280;
+    const int centreX = 270, centreY = 960 - 190;
     auto green = [](glm::ivec3 c) { return c.g > c.r + 40 && c.g > c.b + 40; };
     auto yellow = [](glm::ivec3 c) { return c.r > 150 && c.g > 110 && c.b < c.g - 60; };
     auto red = [](glm::ivec3 c) { return c.r > c.g + 70 && c.r > c.b + 50; };

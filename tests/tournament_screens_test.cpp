@@ -2,11 +2,6 @@
 // tournament button, the toss screen, and the result popup.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AppState.h"
-#include "engine/platform/LocalAdNetwork.h"
-#include "engine/platform/MainThreadQueue.h"
-#include "engine/platform/Reachability.h"
-#include "engine/platform/Services.h"
 #include "engine/render/Scene3D.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
@@ -18,12 +13,37 @@
 #include "game/tournament/UIInfoBattle.h"
 #include "game/tournament/UIMiniGameKegTossing.h"
 #include "game/tournament/UIResult.h"
-#include "tests/game_fixture.h"
+#include "tests/ad_network_fixture.h"
 #include "tests/prefs_fault_vfs.h"
 
 namespace {
 
 using engine::GameObject;
+
+// A frame of the game.
+void Step() {
+    engine::World::Step(1.0f / 60.0f);
+}
+
+// A press and release on the object, as a finger would do it.
+void Click(const std::string& path) {
+    const auto found = engine::World::FindByPath(path);
+    ASSERT_EQ(found.size(), 1u) << path;
+    const auto point = engine::EventSystem::ScreenPointOf(found[0]);
+    ASSERT_TRUE(point) << path;
+    engine::Input::Queue({engine::Input::PointerEvent::Kind::Down, *point});
+    Step();
+    engine::Input::Queue({engine::Input::PointerEvent::Kind::Up, *point});
+    Step();
+}
+
+bool Shown(const engine::Component* screen) {
+    return screen->GetComponent<BaseUI>()->canvasGroup->interactable;
+}
+
+void Post(EventID id, const std::any& payload) {
+    Observer::EventDispatcher::Instance()->PostEvent(id, payload);
+}
 
 class TournamentScreensTest : public GameTest {
 protected:
@@ -36,30 +56,10 @@ protected:
         ASSERT_TRUE(info && toss && result);
     }
 
-    // A press and release on the object, as a finger would do it.
-    static void Click(const std::string& path) {
-        const auto found = engine::World::FindByPath(path);
-        ASSERT_EQ(found.size(), 1u) << path;
-        const auto point = engine::EventSystem::ScreenPointOf(found[0]);
-        ASSERT_TRUE(point) << path;
-        engine::Input::Queue({engine::Input::PointerEvent::Kind::Down, *point});
-        Frames(1);
-        engine::Input::Queue({engine::Input::PointerEvent::Kind::Up, *point});
-        Frames(1);
-    }
-
-    static bool Shown(const engine::Component* screen) {
-        return screen->GetComponent<BaseUI>()->canvasGroup->interactable;
-    }
-
     // What the character on the popups is playing.
     static std::string CharacterPose() {
         auto* animator = Find<engine::Animator>("PopupCharacter");
         return animator ? animator->GetCurrentStateName() : "";
-    }
-
-    static void Post(EventID id, const std::any& payload) {
-        Observer::EventDispatcher::Instance()->PostEvent(id, payload);
     }
 
     UIInfoBattle* info = nullptr;
@@ -205,32 +205,19 @@ TEST_F(TournamentScreensTest, ALossKeepsTheLadderAndItsAdButtonSaysWhenNoAdCanPl
 }
 
 // The result popup on the local ad network, with short ads.
-class TournamentAdTest : public TournamentScreensTest {
+class TournamentAdTest : public AdNetworkTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        engine::Reachability::Force(true);
-        engine::LocalAdSettings quick;
-        quick.latencySeconds = 0.1;
-        quick.closeAfterSeconds = 0.5;
-        quick.rewardAfterSeconds = 1.0;
-        network = std::make_shared<engine::LocalAdNetwork>(quick, 5);
+        AdNetworkTest::SetUp();
+        network = std::make_shared<engine::LocalAdNetwork>(Quick(), 5);
         engine::Services::Install({network, nullptr, nullptr, nullptr, nullptr});
         Launch();
         if (network->CloseFullScreen()) Frames(30);  // the app-open ad that greets a launch
         result = Find<UIResult>("UIResult");
         ASSERT_TRUE(result);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Services::Uninstall();
-        engine::MainThreadQueue::Clear();
-        engine::AppStateEvents::Reset();
-        GameTest::TearDown();
-    }
     std::shared_ptr<engine::LocalAdNetwork> network;
+    UIResult* result = nullptr;
 };
 
 TEST_F(TournamentAdTest, AWatchedAdPaysFiveTimesOnceAndLocksThePageUntilTheReturn) {

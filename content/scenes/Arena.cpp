@@ -81,6 +81,7 @@ GameObject* AddCamera(GameObject* set) {
     GameObject* lens = GameObject::Create("MainCamera");
     auto* cam = lens->AddComponent<engine::Camera>();
     cam->clearColor = {0.30f, 0.45f, 0.78f, 1.0f};
+    cam->narrowestAspect = 9.0f / 16.0f;  // a tall phone sees as wide as a 16:9 one
     GameObject* camera = GameObject::Create("MatchCamera");
     camera->transform()->SetPosition(Place(set, "CameraSpot")->transform()->position());
     camera->transform()->LookAt(Place(set, "CameraTarget")->transform()->position());

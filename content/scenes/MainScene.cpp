@@ -10,6 +10,9 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     // Screens on the main canvas sit under the popups.
     engine::GameObject* canvas = ui::Canvas("Canvas", 0);
     engine::GameObject* popups = ui::Canvas("PopupCanvas", 10);
+    // Popups are panels in the middle of the screen: their dimmed backdrop
+    // reaches under a notch too.
+    popups->GetComponent<engine::Canvas>()->keepSafeArea = false;
 
     // Popups.
     BaseUI* settings = BuildSettingsPopup(popups->transform());
@@ -30,7 +33,17 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     // Over everything.
     BuildLoadingScreen();
     BuildNoticeLine();
+    BuildFpsCounter();
 
     // Services: the ad facade and analytics, the ad screen and the offline cover.
     BuildServices();
+}
+
+std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir) {
+    std::vector<std::string> faults;
+    for (const ui::ScreenFile* screen : {&UpgradePanelFile(), &HudFile()}) {
+        std::vector<std::string> more = ui::CheckScreen(contentDir, *screen);
+        faults.insert(faults.end(), more.begin(), more.end());
+    }
+    return faults;
 }

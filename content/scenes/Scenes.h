@@ -10,3 +10,7 @@
 // 1 the training scene, 4 the keg tossing scene; 2, 3 and 5 belong to states
 // the game never enters.
 std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameContent> content);
+
+// Every fault of the screen layout files (content/ui/) against what the
+// screens wire by name, for the content check.
+std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir);

@@ -27,6 +27,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform* GetChild(std::size_t index) const { return children_.at(index); }
     const std::vector<Transform*>& children() const { return children_; }
+    // True for an interface rectangle: the layout asks it of every child
+    // every frame, cheaper than a dynamic_cast.
+    bool isRectTransform() const { return isRectTransform_; }
     // A direct child by name, or a '/'-separated path of names below this one.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
@@ -66,6 +69,9 @@ public:
 
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
+
+protected:
+    bool isRectTransform_ = false;
 
 private:
     friend class World;

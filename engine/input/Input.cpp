@@ -1,5 +1,8 @@
 #include "engine/input/Input.h"
 
+#include <array>
+#include <optional>
+
 namespace engine {
 namespace {
 
@@ -10,7 +13,11 @@ struct InputState {
     bool wentDown = false;
     bool wentUp = false;
     glm::vec2 position{0.0f};
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Input::Key::Count);
+    std::array<bool, kKeys> keysQueued{};
+    std::array<bool, kKeys> keysDown{};
     std::function<void(const Input::PointerEvent&)> observer;
+    std::optional<std::int64_t> primaryFinger;
 };
 
 InputState& S() {
@@ -24,8 +31,23 @@ void Input::Queue(const PointerEvent& event) {
     S().queued.push_back(event);
 }
 
+void Input::QueueTouch(const TouchEvent& event) {
+    InputState& s = S();
+    if (event.kind == PointerEvent::Kind::Down && !s.primaryFinger)
+        s.primaryFinger = event.fingerId;
+    if (s.primaryFinger != event.fingerId) return;  // a second finger
+    if (event.kind == PointerEvent::Kind::Up) s.primaryFinger.reset();
+    Queue({event.kind, event.position});
+}
+
+void Input::QueueKeyDown(Key key) {
+    S().keysQueued[static_cast<std::size_t>(key)] = true;
+}
+
 void Input::BeginFrame() {
     InputState& s = S();
+    s.keysDown = s.keysQueued;
+    s.keysQueued = {};
     s.frame.clear();
     s.frame.swap(s.queued);
     s.wentDown = false;
@@ -62,6 +84,9 @@ bool Input::GetMouseButton(int button) {
 }
 bool Input::GetMouseButtonUp(int button) {
     return button == 0 && S().wentUp;
+}
+bool Input::GetKeyDown(Key key) {
+    return S().keysDown[static_cast<std::size_t>(key)];
 }
 glm::vec2 Input::mousePosition() {
     return S().position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -18,7 +19,20 @@ public:
         glm::vec2 position;  // screen pixels, origin top-left
     };
 
+    // Keys of desktop builds that the game reads (a phone has none).
+    enum class Key { F3, Count };
+
     static void Queue(const PointerEvent& event);
+    // A finger of a touch screen. The first finger down drives the pointer
+    // until it lifts; other fingers meanwhile are ignored, so a second
+    // finger never presses, releases or drags anything.
+    struct TouchEvent {
+        PointerEvent::Kind kind;
+        std::int64_t fingerId;
+        glm::vec2 position;  // screen pixels, origin top-left
+    };
+    static void QueueTouch(const TouchEvent& event);
+    static void QueueKeyDown(Key key);
     // Called, in the input step, with each press and release the frame
     // applies, whoever queued it (window or script): a recorder's hook.
     // An empty function removes it.
@@ -31,6 +45,7 @@ public:
     static bool GetMouseButton(int button);      // is down
     static bool GetMouseButtonUp(int button);    // went up in this frame
     static glm::vec2 mousePosition();
+    static bool GetKeyDown(Key key);  // pressed in this frame
 
     // This frame's events in arrival order, for the UI event system.
     static const std::vector<PointerEvent>& FrameEvents();

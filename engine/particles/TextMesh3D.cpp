@@ -91,10 +91,6 @@ TextMesh3D::LayoutKey TextMesh3D::CurrentKey() const {
     return key;
 }
 
-bool TextMesh3D::havePropertiesChanged() const {
-    return !rendered_ || !(CurrentKey() == renderedKey_);
-}
-
 void TextMesh3D::ForceMeshUpdate() const {
     Refresh(true);
 }

@@ -59,10 +59,8 @@ public:
     std::vector<Mesh*> meshes() const;
     // Lays the line out flat now, undoing any moved vertices.
     void ForceMeshUpdate() const;
-    // The text or its look differ from the current layout; the next draw
-    // lays it out again (flat).
-    bool havePropertiesChanged() const;
-    // Counts the flat layouts, so a caller that moved the vertices can tell
+    // Counts the flat layouts (a changed text or look is laid out again
+    // when next drawn or read), so a caller that moved the vertices can tell
     // that they were laid out again since.
     std::uint64_t layoutVersion() const { return layoutVersion_; }
 

@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -166,7 +167,10 @@ int Application::Run(const AppRun& run) {
     while (!quitRequested && (run.seconds <= 0.0 || Time::unscaledTime + 1e-9 < run.seconds ||
                               RenderPipeline::ScreenshotPending())) {
         if (run.headless) {
-            World::Step(kHeadlessDeltaTime);
+            const auto start = Clock::now();
+            World::Step(run.headlessStep ? run.headlessStep() : kHeadlessDeltaTime);
+            FrameRecord::FrameBusy(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             continue;
         }
         const auto now = Clock::now();
@@ -174,6 +178,8 @@ int Application::Run(const AppRun& run) {
         frameStart = now;
         World::Step(firstFrame ? kHeadlessDeltaTime : std::min(measured, kMaxWindowDeltaTime));
         firstFrame = false;
+        FrameRecord::FrameBusy(
+            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         const int cap = std::max(Renderer::Current().quality().frameCap, 1);
         std::this_thread::sleep_until(frameStart + std::chrono::microseconds(960000 / cap));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct AppRun {
     bool headless = true;
     double seconds = 0.0;  // quit after this much unscaled game time; 0 runs until Quit
     std::vector<ScriptCommand> script;
+    // The step of each headless frame, asked before the frame; empty: 1/60 s.
+    // A simulation takes larger steps where the game allows them.
+    std::function<float()> headlessStep;
 };
 
 // The game loop: input (main-thread queue, scripted input), then one World

@@ -24,7 +24,6 @@ struct WindowState {
     bool gles = false;
     std::optional<FrameSystem> pump;
     glm::vec2 screenSizeBefore{0.0f};
-    std::optional<SDL_FingerID> primaryFinger;
 };
 
 WindowState& S() {
@@ -55,11 +54,10 @@ void Queue(Input::PointerEvent::Kind kind, glm::vec2 position) {
 }
 
 // The frame's input step: mouse and the first finger both drive the one
-// pointer. SDL mirrors touches as mouse events and (on phones) clicks as
-// touches; those copies are dropped so nothing arrives twice.
+// pointer (Input::QueueTouch keeps to the first finger). SDL mirrors touches as mouse events and
+// (on phones) clicks as touches; those copies are dropped so nothing arrives twice.
 void PumpEvents() {
     using Kind = Input::PointerEvent::Kind;
-    WindowState& s = S();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -93,6 +91,10 @@ void PumpEvents() {
             case SDL_APP_DIDENTERFOREGROUND:
                 AppStateEvents::Report(AppState::Foreground);
                 break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                    Input::QueueKeyDown(Input::Key::F3);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
@@ -108,18 +110,12 @@ void PumpEvents() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-                if (e.type == SDL_FINGERDOWN && !s.primaryFinger)
-                    s.primaryFinger = e.tfinger.fingerId;
-                if (s.primaryFinger != e.tfinger.fingerId) break;  // a second finger
-                const glm::vec2 p = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(DrawableSize());
-                if (e.type == SDL_FINGERDOWN) {
-                    Queue(Kind::Down, p);
-                } else if (e.type == SDL_FINGERMOTION) {
-                    Queue(Kind::Move, p);
-                } else {
-                    Queue(Kind::Up, p);
-                    s.primaryFinger.reset();
-                }
+                const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                                  : e.type == SDL_FINGERUP ? Kind::Up
+                                                           : Kind::Move;
+                Input::QueueTouch(
+                    {kind, static_cast<std::int64_t>(e.tfinger.fingerId),
+                     glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(DrawableSize())});
                 break;
             }
             default:
@@ -235,7 +231,6 @@ bool Window::Open(const WindowOptions& options) {
     Renderer::Install(std::move(renderer));
     s.screenSizeBefore = Input::screenSize;
     Input::screenSize = glm::vec2(DrawableSize());
-    s.primaryFinger.reset();
     s.pump.emplace(FramePhase::Input, PumpEvents);
 
     const glm::ivec2 size = DrawableSize();

@@ -3,6 +3,24 @@
 #include <sqlite3.h>
 
 namespace engine {
+namespace {
+
+sqlite3* OpenConnection(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;  // the game's connection then checkpoints when it closes
+    }
+    // Never the last connection to close: the game's closes after this one,
+    // and only that close may checkpoint and remove the WAL.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A connection learns that the database is in WAL mode when it first
+    // reads it; until then a checkpoint does nothing.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return db;
+}
+
+}  // namespace
 
 void Checkpointer::Start(sqlite3* db, const std::filesystem::path& file) {
     Stop();
@@ -46,24 +64,17 @@ void Checkpointer::Stop() {
 
 void Checkpointer::Run() {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return;  // the game's connection then checkpoints when it closes
-    }
-    // Never the last connection to close: the game's closes after this one,
-    // and only that close may checkpoint and remove the WAL.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // A connection learns that the database is in WAL mode when it first
-    // reads it; until then a checkpoint does nothing.
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return due_ || stop_; });
         if (stop_) break;
         due_ = false;
         lock.unlock();
+        // Opened at the first checkpoint, long after the store's own opening
+        // is done, so the two never contend for the file's locks.
+        if (!db) db = OpenConnection(file_);
         // A failure (a full disk) leaves the WAL as it is; the next wake tries again.
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (db) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
     }
     lock.unlock();

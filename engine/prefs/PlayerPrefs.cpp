@@ -455,9 +455,9 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     }
     if (attempt.outcome != Outcome::Ok) return fail(attempt.reason);
 
-    TheCheckpointer().Start(store.db, file);
     if (!store_files::KeepBackup(dataDir, store.db, reason))
         Log::Error("Cannot keep a backup of the preferences store: " + reason);
+    TheCheckpointer().Start(store.db, file);
     return true;
 }
 

@@ -201,10 +201,14 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 uniform vec2 _MainTex_Offset;
+uniform vec4 uBaseColor;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+// The material's colour made linear once per vertex rather than per pixel
+// (a software rasteriser runs every pow on the CPU).
+out vec3 vBaseLinear;
 out vec3 vShadowPosition;
 #ifdef DISSOLVE
 out vec3 vNoisePosition;
@@ -228,6 +232,7 @@ void main() {
     vNormal = normal;
     vUV = aUV + _MainTex_Offset;
     vColor = aColor;
+    vBaseLinear = pow(uBaseColor.rgb, vec3(2.2));
     // Looking the shadow up a little off the surface keeps flat faces from
     // shadowing themselves.
     vShadowPosition = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
@@ -239,6 +244,7 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec3 vBaseLinear;
 in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
 uniform sampler2D uTexture;
@@ -277,7 +283,7 @@ void main() {
     if (noise > _DissolveValue) discard;
 #endif
     vec4 texel = texture(uTexture, vUV);
-    vec3 albedo = ToLinear(uBaseColor.rgb) * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
+    vec3 albedo = vBaseLinear * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
 #ifdef UNLIT
     fragColor = vec4(pow(clamp(albedo, 0.0, 1.0), vec3(1.0 / 2.2)),
                      uBaseColor.a * vColor.a * texel.a);

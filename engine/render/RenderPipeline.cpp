@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/Scene3D.h"
 #include "engine/time/Time.h"
 
@@ -92,7 +93,7 @@ void RenderFrame() {
         break;
     }
 
-    s.batches.clear();
+    UIBatch::Recycle(s.batches);
     if (s.uiSource) s.uiSource(s.batches);
 
     renderer.BeginFrame(clear);
@@ -100,6 +101,7 @@ void RenderFrame() {
     renderer.DrawUI(s.batches);
     if (!s.shots.empty()) TakeDueShots(renderer);
     renderer.EndFrame();
+    FrameRecord::Presented(renderer.lastFrameStats());
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ struct UIVertex {
 struct UIBatch {
     TextureRef texture;
     std::vector<UIVertex> vertices;
+
+    // Batches of a finished frame hand their vertex buffers back, and the
+    // next frame's batches take them, so a steady frame allocates nothing.
+    static std::vector<UIVertex> TakeVertexBuffer();
+    static void Recycle(std::vector<UIBatch>& batches);  // leaves it empty
 };
 
 // What the 3D pass draws in one frame, filled by the scene's cameras and
@@ -96,6 +101,10 @@ public:
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file);
+    // Starts decoding every PNG in the folder on another thread, so that the
+    // images are ready in memory when the window is; LoadTexture takes them
+    // from there (and reads any file it does not find there itself).
+    static void PrefetchFolder(const std::filesystem::path& folder);
 
     virtual void BeginFrame(const glm::vec4& clearColor) = 0;
     virtual void Draw3D(const Frame3D& frame) = 0;

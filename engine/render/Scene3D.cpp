@@ -97,8 +97,15 @@ glm::mat4 Camera::worldToCameraMatrix() const {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(unscaled);
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (narrowestAspect <= 0.0f || aspect <= 0.0f || aspect >= narrowestAspect) return fieldOfView;
+    const float half = std::tan(glm::radians(fieldOfView) * 0.5f) * narrowestAspect / aspect;
+    return glm::degrees(2.0f * std::atan(half));
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+    return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClipPlane,
+                            farClipPlane);
 }
 
 void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {

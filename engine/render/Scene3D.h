@@ -34,6 +34,10 @@ public:
     ~Camera() override;
 
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Above 0: on a view narrower than this aspect (width / height), as a
+    // tall phone's, the vertical field grows so the view is as wide as it
+    // would be at this aspect; a scene framed for it keeps its sides.
+    float narrowestAspect = 0.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};  // sRGB
@@ -45,6 +49,9 @@ public:
 
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+    // The vertical field of view in degrees at an aspect, after
+    // narrowestAspect.
+    float VerticalFieldOfView(float aspect) const;
 
     // The camera whose view Frame3D::Collect is gathering, for renderers that
     // turn to face it (billboards); none outside the collection.

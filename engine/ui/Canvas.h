@@ -27,7 +27,8 @@ public:
     bool keepSafeArea = true;
 
     // The active and enabled canvases, in the order they became so.
-    static std::vector<Canvas*> Live();
+    // Valid until the next call (kept, so that a frame allocates nothing).
+    static const std::vector<Canvas*>& Live();
 
 protected:
     void OnEnable() override;

@@ -37,8 +37,9 @@ public:
     // origin top-left), for scripted clicks. None for non-interface objects.
     static std::optional<glm::vec2> ScreenPointOf(GameObject* object);
 
-    // Canvases in draw order.
-    static std::vector<Canvas*> Canvases();
+    // Root canvases in draw order, into `out` (emptied first): each caller
+    // keeps its vector, so a frame allocates nothing.
+    static void Canvases(std::vector<Canvas*>& out);
 };
 
 }  // namespace engine

@@ -26,9 +26,8 @@ void RectTransform::LayoutRoot(glm::vec2 size) {
 
 void RectTransform::LayoutChildren() {
     for (Transform* child : children())
-        if (auto* rect = dynamic_cast<RectTransform*>(child);
-            rect && child->gameObject()->activeSelf())
-            rect->Layout(rectMin(), size_);
+        if (child->isRectTransform() && child->gameObject()->activeSelf())
+            static_cast<RectTransform*>(child)->Layout(rectMin(), size_);
 }
 
 void RectTransform::Stretch(float inset) {
@@ -62,7 +61,8 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
 }
 
 RectTransform* RectOf(GameObject* object) {
-    return object ? dynamic_cast<RectTransform*>(object->transform()) : nullptr;
+    Transform* t = object ? object->transform() : nullptr;
+    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ namespace engine {
 // (1080 across a portrait screen); y points up.
 class RectTransform : public Transform {
 public:
+    RectTransform() { isRectTransform_ = true; }
+
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};

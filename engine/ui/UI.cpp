@@ -104,30 +104,33 @@ void Canvas::OnDisable() {
     std::erase_if(live_, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
 }
 
-std::vector<Canvas*> Canvas::Live() {
+const std::vector<Canvas*>& Canvas::Live() {
     // A world reset frees canvases without their hooks; their refs read empty.
     std::erase_if(live_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> out;
+    static std::vector<Canvas*> out;
+    out.clear();
     for (const Ref<Canvas>& c : live_) out.push_back(c.get());
     return out;
 }
 
-std::vector<Canvas*> EventSystem::Canvases() {
-    std::vector<Canvas*> out;
+void EventSystem::Canvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Canvas::Live()) {
         // Only root canvases; a nested one draws with its parent.
         Transform* parent = c->transform()->parent();
         if (!CanvasOf(parent ? parent->gameObject() : nullptr)) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    // A stable insertion sort: a handful of canvases, and std::stable_sort
+    // would take a buffer from the heap every frame.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void EventSystem::LayoutAll() {
     const glm::vec2 screen = Input::screenSize;
-    const std::vector<Canvas*> canvases = Canvases();
+    static std::vector<Canvas*> canvases;
+    Canvases(canvases);
     float reserved = 0.0f;  // pixels
     for (Canvas* canvas : canvases) {
         if (canvas->reservedBottom <= 0.0f) continue;
@@ -278,7 +281,9 @@ void HandlePointerEvents() {
 Graphic* EventSystem::Raycast(glm::vec2 pixel) {
     LayoutAll();
     Graphic* top = nullptr;
-    for (Canvas* canvas : Canvases()) CollectHits(canvas->gameObject(), pixel, true, top);
+    static std::vector<Canvas*> canvases;
+    Canvases(canvases);
+    for (Canvas* canvas : canvases) CollectHits(canvas->gameObject(), pixel, true, top);
     return top;
 }
 

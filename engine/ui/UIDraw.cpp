@@ -105,8 +105,20 @@ TTF_Font* FontAt(bool bold, int pixels) {
     return font;
 }
 
+// What a label's texture was rendered from; compared field by field every
+// frame, so that a steady frame builds no strings.
+struct TextKey {
+    std::string text;
+    int pixels = 0;
+    bool bold = false;
+    int wrapPixels = 0;
+    int outlinePixels = 0;
+    int align = 0;
+    bool operator==(const TextKey&) const = default;
+};
+
 struct TextTexture {
-    std::string key;
+    TextKey key;
     TextureRef fill;
     TextureRef outline;
     int outlinePixels = 0;
@@ -148,13 +160,17 @@ const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int 
     const int align = text->alignment == Text::HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                       : text->alignment == Text::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_LEFT;
-    const std::string key = text->text + '\x1f' + std::to_string(pixels) + '\x1f' +
-                            (text->bold ? "b" : "r") + std::to_string(wrapPixels) + '\x1f' +
-                            std::to_string(outlinePixels) + '\x1f' + std::to_string(align);
     auto& [ref, entry] = TextCache()[text];
-    if (ref.get() == text && entry.key == key) return &entry;
+    const TextKey& was = entry.key;
+    if (ref.get() == text && was.text == text->text && was.pixels == pixels &&
+        was.bold == text->bold && was.wrapPixels == wrapPixels &&
+        was.outlinePixels == outlinePixels && was.align == align)
+        return &entry;
     ref = Ref<Text>(const_cast<Text*>(text));
-    entry = TextTexture{key, nullptr, nullptr, outlinePixels};
+    entry = TextTexture{{text->text, pixels, text->bold, wrapPixels, outlinePixels, align},
+                        nullptr,
+                        nullptr,
+                        outlinePixels};
     if (text->text.empty()) return &entry;
     TTF_Font* font = FontAt(text->bold, pixels);
     if (!font) return &entry;
@@ -252,7 +268,8 @@ public:
 
 private:
     UIBatch& BatchFor(const TextureRef& tex) {
-        if (out_.empty() || out_.back().texture != tex) out_.push_back({tex, {}});
+        if (out_.empty() || out_.back().texture != tex)
+            out_.push_back({tex, UIBatch::TakeVertexBuffer()});
         return out_.back();
     }
     std::vector<UIBatch>& out_;
@@ -457,7 +474,9 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
 void BuildUIBatches(std::vector<UIBatch>& out) {
     EventSystem::LayoutAll();
     BatchWriter writer(out);
-    for (Canvas* canvas : EventSystem::Canvases()) DrawTree(writer, canvas->gameObject(), 1.0f);
+    static std::vector<Canvas*> canvases;
+    EventSystem::Canvases(canvases);
+    for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
     // Forget the text of labels that are gone.
     std::erase_if(TextCache(), [](const auto& kv) { return !kv.second.first; });
 }

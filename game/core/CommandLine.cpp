@@ -112,6 +112,22 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                                  "Only check a content folder (default: the shipped one)")
                       ->expected(0, 1);
 
+    auto* simulate = app.add_flag("--simulate", o.simulate,
+                                  "Play headless with a bot instead of a person or a script");
+    app.add_option("--bot", o.bot, "The bot of content/bots to play (idle, casual, active)")
+        ->needs(simulate);
+    app.add_option("--hours", o.hours, "Hours of game time to simulate (default 10)")
+        ->check(CLI::Range(1e-4, 1000.0))
+        ->needs(simulate);
+    std::string out;
+    app.add_option("--out", out, "Folder of the simulation's CSV files and plot")->needs(simulate);
+    app.add_option("--step", o.simulationStep,
+                   "Seconds per frame away from matches (default 0.05; matches run at 1/60)")
+        ->check(CLI::Range(1.0 / 60.0, 0.05))
+        ->needs(simulate);
+
+    simulate->excludes(scriptOption);
+
     std::string screenshot;
     auto* screenshotOption =
         app.add_option("--screenshot", screenshot, "Write a PNG of the frame at --at seconds");
@@ -127,6 +143,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--safe-area", safeArea,
                    "Pixels a notch or rounded corners hide at the left, top, right and bottom edge")
         ->check(kInsets);
+    std::string stats;
+    app.add_option("--stats", stats,
+                   "Write frame statistics (first frame, frame busy median and p99, draw calls, "
+                   "triangles, texture memory) to FILE as JSON at exit");
 
     try {
         app.parse(argc, argv);
@@ -139,7 +159,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitCode = 2;
         return result;
     }
-    if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!dataDir.empty()) {
+        o.dataDir = dataDir;
+        o.dataDirGiven = true;
+    }
+    if (!out.empty()) o.out = out;
+    if (o.simulate) o.headless = true;
     if (seedOption->count() > 0) o.seed = seed;
     if (scriptOption->count() > 0) o.script = script;
     if (!record.empty()) o.record = record;
@@ -153,6 +178,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (const auto insets = safeArea.empty() ? std::nullopt : ParseInsets(safeArea))
         o.safeArea = *insets;
+    if (!stats.empty()) o.stats = stats;
     if (check->count() > 0) {
         o.checkContentOnly = true;
         if (!checkDir.empty()) o.contentDir = checkDir;

@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool headless = false;
     double seconds = 0.0;  // 0: run until quit
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;  // false: the default above (a simulation then uses a fresh one)
     bool log = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
@@ -29,6 +30,14 @@ struct LaunchOptions {
     // Pixels a notch or rounded corners hide at each edge: left, top, right,
     // bottom.
     std::array<float, 4> safeArea{};
+    std::optional<std::filesystem::path> stats;  // frame statistics, written at exit
+
+    // A simulated player instead of a person or a script (headless).
+    bool simulate = false;
+    std::string bot = "casual";
+    double hours = 10.0;
+    std::optional<std::filesystem::path> out;  // none: sim-<bot> in the working folder
+    float simulationStep = 0.05f;              // seconds of a frame away from matches
 };
 
 struct CommandLineResult {

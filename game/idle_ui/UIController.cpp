@@ -39,6 +39,9 @@ void UIController::OnChangeGem(double _gem) {
 
 void UIController::OnChangeIncome() {
     const double income = DataManager::instance ? DataManager::instance->income : 0.0;
-    if (UIMain && UIMain->txtIncome)
-        UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
+    if (!UIMain || !UIMain->txtIncome) return;
+    if (shownIncome_ == income && shownOn_ == UIMain->txtIncome) return;
+    UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
+    shownIncome_ = income;
+    shownOn_ = UIMain->txtIncome;
 }

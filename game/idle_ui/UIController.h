@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/core/ExecutionOrder.h"
@@ -22,9 +24,15 @@ public:
     // A signed change; the balance never stays below 0.
     void OnChangeMoney(double _money);
     void OnChangeGem(double _gem);
+    // Called every frame: the label is rewritten only when the rate changed.
     void OnChangeIncome();
 
 protected:
     void Awake() override;
     void Start() override;
+
+private:
+    // The rate the label shows, and which label that is.
+    std::optional<double> shownIncome_;
+    const void* shownOn_ = nullptr;
 };

@@ -25,10 +25,8 @@ void KegTossingController::Init() {
     const DataGame& data = DataManager::instance->dataGame;
     // The content check guarantees the opponent row.
     idEnemyCurrent = data.TournamentRow(PlayerPrefSave::GetIdEnemyCurrent()).EnemyID;
-    const auto row =
-        std::find_if(data.DataKegTosing.begin(), data.DataKegTosing.end(),
-                     [this](const ::DataKegTosing& r) { return r.EnemyID == idEnemyCurrent; });
-    indexEnemyInList = static_cast<int>(row - data.DataKegTosing.begin());
+    const ::DataKegTosing* row = data.FindKegTosing(idEnemyCurrent);
+    indexEnemyInList = static_cast<int>(row - data.DataKegTosing.data());
     startWeight = row->StartWeight;
     levelDumbbelEnemy = row->LevelBodyEnemy;
     // Every match lost in a row meets the same opponent one profile lower.

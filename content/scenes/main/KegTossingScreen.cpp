@@ -26,8 +26,10 @@ GameObject* SlideIn(GameObject* o, glm::vec2 from) {
 // A name plate; its first child is the label.
 GameObject* NamePlate(const std::string& name, Transform* root, glm::vec2 anchor, glm::vec2 at,
                       glm::vec2 from, const std::string& text, glm::vec4 color) {
-    GameObject* plate = ui::Rect(name, root, anchor, at, {380, 110});
-    ui::Label(ui::Fill("txtName", plate->transform(), 16), text, 50, ui::kWhite);
+    // Two lines' room, so the longest opponent names wrap instead of
+    // shrinking out of reach.
+    GameObject* plate = ui::Rect(name, root, anchor, at, {380, 130});
+    ui::Label(ui::Fill("txtName", plate->transform(), 14), text, 42, ui::kWhite)->wrap = true;
     ui::Sliced(plate, "pill_dark");
     GameObject* stripe = ui::Rect("stripe", plate->transform(), {0.5f, 0}, {0, 8}, {290, 8});
     ui::Image(stripe, "")->color = color;
@@ -58,7 +60,7 @@ void BuildKegTossingScreen(Transform* canvas) {
 
     // The timing bar: laid out in the units its zones are read in and shown
     // twice as large. The arrow is its child, so both share those units.
-    GameObject* bar = ui::Rect("objColorBar", t, {0.5f, 0}, {0, 560}, {440, 56});
+    GameObject* bar = ui::Rect("objColorBar", t, {0.5f, 0}, {0, 380}, {440, 56});
     engine::RectOf(bar)->pivot = {0.5f, 0.5f};
     bar->transform()->localScale = glm::vec3(2.0f);
     ui::Image(bar, "timing_bar")->preserveAspect = false;
@@ -69,8 +71,8 @@ void BuildKegTossingScreen(Transform* canvas) {
     screen->arrow = engine::RectOf(arrow);
     screen->objColorBar = SlideIn(bar, {0, -200});
 
-    engine::Button* toss = ui::Button("objButtonToss", t, {0.5f, 0}, {0, 200}, {560, 190},
-                                      "button_green", "TOSS!", 84);
+    engine::Button* toss =
+        ui::Button("objButtonToss", t, {0.5f, 0}, {0, 90}, {520, 170}, "button_green", "TOSS!", 84);
     engine::RectOf(toss->gameObject())->pivot = {0.5f, 0};
     screen->objButtonToss = SlideIn(toss->gameObject(), {0, -260});
 }

@@ -11,6 +11,7 @@ using ui::kCentre;
 
 void BuildLoadingScreen() {
     GameObject* canvas = ui::Canvas("LoadingCanvas", 100);
+    canvas->GetComponent<engine::Canvas>()->keepSafeArea = false;  // covers the whole screen
     GameObject* screen = engine::CreateUIObject("UILoading", canvas->transform());
     engine::RectOf(screen)->Stretch();
     screen->AddComponent<engine::CanvasGroup>();

@@ -5,6 +5,7 @@
 // declared here and one line in BuildMainScene (content/scenes/MainScene.cpp),
 // which lists every screen in the order it is made.
 
+#include "content/scenes/UiLayout.h"
 #include "engine/core/Transform.h"
 #include "game/training/ContentLoader.h"
 
@@ -32,11 +33,15 @@ void BuildResultPopup(engine::Transform* canvas, const PopupCharacter& character
 // bottom and sides (its tournament button opens `tournamentInfo`), and the
 // HUD counters along the top.
 UIMainIdle* BuildUpgradePanel(engine::Transform* canvas, BaseUI* tournamentInfo);
+// What the upgrade panel wires from its layout file.
+const ui::ScreenFile& UpgradePanelFile();
 struct HudPopups {
     BaseUI* settings;
     BaseUI* removeAds;
 };
 void BuildHud(engine::Transform* canvas, HudPopups popups, UIMainIdle* panel);
+// What the HUD wires from its layout file.
+const ui::ScreenFile& HudFile();
 
 // The keg tossing overlay, built on the main canvas: shown during a match.
 void BuildKegTossingScreen(engine::Transform* canvas);
@@ -44,6 +49,7 @@ void BuildKegTossingScreen(engine::Transform* canvas);
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
 void BuildNoticeLine();
+void BuildFpsCounter();
 
 // The services: the ad facade and its formats, analytics, remote config and
 // app tracking, with the screens of their own (the local ad network's ads,

@@ -213,6 +213,7 @@ void BuildAdScreen() {
 
 void BuildOfflineCover() {
     GameObject* canvas = ui::Canvas("OfflineCanvas", 900);
+    canvas->GetComponent<engine::Canvas>()->keepSafeArea = false;  // covers the whole screen
     GameObject* cover = ui::Fill("CheckInternet", canvas->transform());
     ui::Image(cover, "", {0.05f, 0.03f, 0.12f, 0.92f});
     ui::Image(ui::Rect("icon", cover->transform(), {0.5f, 0.5f}, {0, 220}, {260, 260}), "circle",

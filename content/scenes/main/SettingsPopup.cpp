@@ -14,7 +14,7 @@ using engine::GameObject;
 using ui::kTop;
 
 BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
-    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 1480});
+    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 1560});
     CloseButton(popup);
     GameObject* panel = popup.panel;
     auto* setting = popup.root->AddComponent<UISetting>();
@@ -47,9 +47,9 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
         toggle->AddComponent<AnimButton>();
         // The toggle itself catches the pointer through its indicators.
         GameObject* off = ui::Fill("off", toggle->transform());
-        ui::Image(off, "toggle_off");
+        ui::Image(off, "toggle_off")->minimumHitSize = {ui::kThumb, ui::kThumb};
         GameObject* on = ui::Fill("on", toggle->transform());
-        ui::Image(on, "toggle_on");
+        ui::Image(on, "toggle_on")->minimumHitSize = {ui::kThumb, ui::kThumb};
         (*row.indicators)[0] = off;
         (*row.indicators)[1] = on;
         y -= 180;
@@ -73,7 +73,8 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
                                      ->GetChild(0)
                                      ->gameObject()
                                      ->GetComponent<engine::Text>();
-        y -= 110;
+        // A thumb's height apart, so each button's press area stays its own.
+        y -= 150;
     }
 
     // Quit along the bottom.

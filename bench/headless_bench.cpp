@@ -1,0 +1,52 @@
+// Headless speed: how many times faster than real time the game runs
+// without a window, as balance runs and tests use it, and what a steady
+// idle frame allocates there.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "bench/allocation_counter.h"
+#include "bench/idle_screen.h"
+
+namespace {
+
+// A steady idle frame headless: its time (as a multiple of real time) and
+// its heap allocations.
+void BM_HeadlessIdleFrame(benchmark::State& state) {
+    IdleScreen screen(false);
+    if (!screen.ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    const std::size_t allocationsBefore = AllocationCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) engine::World::Step(1.0f / 60.0f);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - allocationsBefore) / frames;
+    state.counters["x_real_time"] = frames / 60.0 / seconds;
+}
+BENCHMARK(BM_HeadlessIdleFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
+
+// The program as a balance run starts it: an hour of game time, start-up
+// and the store's writes included.
+void BM_HeadlessHourRun(benchmark::State& state) {
+    PrefsTestDir dir;
+    const std::string command = std::string(IDLETRAINER_EXE) +
+                                " --headless --seconds 3600 --data-dir " + dir.path().string() +
+                                " >/dev/null 2>&1";
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the game did not run");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
+}
+BENCHMARK(BM_HeadlessHourRun)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "content/scenes/Gym.h"
+
+#include "engine/anim/GltfAsset.h"
+#include "engine/core/Log.h"
+#include "game/core/GameFolders.h"
+
+namespace gym {
+namespace {
+
+engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
+    if (t->gameObject()->name() == name) return t;
+    for (engine::Transform* child : t->children())
+        if (engine::Transform* found = FindIn(child, name)) return found;
+    return nullptr;
+}
+
+engine::GameObject* Place(Gym& gym, const std::filesystem::path& file, const std::string& name) {
+    if (engine::Transform* t = FindIn(gym.set->transform(), name)) return t->gameObject();
+    engine::Log::Error("gym: " + file.string() + " has no marker node " + name);
+    gym.missing.push_back(name);
+    return engine::GameObject::Create(name, gym.set->transform());
+}
+
+}  // namespace
+
+std::filesystem::path GymFile() {
+    for (const char* name : {"gym.glb", "gym.gltf"}) {
+        const auto artists = GameFolders::ContentDir() / "scenes" / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(artists, error)) return artists;
+    }
+    return GameFolders::AssetDir() / "gym" / "gym.glb";
+}
+
+Gym LoadGym(const std::filesystem::path& file) {
+    Gym gym;
+    const auto asset = engine::GltfAsset::Load(file);
+    gym.set = asset ? engine::Instantiate(asset->Template()) : engine::GameObject::Create("Gym");
+    gym.traineeSpot = Place(gym, file, "TraineeSpot");
+    gym.cameraSpot = Place(gym, file, "CameraSpot");
+    gym.cameraTarget = Place(gym, file, "CameraTarget");
+    gym.sun = Place(gym, file, "SunDirection");
+    return gym;
+}
+
+}  // namespace gym
