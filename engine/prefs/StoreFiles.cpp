@@ -36,6 +36,8 @@ fs::path BackupPath(const fs::path& dataDir, int n) {
 
 // Copies every page of from into to with SQLite's online backup, which reads
 // a consistent snapshot even while the game's own connection is open.
+constexpr int kCopyBusyMilliseconds = 500;
+
 int CopyPages(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup) return sqlite3_errcode(to);
@@ -53,9 +55,16 @@ int WriteCopy(sqlite3* from, const fs::path& file, bool synced, std::string& rea
     sqlite3* to = nullptr;
     int rc =
         sqlite3_open_v2(file.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Copies are made at launch, before the first frame, where a short wait
+    // for a lock costs nothing and a copy given up on costs a backup. The
+    // game's own connection never waits in a frame: its timeout goes back
+    // to 0 after the copy.
+    if (to) sqlite3_busy_timeout(to, kCopyBusyMilliseconds);
+    sqlite3_busy_timeout(from, kCopyBusyMilliseconds);
     if (rc == SQLITE_OK && !synced)
         rc = sqlite3_exec(to, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = CopyPages(from, to);
+    sqlite3_busy_timeout(from, 0);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) reason = to ? sqlite3_errmsg(to) : sqlite3_errstr(rc);
