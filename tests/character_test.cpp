@@ -25,8 +25,7 @@ class CharacterTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
     }
     static GameObject* Node(const std::string& name, GameObject* parent) {
         return GameObject::Create(name, parent ? parent->transform() : nullptr);

@@ -19,8 +19,7 @@ class UITest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         EventSystem::Install();
         Input::screenSize = {540.0f, 960.0f};  // half the reference size
         canvas = CreateUIObject("Canvas");
