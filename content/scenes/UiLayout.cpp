@@ -28,6 +28,11 @@ struct Parsed {
     std::vector<std::string> faults;
 };
 
+bool SpriteFileExists(const std::string& sprite) {
+    std::error_code ec;
+    return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
+}
+
 int LineAt(const std::string& text, std::size_t at) {
     return 1 +
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
@@ -111,8 +116,7 @@ private:
             if (!v["sprite"].is_string())
                 Fault(line, "'" + name + "': image 'sprite' must be a sprite's name");
             else if (const std::string sprite = v["sprite"].get<std::string>();
-                     !sprite.empty() && !std::filesystem::exists(GameFolders::AssetDir() /
-                                                                 "sprites" / (sprite + ".png")))
+                     !sprite.empty() && !SpriteFileExists(sprite))
                 Fault(line, "'" + name + "': no sprite '" + sprite + "' in " +
                                 (GameFolders::AssetDir() / "sprites").string());
         }
