@@ -94,6 +94,11 @@ std::uint64_t Renderer::generation() {
 }
 
 void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: each image is read when first used.
+    (void)folder;
+    return;
+#endif
     Prefetch& p = Prefetched();
     if (p.worker) p.worker->join();
     p.images.clear();
