@@ -1,6 +1,6 @@
 // remote_config.json as the local remote configuration fetches it on its
 // worker thread: any file is a fetch that succeeds or fails with an error
-// line, answered on the main thread, and what succeeds becomes the values.
+// line, answered on the main thread, and only what succeeds becomes values.
 #include <chrono>
 
 #include "engine/core/World.h"
@@ -28,14 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     bool fetched = false;
     config.FetchAsync(std::chrono::seconds(0), [&](engine::TaskResult) { fetched = true; });
     Await(fetched);
-    // A finished fetch has an answer, whatever the file held.
     const engine::LastFetchStatus status = config.Info().lastFetchStatus;
     FUZZ_CHECK(status != engine::LastFetchStatus::Pending);
-    const bool faulted = status == engine::LastFetchStatus::Failure;
+    const bool failed = status == engine::LastFetchStatus::Failure;
 
     bool activated = false;
     config.ActivateAsync([&](engine::TaskResult) { activated = true; });
     Await(activated);
-    if (faulted) FUZZ_CHECK(!config.GetValue("Config_Time"));
+    if (failed) FUZZ_CHECK(!config.GetValue("Config_Time"));
     return 0;
 }

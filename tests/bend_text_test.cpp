@@ -59,8 +59,7 @@ protected:
         WorldTest::SetUp();
         if (!std::filesystem::exists(engine::Fonts::FileFor(true)))
             GTEST_SKIP() << "no DejaVu fonts here";
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         GameObject* o = GameObject::Create("banner");
         text = o->AddComponent<TextMesh3D>();
         text->text = "CHAMPIONS";

@@ -22,8 +22,7 @@ class CanvasHelpersTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         engine::EventSystem::Install();
     }
     void TearDown() override {

@@ -24,8 +24,7 @@ protected:
         WorldTest::SetUp();
         SCR_Pool::Flush();
         engine::SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
     }
     void TearDown() override {
         SCR_Pool::Flush();

@@ -37,8 +37,7 @@ class EventDispatcherTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         a = engine::GameObject::Create("a")->AddComponent<Listener>();
         b = engine::GameObject::Create("b")->AddComponent<Listener>();
     }

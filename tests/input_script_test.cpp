@@ -204,8 +204,7 @@ class ScriptRunTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         EventSystem::Install();
         canvas = CreateUIObject("Canvas");
         canvas->AddComponent<Canvas>();

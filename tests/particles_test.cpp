@@ -384,8 +384,7 @@ class UIParticleTest : public ParticlesTest {
 protected:
     void SetUp() override {
         ParticlesTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         Input::screenSize = {540.0f, 960.0f};  // the canvas scales by one half
         canvas = CreateUIObject("Canvas");
         canvas->AddComponent<Canvas>();
@@ -607,8 +606,7 @@ protected:
         RenderPipeline::Install();
         RenderPipeline::SetUISource(BuildUIBatches);
         SpriteLibrary::LoadFolder(GameFolders::ShippedAssetDir() / "sprites");
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "idletrainer-particles-XXXXXX").string();
         if (mkdtemp(pattern.data())) dir = pattern;

@@ -181,8 +181,7 @@ protected:
         fault_vfs::Install();
         WorldTest::SetUp();
         ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         GameObject* canvas = engine::CreateUIObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         noti = canvas->AddComponent<NotiManager>();

@@ -12,8 +12,7 @@ namespace {
 class RankRibbonTest : public GameTest {};
 
 TEST_F(RankRibbonTest, ShowsOneRankForEveryFiveOpponentsFromTheFirst) {
-    engine::SceneManager::SetBuildList({{"Main", {}}});
-    engine::SceneManager::LoadScene(0);
+    LoadEmptyMainScene();
     struct Case {
         int idEnemyCurrent;
         const char* text;

@@ -59,8 +59,7 @@ class RoutineTimerTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         runner = engine::GameObject::Create("runner")->AddComponent<Runner>();
         Frames(1);  // frame 1
     }

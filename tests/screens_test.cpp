@@ -31,8 +31,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir.path()));
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         engine::EventSystem::Install();
         canvas = engine::CreateUIObject("Canvas");
         canvas->AddComponent<engine::Canvas>();

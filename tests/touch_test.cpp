@@ -24,8 +24,7 @@ class TouchTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         engine::EventSystem::Install();
         Input::screenSize = {1080.0f, 1920.0f};
         canvas = engine::CreateUIObject("Canvas");

@@ -36,8 +36,7 @@ class TweenTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        engine::SceneManager::SetBuildList({{"Main", {}}});
-        engine::SceneManager::LoadScene(0);
+        LoadEmptyMainScene();
         box = GameObject::Create("box")->AddComponent<Box>();
     }
 
@@ -334,8 +333,7 @@ TEST_F(TweenTest, ResetWorldDropsTweensAndNewOnesStillRun) {
     World::Reset();
     EXPECT_FALSE(old.IsActive());
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
-    engine::SceneManager::SetBuildList({{"Main", {}}});
-    engine::SceneManager::LoadScene(0);
+    LoadEmptyMainScene();
     Box* fresh = GameObject::Create("fresh")->AddComponent<Box>();
     FloatTween(fresh, 2.0f, 0.5f);
     Frames(30);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Reachability.h"
@@ -27,6 +28,13 @@ protected:
         // The main scene's connectivity watch would stop game time on a
         // machine without a network: tests say when they are offline.
         engine::Reachability::Force(true);
+    }
+
+    // A main scene with nothing in it, active, so that objects made next
+    // belong to it.
+    static void LoadEmptyMainScene() {
+        engine::SceneManager::SetBuildList({{"Main", {}}});
+        engine::SceneManager::LoadScene(0);
     }
 
     static void Frames(int n, float dt = 1.0f / 60.0f) {

@@ -95,10 +95,9 @@ std::uint64_t Renderer::generation() {
 
 void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
 #ifdef __EMSCRIPTEN__
-    // The browser build has no threads: each image is read when first used.
+    // The browser build has no threads: the images are read as they load.
     (void)folder;
-    return;
-#endif
+#else
     Prefetch& p = Prefetched();
     if (p.worker) p.worker->join();
     p.images.clear();
@@ -115,6 +114,7 @@ void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
             if (image.pixels) p.images.emplace(file, std::move(image));
         }
     });
+#endif
 }
 
 TextureRef Renderer::LoadTexture(const std::filesystem::path& file) {
