@@ -2,20 +2,17 @@
 // worker thread: any file is a fetch that succeeds or fails with an error
 // line, answered on the main thread, and only what succeeds becomes values.
 #include <chrono>
-#include <thread>
 
+#include "engine/core/World.h"
 #include "engine/platform/LocalRemoteConfig.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "fuzz/Fuzzing.h"
 
 namespace {
 
-// Drains the main-thread queue until the step's answer has come.
+// Steps frames until the step's answer has come: the service runs its tasks
+// at the start of a frame and the frame drains the main-thread queue.
 void Await(const bool& done) {
-    for (int i = 0; i < 20000 && !done; ++i) {
-        engine::MainThreadQueue::Drain();
-        if (!done) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
+    for (int frame = 0; frame < 600 && !done; ++frame) engine::World::Step(1.0f / 60.0f);
     FUZZ_CHECK(done);
 }
 
