@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/idle_screen.h"
 #include "game/tournament/KegTossingController.h"
 
@@ -20,12 +21,15 @@ double Ms(Clock::time_point since) {
 }
 
 struct FrameTimes {
-    double medianMs;       // wall time
-    double cpuMsPerFrame;  // processor time of every thread (the software renderer's too)
+    double medianMs;        // wall time
+    double cpuMsPerFrame;   // processor time of every thread (the software renderer's too)
+    double allocsPerFrame;  // heap allocations of the game's own code (operator new)
 };
 
 FrameTimes Frames(int frames) {
     std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    const std::size_t allocations0 = AllocationCount();
     const std::clock_t cpu0 = std::clock();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
@@ -33,8 +37,9 @@ FrameTimes Frames(int frames) {
         ms.push_back(Ms(t0));
     }
     const double cpu = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    const double allocations = static_cast<double>(AllocationCount() - allocations0);
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], cpu / frames};
+    return {ms[ms.size() / 2], cpu / frames, allocations / frames};
 }
 
 // From the fight button to the first frame on which the referee runs: the
@@ -81,6 +86,8 @@ void BM_ArenaFrameAgainstIdle(benchmark::State& state) {
         state.counters["arena_p50_ms"] = arena.medianMs;
         state.counters["idle_cpu_ms"] = idle.cpuMsPerFrame;
         state.counters["arena_cpu_ms"] = arena.cpuMsPerFrame;
+        state.counters["idle_allocs/frame"] = idle.allocsPerFrame;
+        state.counters["arena_allocs/frame"] = arena.allocsPerFrame;
         GameStateManager::SceneIdle();
         for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);
     }

@@ -2,6 +2,9 @@
 // popup character's poses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "content/scenes/Characters.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
@@ -10,6 +13,8 @@
 #include "game/character/ChangeAnimPlayerOnUI.h"
 #include "game/character/Stitcher.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameFolders.h"
+#include "tests/prefs_test_dir.h"
 #include "tests/world_fixture.h"
 
 using engine::GameObject;
@@ -84,6 +89,28 @@ TEST_F(CharacterTest, IdleRequestsAlternateTheTwoVariantsAndReactionsFireTrigger
     post(StatusAnimPlayerOnUi::Happy);
     Frames(2);
     EXPECT_EQ(animator->GetCurrentStateName(), "Happy");
+}
+
+// A model under content/characters takes the place of the generated one of
+// the same name: a file that is no model there leaves that slot empty, a
+// real one fills it.
+TEST_F(CharacterTest, AnArtistsModelInTheContentFolderReplacesTheGeneratedOne) {
+    const auto generated = GameFolders::AssetDir() / "characters";
+    ASSERT_TRUE(std::filesystem::exists(generated / "dumbbell_10.glb"));
+    ASSERT_NE(characters::Dumbbells()[0], nullptr);
+    PrefsTestDir content;
+    std::filesystem::create_directories(content.path() / "characters");
+    GameFolders::SetContentDir(content.path());
+
+    std::ofstream(content.path() / "characters" / "dumbbell_1.glb") << "not a model";
+    EXPECT_EQ(characters::Dumbbells()[0], nullptr);
+    EXPECT_NE(characters::Dumbbells()[1], nullptr);
+
+    std::filesystem::copy_file(generated / "dumbbell_10.glb",
+                               content.path() / "characters" / "dumbbell_1.glb",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NE(characters::Dumbbells()[0], nullptr);
+    GameFolders::SetContentDir(GameFolders::ShippedContentDir());
 }
 
 }  // namespace

@@ -59,7 +59,10 @@ TEST_F(InstallTest, TheInstalledGameStartsFromAnywhereWithItsOwnContentAndAssets
     // Every model, sprite, sound and controller is found: no file is missed.
     EXPECT_EQ(Run(Play()), 0) << log;
     EXPECT_FALSE(FileErrors(prefix())) << log;
-    EXPECT_FALSE(std::filesystem::exists(shared() / "content" / "scenes"));
+    // The data, and only the data: no scene builder sources.
+    EXPECT_TRUE(std::filesystem::exists(shared() / "content" / "ui" / "upgrade_panel.json"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shared() / "content"))
+        EXPECT_NE(entry.path().extension(), ".cpp") << entry.path();
 }
 
 TEST_F(InstallTest, AssetsComeFromTheAssetsFlagOrTheGameRefusesToStart) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "engine/core/GameObject.h"
@@ -209,7 +210,10 @@ TEST_F(MatchTest, TheSkillProfileFallsWithLossesAndStaysInsideTheProfiles) {
     for (const Case& c : {Case{1, 0, 3, 1}, Case{1, 1, 3, 0},
                           Case{1, 5, 3, 0},  // more losses than skill: profile 0
                           Case{1, 0, 1, 0},  // a skill beyond the last profile: the last
-                          Case{0, 0, 3, 0}}) {
+                          Case{0, 0, 3, 0},
+                          // hand-edited stores: no overflow either way
+                          Case{1, std::numeric_limits<int>::min(), 3, 2},
+                          Case{1, std::numeric_limits<int>::max(), 3, 0}}) {
         Clear();
         Start(c.step, c.totalLose, 2,
               std::vector<SkillLevel>(static_cast<std::size_t>(c.profiles)));

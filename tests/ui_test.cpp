@@ -151,6 +151,28 @@ TEST_F(UITest, EnterAndExitCountOnlyWhileTheButtonIsDown) {
     EXPECT_EQ(probe->exits, 2);  // lifting the finger leaves
 }
 
+// A popup that opens under a finger held still on a button takes the
+// pointer from it, and gives it back when it hides.
+TEST_F(UITest, APopupOpeningUnderAStillHeldPointerEndsTheHover) {
+    Button* button = MakeButton("hold", {540, 960});
+    auto* probe = button->gameObject()->AddComponent<HoverProbe>();
+    Press({540, 960});
+    ASSERT_EQ(probe->enters, 1);
+    GameObject* popup = CreateUIObject("popup", canvas->transform());
+    RectOf(popup)->Stretch();
+    popup->AddComponent<Image>();
+    auto* group = popup->AddComponent<CanvasGroup>();
+    Frames(1);
+    EXPECT_EQ(probe->exits, 1);
+    Frames(5);
+    EXPECT_EQ(probe->exits, 1) << "one exit, not one a frame";
+    group->blocksRaycasts = false;  // the popup hides
+    Frames(1);
+    EXPECT_EQ(probe->enters, 2);
+    Release({540, 960});
+    EXPECT_EQ(probe->exits, 2);
+}
+
 TEST_F(UITest, DrawingHonoursFillAlphaAndTheHierarchyOrder) {
     GameObject* back = CreateUIObject("back", canvas->transform());
     RectOf(back)->Stretch();

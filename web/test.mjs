@@ -122,7 +122,7 @@ await page.evaluateOnNewDocument(timeFrames);
 const script = ['6.5 click AdClose', '7.0 click btnStamina', '7.4 click btnStamina',
                 '7.8 click btnStamina'].join('\n');
 const navigated = Date.now();
-let lines = await open(page, `seed=1&log&seconds=9&script=${encodeURIComponent(script)}`,
+let lines = await open(page, `fixed&seed=1&log&seconds=9&script=${encodeURIComponent(script)}`,
                        [['web-loading.png', 0], ['web-ad.png', 5000], ['web-idle.png', 3000]]);
 const firstFrame = await page.evaluate(() => window.firstFrameAt);
 const work = await page.evaluate(() => window.frameWork.slice(30));
@@ -132,14 +132,14 @@ writeFileSync(join(out, 'web-run1.log'), lines.join('\n') + '\n');
 check(await page.evaluate(() => window.idleTrainer.ended) === 0, 'the scripted run ends with 0');
 check(!lines.some((l) => /abort|page error|exception/i.test(l)), 'no aborts or page errors');
 const bought = await storedValue(page, 'LevelPartArmStamina');
-check(bought >= 1, `stamina levels bought (store says ${bought})`);
+check(bought === 2, `two stamina levels bought, as on the desktop (store says ${bought})`);
 
 // Reload: a run with no script finds the levels kept.
 await page.screenshot({ path: join(out, 'web-after-purchase.png') });
-lines = await open(page, 'seed=2&log&seconds=3', [['web-reloaded.png', 2000]]);
+lines = await open(page, 'fixed&seed=2&log&seconds=3', [['web-reloaded.png', 2000]]);
 writeFileSync(join(out, 'web-run2.log'), lines.join('\n') + '\n');
 const kept = await storedValue(page, 'LevelPartArmStamina');
-check(kept === bought, `the levels survive a reload (store says ${kept})`);
+check(kept === 2, `the levels survive a reload (store says ${kept})`);
 
 // A real finger: once the script has closed the app-open ad, a touch on the
 // weight button buys a level, and hiding the page copies the store out.

@@ -14,8 +14,19 @@ std::filesystem::path AssetDir() {
     return GameFolders::AssetDir() / "characters";
 }
 
+// An artist's model under content/characters (of the content in use, else of
+// the shipped content) replaces the generated one of the same name.
+std::filesystem::path ModelFile(const std::string& file) {
+    for (const auto& content : {GameFolders::ContentDir(), GameFolders::ShippedContentDir()}) {
+        const auto artists = content / "characters" / file;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(artists, error)) return artists;
+    }
+    return AssetDir() / file;
+}
+
 engine::TemplateRef TemplateOf(const std::string& file) {
-    const auto asset = engine::GltfAsset::Load(AssetDir() / file);
+    const auto asset = engine::GltfAsset::Load(ModelFile(file));
     return asset ? asset->Template() : nullptr;
 }
 
@@ -33,7 +44,8 @@ engine::GameObject* Instantiate(const std::string& name) {
 // `--content` folder of balance variants needs no copy of them.
 std::shared_ptr<const engine::AnimatorController> Controller(const std::string& name) {
     return engine::AnimatorController::Load(
-        GameFolders::ShippedContentDir() / "characters" / (name + ".controller.json"), AssetDir());
+        GameFolders::ShippedContentDir() / "characters" / (name + ".controller.json"),
+        ModelFile("character.glb").parent_path());
 }
 
 engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
@@ -54,7 +66,7 @@ std::vector<engine::MeshRef> KegMeshes() {
     for (int i = 0; i < 5; ++i) {
         engine::MeshRef mesh;
         if (const auto asset =
-                engine::GltfAsset::Load(AssetDir() / ("keg_" + std::to_string(i) + ".glb")))
+                engine::GltfAsset::Load(ModelFile("keg_" + std::to_string(i) + ".glb")))
             for (int node = 0; node < static_cast<int>(asset->nodes().size()) && !mesh; ++node)
                 mesh = asset->NodeMesh(node);
         out.push_back(mesh);

@@ -62,6 +62,14 @@ public:
         return out;
     }
 
+    // Calls `fn` with each component of type T, as GetComponents lists
+    // them, without making the list (the interface asks every frame).
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) fn(t);
+    }
+
     // Depth first, this object first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

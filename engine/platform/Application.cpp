@@ -108,13 +108,16 @@ private:
 
 #ifdef __EMSCRIPTEN__
 // In a browser the page owns the loop: one World frame per animation frame,
-// at the measured frame time. Run never returns (the stack is unwound into
+// at the measured frame time. A page that sets Module.fixedFrames steps a
+// fixed 1/60 s instead, as a headless desktop run does, so a script plays
+// the same at any frame rate. Run never returns (the stack is unwound into
 // the browser's event loop); when the run's time is up the loop stops and
 // the page hears of it through Module.onRunEnd(exitCode).
 struct WebLoop {
     AppRun run;
     ScriptFeed feed;
     std::optional<FrameSystem> scriptStep;
+    bool fixedFrames = false;
     double lastFrame = 0.0;
 };
 
@@ -122,8 +125,9 @@ void WebFrame(void* arg) {
     auto& loop = *static_cast<WebLoop*>(arg);
     const double now = emscripten_get_now() / 1000.0;
     const float measured = static_cast<float>(now - loop.lastFrame);
-    World::Step(loop.lastFrame == 0.0 ? Application::kHeadlessDeltaTime
-                                      : std::min(measured, Application::kMaxWindowDeltaTime));
+    World::Step(loop.lastFrame == 0.0 || loop.fixedFrames
+                    ? Application::kHeadlessDeltaTime
+                    : std::min(measured, Application::kMaxWindowDeltaTime));
     loop.lastFrame = now;
     if (quitRequested ||
         (loop.run.seconds > 0.0 && Time::unscaledTime + 1e-9 >= loop.run.seconds)) {
@@ -144,7 +148,8 @@ int Application::Run(const AppRun& run) {
     exitCode = 0;
 #ifdef __EMSCRIPTEN__
     // Lives as long as the page.
-    auto* loop = new WebLoop{run, ScriptFeed(run.script), std::nullopt, 0.0};
+    auto* loop = new WebLoop{run, ScriptFeed(run.script), std::nullopt,
+                             EM_ASM_INT({ return Module.fixedFrames ? 1 : 0; }) != 0, 0.0};
     loop->scriptStep.emplace(FramePhase::Input, [loop] { loop->feed.Run(); });
     emscripten_set_main_loop_arg(WebFrame, loop, 0, 1);
 #endif

@@ -94,6 +94,10 @@ std::uint64_t Renderer::generation() {
 }
 
 void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the images are read as they load.
+    (void)folder;
+#else
     Prefetch& p = Prefetched();
     if (p.worker) p.worker->join();
     p.images.clear();
@@ -110,6 +114,7 @@ void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
             if (image.pixels) p.images.emplace(file, std::move(image));
         }
     });
+#endif
 }
 
 TextureRef Renderer::LoadTexture(const std::filesystem::path& file) {

@@ -114,17 +114,23 @@ void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
 }
 
 void Frame3D::Collect(glm::ivec2 drawableSize) {
-    std::vector<Camera*> cameras;
+    // Kept from frame to frame, so that a steady frame allocates nothing.
+    static std::vector<Camera*> cameras;
+    cameras.clear();
     for (Camera* camera : Registry<Camera>())
         if (camera->gameObject() && camera->isActiveAndEnabled()) cameras.push_back(camera);
     // Render textures are drawn first so the screen's cameras and interface
-    // can show them in the same frame.
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    // can show them in the same frame. A stable insertion sort of a few
+    // cameras: std::stable_sort takes a buffer from the heap.
+    const auto before = [](const Camera* a, const Camera* b) {
         const bool aTarget = a->targetTexture != nullptr;
         const bool bTarget = b->targetTexture != nullptr;
         if (aTarget != bTarget) return aTarget;
         return a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j)
+            std::swap(cameras[j], cameras[j - 1]);
 
     // Views keep their draw lists from the last frame, so steady scenes do
     // not allocate.

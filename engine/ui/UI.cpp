@@ -48,12 +48,12 @@ struct GroupState {
 GroupState GroupsAbove(const GameObject* object) {
     GroupState state;
     for (const Transform* t = object->transform(); t; t = t->parent()) {
-        for (auto* group : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
+        t->gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
+            if (!group->enabled()) return;
             state.alpha *= group->alpha;
             state.interactable = state.interactable && group->interactable;
             state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        }
+        });
     }
     return state;
 }
@@ -273,6 +273,15 @@ void HandlePointerEvents() {
                 break;
             }
         }
+    }
+    // A held pointer that stays still follows what comes and goes under it,
+    // as it does when it moves: a popup that opens over a held repeat button
+    // ends the hold instead of buying on behind the popup.
+    if (Input::GetMouseButton(0) || pointer.down || pointer.click) {
+        const glm::vec2 p = Input::mousePosition();
+        const glm::vec2 pixel{p.x, Input::screenSize.y - p.y};
+        Graphic* hit = EventSystem::Raycast(pixel);
+        SetHovered(hit ? hit->gameObject() : nullptr, PointerEventData{pixel});
     }
 }
 

@@ -446,16 +446,18 @@ void DrawText(BatchWriter& w, const Text* text, const glm::vec4& color) {
 
 void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
     if (!object->activeSelf()) return;
-    for (auto* group : object->GetComponents<CanvasGroup>())
+    object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
         if (group->enabled()) alpha *= group->alpha;
+    });
     if (alpha <= 0.0f) return;
     for (auto& c : object->components()) {
         const auto* g = dynamic_cast<const Graphic*>(c.get());
         if (!g || !g->isActiveAndEnabled()) continue;
         glm::vec4 color = g->color;
-        for (const auto* button : object->GetComponents<Button>())
+        object->ForEachComponent<Button>([&](const Button* button) {
             if (!button->targetGraphic || button->targetGraphic == g)
                 color *= button->CurrentTint();
+        });
         color.a *= alpha;
         if (color.a <= 0.0f) continue;
         if (const auto* img = dynamic_cast<const Image*>(g))

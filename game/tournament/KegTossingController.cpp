@@ -1,6 +1,8 @@
 #include "game/tournament/KegTossingController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -31,7 +33,10 @@ void KegTossingController::Init() {
     levelDumbbelEnemy = row->LevelBodyEnemy;
     // Every match lost in a row meets the same opponent one profile lower.
     const int lastSkill = std::max(0, static_cast<int>(skillLevels.size()) - 1);
-    skillEnemy = std::clamp(row->EnemySkill - PlayerPrefSave::GetTotalLose(), 0, lastSkill);
+    // Wide enough for any stored count, a hand-edited one included.
+    const std::int64_t skill =
+        std::int64_t{row->EnemySkill} - std::int64_t{PlayerPrefSave::GetTotalLose()};
+    skillEnemy = static_cast<int>(std::clamp<std::int64_t>(skill, 0, lastSkill));
     // Half the arm level, rounded down.
     levelDumbbelPlayer = (DataManager::instance->LevelArm * 3) / 6;
     // Ready, with the kegs of the match.
@@ -140,7 +145,10 @@ void KegTossingController::EndThrow() {
         AnalyticManager::LogEvent_LoseMiniGame();
     }
     ChangeStatus(StatusKegTossing::Result);
-    PlayerPrefSave::SetTotalLose(win ? 0 : PlayerPrefSave::GetTotalLose() + 1);
+    const int lost = PlayerPrefSave::GetTotalLose();
+    PlayerPrefSave::SetTotalLose(win                                      ? 0
+                                 : lost < std::numeric_limits<int>::max() ? lost + 1
+                                                                          : lost);
     if (KegPlayer) KegPlayer->ChangeAnim(win ? AnimKegTossing::Win : AnimKegTossing::Lose);
     if (KegEnemy) KegEnemy->ChangeAnim(win ? AnimKegTossing::Lose : AnimKegTossing::Win);
     if (win)

@@ -48,6 +48,8 @@ void BuildKegTossingScreen(engine::Transform* canvas);
 
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
+// What the loading screen wires from its layout file.
+const ui::ScreenFile& LoadingScreenFile();
 void BuildNoticeLine();
 void BuildFpsCounter();
 
