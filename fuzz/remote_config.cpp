@@ -9,11 +9,10 @@
 
 namespace {
 
-// Steps frames until the step's answer has come: the service's worker runs
-// its tasks at the start of a frame and answers through the main-thread
-// queue.
+// Steps frames until the step's answer has come: the service runs its tasks
+// at the start of a frame and the frame drains the main-thread queue.
 void Await(const bool& done) {
-    for (int i = 0; i < 2000 && !done; ++i) engine::World::Step(1.0f / 60.0f);
+    for (int frame = 0; frame < 600 && !done; ++frame) engine::World::Step(1.0f / 60.0f);
     FUZZ_CHECK(done);
 }
 
