@@ -18,6 +18,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Scene3D.h"
 #include "engine/time/Time.h"
+#include "tests/sdl_events.h"
 #include "tests/world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -337,26 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33Core"; });
 
 class WindowTest : public RenderTest {};
-
-SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
 
 // Mouse and the first finger both drive the one pointer, in pixels from the
 // top left; SDL's mouse copies of touches and a second finger are ignored,

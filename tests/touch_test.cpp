@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/presentation/AnimHelpers.h"
+#include "tests/sdl_events.h"
 #include "tests/world_fixture.h"
 
 namespace {
@@ -151,37 +152,19 @@ TEST_F(TouchTest, TheWindowTurnsFingersIntoOnePointer) {
     if (!engine::Window::Open(options))
         GTEST_SKIP() << "no offscreen OpenGL here (SDL offscreen driver with Mesa EGL)";
     const glm::vec2 screen = Input::screenSize;
-    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        SDL_PushEvent(&e);
-    };
-    auto touchMouse = [](Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.which = SDL_TOUCH_MOUSEID;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    };
-    finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
-    touchMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
-    finger(SDL_FINGERDOWN, 6, 0.75f, 0.1f);
+    Push(Finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f));
+    Push(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    Push(Finger(SDL_FINGERDOWN, 6, 0.75f, 0.1f));
     Frames(1);
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition(), glm::vec2(0.25f, 0.5f) * screen);
     EXPECT_EQ(Input::FrameEvents().size(), 1u);
 
-    finger(SDL_FINGERUP, 6, 0.75f, 0.1f);
-    touchMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    Push(Finger(SDL_FINGERUP, 6, 0.75f, 0.1f));
+    Push(MouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID));
     Frames(1);
     EXPECT_TRUE(Input::GetMouseButton(0));
-    finger(SDL_FINGERUP, 5, 0.25f, 0.5f);
+    Push(Finger(SDL_FINGERUP, 5, 0.25f, 0.5f));
     Frames(1);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     engine::Window::Close();

@@ -76,7 +76,6 @@ TextMesh3D::TextMesh3D() {
 
 TextMesh3D::LayoutKey TextMesh3D::CurrentKey() const {
     LayoutKey key;
-    key.text = text;
     key.bold = bold;
     key.pixels = std::max(4, resolution);
     key.unitsPerPixel = std::max(fontSize, 0.0f) / static_cast<float>(key.pixels);
@@ -97,12 +96,14 @@ void TextMesh3D::ForceMeshUpdate() const {
 
 void TextMesh3D::Refresh(bool force) const {
     const LayoutKey key = CurrentKey();
-    if (rendered_ && key == renderedKey_ && !force) return;
-    const bool sameImage = rendered_ && key.text == renderedKey_.text &&
-                           key.bold == renderedKey_.bold && key.pixels == renderedKey_.pixels &&
+    const bool sameText = rendered_ && text == renderedText_;
+    if (sameText && key == renderedKey_ && !force) return;
+    const bool sameImage = sameText && key.bold == renderedKey_.bold &&
+                           key.pixels == renderedKey_.pixels &&
                            key.outlinePixels == renderedKey_.outlinePixels &&
                            key.generation == renderedKey_.generation;
     rendered_ = true;
+    if (!sameText) renderedText_ = text;
     renderedKey_ = key;
     if (!sameImage) {
         fill_ = Fonts::Render(text, bold, key.pixels);

@@ -67,9 +67,9 @@ public:
     void CollectDraws(std::vector<DrawItem>& out) const override;
 
 private:
-    // What a layout was made from.
+    // What a layout was made from, besides the text (kept apart, so that a
+    // steady frame compares it without copying it).
     struct LayoutKey {
-        std::string text;
         bool bold = false;
         int pixels = 0;
         int outlinePixels = 0;
@@ -87,6 +87,7 @@ private:
     void LayOut() const;
 
     mutable bool rendered_ = false;
+    mutable std::string renderedText_;
     mutable LayoutKey renderedKey_;
     mutable std::uint64_t layoutVersion_ = 0;
     mutable std::vector<CharacterInfo> characters_;

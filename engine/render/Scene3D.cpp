@@ -103,6 +103,12 @@ float Camera::VerticalFieldOfView(float aspect) const {
     return glm::degrees(2.0f * std::atan(half));
 }
 
+float Camera::AspectOn(glm::vec2 targetSize) const {
+    const float width = std::max(1.0f, rect.z * targetSize.x);
+    const float height = std::max(1.0f, rect.w * targetSize.y);
+    return width / height;
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClipPlane,
                             farClipPlane);
@@ -142,10 +148,8 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
         const glm::vec2 targetSize = view.target
                                          ? glm::vec2(view.target->width, view.target->height)
                                          : glm::vec2(drawableSize);
-        const float width = std::max(1.0f, camera.rect.z * targetSize.x);
-        const float height = std::max(1.0f, camera.rect.w * targetSize.y);
         view.view = camera.worldToCameraMatrix();
-        view.projection = camera.ProjectionMatrix(width / height);
+        view.projection = camera.ProjectionMatrix(camera.AspectOn(targetSize));
         view.position = camera.transform()->position();
         view.nearClip = camera.nearClipPlane;
         view.farClip = camera.farClipPlane;

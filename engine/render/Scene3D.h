@@ -49,6 +49,9 @@ public:
 
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+    // The aspect of this camera's viewport on a target of a size in pixels
+    // (at least a pixel on each side).
+    float AspectOn(glm::vec2 targetSize) const;
     // The vertical field of view in degrees at an aspect, after
     // narrowestAspect.
     float VerticalFieldOfView(float aspect) const;

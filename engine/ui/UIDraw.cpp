@@ -114,7 +114,6 @@ struct TextKey {
     int wrapPixels = 0;
     int outlinePixels = 0;
     int align = 0;
-    bool operator==(const TextKey&) const = default;
 };
 
 struct TextTexture {

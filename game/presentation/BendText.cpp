@@ -1,6 +1,7 @@
 #include "game/presentation/BendText.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 // The arc's angle for the middle of the line: straight down the circle, so
 // the middle sits at the origin.
 constexpr float kMiddleAngle = 4.71238898038469f;

@@ -1,7 +1,5 @@
 #include "game/presentation/CanvasPositioningExtensions.h"
 
-#include <algorithm>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
@@ -10,11 +8,9 @@
 
 glm::vec3 CanvasPositioningExtensions::WorldToViewportPoint(const engine::Camera& camera,
                                                             const glm::vec3& worldPosition) {
-    const glm::vec2 screen = engine::Input::screenSize;
-    const float width = std::max(1.0f, camera.rect.z * screen.x);
-    const float height = std::max(1.0f, camera.rect.w * screen.y);
     const glm::vec4 eye = camera.worldToCameraMatrix() * glm::vec4(worldPosition, 1.0f);
-    const glm::vec4 clip = camera.ProjectionMatrix(width / height) * eye;
+    const glm::vec4 clip =
+        camera.ProjectionMatrix(camera.AspectOn(engine::Input::screenSize)) * eye;
     // A point behind the camera projects mirrored; its w is negative, and
     // dividing by it keeps the mirrored side, as a screen projection does.
     const float w = clip.w != 0.0f ? clip.w : 1e-6f;
