@@ -5,12 +5,14 @@
 #include <array>
 
 #include "fuzz/Fuzzing.h"
+#include "game/training/ContentFaults.h"
 #include "game/training/ContentLoader.h"
 
 namespace {
 
-constexpr std::array<const char*, 5> kFiles = {"upgrade.csv", "tournament.csv", "keg_tossing.csv",
-                                               "keg_weights.csv", "base_stat.json"};
+constexpr std::array kFiles = {ContentFile::Upgrade, ContentFile::Tournament,
+                               ContentFile::KegTossing, ContentFile::KegWeights,
+                               ContentFile::BaseStat};
 constexpr std::string_view kSeparator = "\n%%%%\n";
 
 }  // namespace
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::string_view rest = AsText(data, size);
     for (std::size_t i = 0; i < kFiles.size() && !rest.empty(); ++i) {
         const std::size_t end = rest.find(kSeparator);
-        ScratchDir::Write(dir / "balance" / kFiles[i], rest.substr(0, end));
+        ScratchDir::Write(dir / PathOf(kFiles[i]), rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view()
                                              : rest.substr(end + kSeparator.size());
     }

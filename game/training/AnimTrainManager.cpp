@@ -44,9 +44,7 @@ void AnimTrainManager::OnChangeAnimTraining(const std::any& obj) {
     const int weight = data->PartRow(part).Weight;
     // The payload is the stored exercise: one the part does not have is
     // clamped, so the character still trains and earns.
-    const std::vector<AnimTrain>& list = part == TypePart::Arm   ? listExArm
-                                         : part == TypePart::Leg ? listExLeg
-                                                                 : listExBody;
+    const std::vector<AnimTrain>& list = OfPart(part, listExArm, listExLeg, listExBody);
     if (list.empty()) return;
     idExCurrent = static_cast<int>(
         ClampStoredIndex(PlayerPrefSave::KeyOfCurrentEx(), idExCurrent, list.size(),

@@ -84,11 +84,8 @@ Table<Row> ReadTable(const fs::path& dir, ContentFile file, const Columns<Row>& 
                      ContentFaults& faults) {
     Table<Row> table;
     table.columns = &columns;
-    const std::optional<std::string> text = ReadContentFile(dir / PathOf(file));
-    if (!text) {
-        faults.Add(file, 1, "file", "cannot be read");
-        return table;
-    }
+    const std::optional<std::string> text = ReadContentFile(dir, file, faults);
+    if (!text) return table;
     CsvDocument doc = ReadCsv(*text);
     for (const CsvDocument::Fault& fault : doc.faults)
         faults.Add(file, fault.line, "row", fault.what);

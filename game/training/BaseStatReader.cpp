@@ -208,10 +208,7 @@ private:
 }  // namespace
 
 BaseStatFile ReadBaseStatFile(const std::filesystem::path& dir, ContentFaults& faults) {
-    const std::optional<std::string> text = ReadContentFile(dir / PathOf(ContentFile::BaseStat));
-    if (!text) {
-        faults.Add(ContentFile::BaseStat, 1, "file", "cannot be read");
-        return {};
-    }
+    const std::optional<std::string> text = ReadContentFile(dir, ContentFile::BaseStat, faults);
+    if (!text) return {};
     return BaseStatReader(*text, faults).Read();
 }

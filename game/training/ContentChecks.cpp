@@ -19,14 +19,17 @@ std::string IndexFault(int index, std::string_view list, std::size_t size) {
            std::to_string(size) + " entries)";
 }
 
+// The three part caps of a ladder step.
+constexpr std::array kCaps{&DataTournament::ArmsCap, &DataTournament::LegsCap,
+                           &DataTournament::BodysCap};
+
 // The largest cap of the ladder: stat levels, and so part levels, run from 0
 // to that cap - 1. Without a readable ladder every upgrade row counts.
 std::size_t ReachableLevels(const ContentTables& c) {
     if (!c.tournament.read) return c.upgrade.rows.size();
     int largest = 0;
     for (std::size_t r = 0; r < c.tournament.rows.size(); ++r)
-        for (auto cap :
-             {&DataTournament::ArmsCap, &DataTournament::LegsCap, &DataTournament::BodysCap})
+        for (const auto cap : kCaps)
             if (c.tournament.Good(r, cap)) largest = std::max(largest, c.tournament.rows[r].*cap);
     return static_cast<std::size_t>(largest);
 }
@@ -129,8 +132,6 @@ void CheckTournament(const ContentTables& c, const std::map<int, std::size_t>& e
     if (t.rows.empty())
         faults.Add(ContentFile::Tournament, 1, "Tournament", "the table has no rows");
 
-    const std::array caps{&DataTournament::ArmsCap, &DataTournament::LegsCap,
-                          &DataTournament::BodysCap};
     std::optional<std::pair<std::size_t, int DataTournament::*>> largest;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const DataTournament& row = t.rows[r];
@@ -138,7 +139,7 @@ void CheckTournament(const ContentTables& c, const std::map<int, std::size_t>& e
             faults.Add(ContentFile::Tournament, t.lines[r], t.Name(member), what);
         };
 
-        for (const auto cap : caps) {
+        for (const auto cap : kCaps) {
             if (!t.Good(r, cap)) continue;
             if (row.*cap < 1) fault(cap, "must be at least 1, found " + std::to_string(row.*cap));
             // A part whose levels stand above a lowered cap can never earn the

@@ -52,11 +52,16 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> ReadContentFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadContentFile(const std::filesystem::path& dir, ContentFile file,
+                                           ContentFaults& faults) {
+    const std::filesystem::path path = dir / PathOf(file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        faults.Add(file, 1, "file", "cannot be read");
+        return std::nullopt;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -57,5 +57,7 @@ std::string Join(const Range& parts, char separator) {
     return out;
 }
 
-// A file's whole text, or nothing when it is not a readable regular file.
-std::optional<std::string> ReadContentFile(const std::filesystem::path& path);
+// The whole text of a content file of dir, or nothing (with the fault of
+// that file) when it is not a readable regular file.
+std::optional<std::string> ReadContentFile(const std::filesystem::path& dir, ContentFile file,
+                                           ContentFaults& faults);

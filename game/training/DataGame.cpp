@@ -7,17 +7,11 @@
 double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat) {
     switch (stat) {
         case TypeStats::Stamina:
-            return part == TypePart::Arm   ? row.PriceStaminaArm
-                   : part == TypePart::Leg ? row.PriceStaminaLeg
-                                           : row.PriceStaminaBody;
+            return OfPart(part, row.PriceStaminaArm, row.PriceStaminaLeg, row.PriceStaminaBody);
         case TypeStats::Speed:
-            return part == TypePart::Arm   ? row.PriceSpeedArm
-                   : part == TypePart::Leg ? row.PriceSpeedLeg
-                                           : row.PriceSpeedBody;
+            return OfPart(part, row.PriceSpeedArm, row.PriceSpeedLeg, row.PriceSpeedBody);
         case TypeStats::Weight:
-            return part == TypePart::Arm   ? row.PriceWeightArm
-                   : part == TypePart::Leg ? row.PriceWeightLeg
-                                           : row.PriceWeightBody;
+            return OfPart(part, row.PriceWeightArm, row.PriceWeightLeg, row.PriceWeightBody);
     }
     return 0.0;
 }

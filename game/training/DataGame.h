@@ -37,6 +37,21 @@ struct DataUpgrade {
     double PriceStaminaBody = 0;
 };
 
+// The one of three per-part values (fields, columns, lists) that belongs to
+// a part.
+template <class T>
+T& OfPart(TypePart part, T& arm, T& leg, T& body) {
+    switch (part) {
+        case TypePart::Arm:
+            return arm;
+        case TypePart::Leg:
+            return leg;
+        case TypePart::Body:
+            return body;
+    }
+    return arm;
+}
+
 // The price column of raising a stat of a part from the row's level to the
 // next.
 double PriceOf(const DataUpgrade& row, TypePart part, TypeStats stat);

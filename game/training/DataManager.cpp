@@ -152,24 +152,6 @@ void DataManager::RecoverStamina() {
     });
 }
 
-namespace {
-
-// The field of a part among the three that the manager keeps per part.
-template <class T>
-T& OfPart(TypePart part, T& arm, T& leg, T& body) {
-    switch (part) {
-        case TypePart::Arm:
-            return arm;
-        case TypePart::Leg:
-            return leg;
-        case TypePart::Body:
-            return body;
-    }
-    return arm;
-}
-
-}  // namespace
-
 int DataManager::StatLevel(TypePart part, TypeStats stat) const {
     const int stored = PlayerPrefSave::GetLevelPart(part, stat);
     return static_cast<int>(ClampStoredIndex(PlayerPrefSave::KeyOfLevelPart(part, stat), stored,
