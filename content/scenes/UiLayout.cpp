@@ -214,12 +214,17 @@ Parsed Parse(const std::filesystem::path& contentDir, const char* file) {
     return parsed;
 }
 
-// The nodes whose path is `path` or ends with "/" + `path`.
+// Whether a node's `path` answers to `name`: the whole path or its trailing
+// part after a '/'. The content check and the wiring both go by this.
+bool Answers(const std::string& path, const std::string& name) {
+    return path == name || (path.size() > name.size() && path.ends_with("/" + name));
+}
+
+// The nodes that answer to `path`.
 std::vector<const Node*> Matches(const std::vector<Node>& nodes, const std::string& path) {
     std::vector<const Node*> found;
     for (const Node& n : nodes)
-        if (n.path == path || (n.path.size() > path.size() && n.path.ends_with("/" + path)))
-            found.push_back(&n);
+        if (Answers(n.path, path)) found.push_back(&n);
     return found;
 }
 
@@ -383,7 +388,7 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
 engine::GameObject* Layout::Find(const std::string& name) const {
     engine::GameObject* found = nullptr;
     for (const auto& [path, object] : named_)
-        if (path == name || (path.size() > name.size() && path.ends_with("/" + name))) {
+        if (Answers(path, name)) {
             if (found) return nullptr;
             found = object;
         }
