@@ -41,6 +41,6 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
         if (starNew[s]) starNew[s]->SetActive(newRow.Star > static_cast<float>(i));
         if (starOld[s]) starOld[s]->SetActive(oldRow.Star - 1.0f > static_cast<float>(i));
     }
-    // 3, 7-8.
+    // The reward of the new level, shown as the popup opens.
     Open(MuscleUpReward(data->baseStat.basePrice, p, level), 11);
 }
