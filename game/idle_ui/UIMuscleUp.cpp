@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
-#include "game/core/EventDispatcher.h"
 #include "game/core/NumberFormat.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
