@@ -59,13 +59,18 @@ engine::Text* Label(engine::GameObject* on, const std::string& text, int size, g
     return t;
 }
 
+engine::Button* MakeButton(engine::GameObject* o, engine::Image* face) {
+    if (face) face->minimumHitSize = {kThumb, kThumb};
+    auto* button = o->AddComponent<engine::Button>();
+    o->AddComponent<AnimButton>();
+    return button;
+}
+
 engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        const std::string& text, int textSize) {
     engine::GameObject* o = Rect(name, parent, anchor, position, size);
-    Sliced(o, sprite)->minimumHitSize = {kThumb, kThumb};
-    auto* button = o->AddComponent<engine::Button>();
-    o->AddComponent<AnimButton>();
+    auto* button = MakeButton(o, Sliced(o, sprite));
     if (!text.empty()) {
         engine::GameObject* label = Fill("txt", o->transform(), 8.0f);
         engine::RectOf(label)->anchoredPosition.y = 6.0f;  // sits on the glossy face
@@ -84,10 +89,7 @@ AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from) {
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                            glm::vec2 position, float size, const std::string& icon) {
     engine::GameObject* o = Rect(name, parent, anchor, position, {size, size});
-    Image(o, icon)->minimumHitSize = {kThumb, kThumb};
-    auto* button = o->AddComponent<engine::Button>();
-    o->AddComponent<AnimButton>();
-    return button;
+    return MakeButton(o, Image(o, icon));
 }
 
 }  // namespace ui

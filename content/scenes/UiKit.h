@@ -45,6 +45,10 @@ engine::Text* Label(engine::GameObject* on, const std::string& text, int size,
                     glm::vec4 color = kWhite,
                     engine::Text::HAlign align = engine::Text::HAlign::Center);
 
+// Makes `o` a button with what every button has: a press area of at least
+// a thumb around its `face` (its image, none for a bare object) and the pop
+// when pressed.
+engine::Button* MakeButton(engine::GameObject* o, engine::Image* face);
 // A glossy button with a label; returns the Button.
 engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,

@@ -214,12 +214,17 @@ Parsed Parse(const std::filesystem::path& contentDir, const char* file) {
     return parsed;
 }
 
-// The nodes whose path is `path` or ends with "/" + `path`.
+// Whether a node's `path` answers to `name`: the whole path or its trailing
+// part after a '/'. The content check and the wiring both go by this.
+bool Answers(const std::string& path, const std::string& name) {
+    return path == name || (path.size() > name.size() && path.ends_with("/" + name));
+}
+
+// The nodes that answer to `path`.
 std::vector<const Node*> Matches(const std::vector<Node>& nodes, const std::string& path) {
     std::vector<const Node*> found;
     for (const Node& n : nodes)
-        if (n.path == path || (n.path.size() > path.size() && n.path.ends_with("/" + path)))
-            found.push_back(&n);
+        if (Answers(n.path, path)) found.push_back(&n);
     return found;
 }
 
@@ -311,13 +316,12 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         engine::RectOf(o)->pivot = Vec2(j.value("pivot", Json()), anchor);
     }
     named.emplace_back(path, o);
-    const bool button = j.value("button", false);
+    engine::Image* img = nullptr;
     if (j.contains("image")) {
         const Json& v = j["image"];
         const std::string sprite = v.value("sprite", std::string());
         const glm::vec4 colour = Vec4(v.value("colour", Json()), kWhite);
-        engine::Image* img =
-            v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
+        img = v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
         if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
         // Off for what only decorates, so it never takes a press meant for a neighbour.
         img->raycastTarget = v.value("raycastTarget", true);
@@ -325,7 +329,6 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
             img->type = engine::Image::Type::Filled;
             img->SetFillAmount(v.value("fillAmount", 1.0f));
         }
-        if (button) img->minimumHitSize = {kThumb, kThumb};
     }
     if (j.contains("text")) {
         const Json& v = j["text"];
@@ -336,10 +339,7 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
               : align == "right" ? engine::Text::HAlign::Right
                                  : engine::Text::HAlign::Center);
     }
-    if (button) {
-        o->AddComponent<engine::Button>();
-        o->AddComponent<AnimButton>();
-    }
+    if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
     if (j.value("badge", false)) o->AddComponent<AnimNoti>();
     if (j.value("iconScale", false)) o->AddComponent<IconScale>();
@@ -383,7 +383,7 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
 engine::GameObject* Layout::Find(const std::string& name) const {
     engine::GameObject* found = nullptr;
     for (const auto& [path, object] : named_)
-        if (path == name || (path.size() > name.size() && path.ends_with("/" + name))) {
+        if (Answers(path, name)) {
             if (found) return nullptr;
             found = object;
         }

@@ -1,7 +1,6 @@
 #include "game/idle_ui/UIMain.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/idle_ui/UIController.h"
 #include "game/presentation/AnimHelpers.h"

@@ -7,7 +7,6 @@
 #include "engine/ui/UITweens.h"
 #include "game/core/BaseUI.h"
 #include "game/core/CurrencyManager.h"
-#include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/idle_ui/UIController.h"
 #include "game/presentation/AnimHelpers.h"

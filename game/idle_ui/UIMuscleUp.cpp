@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIDraw.h"
-#include "game/core/EventDispatcher.h"
 #include "game/core/NumberFormat.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
@@ -41,6 +40,6 @@ void UIMuscleUp::OnShowUIMuscleUp(const std::any&) {
         if (starNew[s]) starNew[s]->SetActive(newRow.Star > static_cast<float>(i));
         if (starOld[s]) starOld[s]->SetActive(oldRow.Star - 1.0f > static_cast<float>(i));
     }
-    // 3, 7-8.
+    // The reward of the new level, shown as the popup opens.
     Open(MuscleUpReward(data->baseStat.basePrice, p, level), 11);
 }

@@ -1,7 +1,6 @@
 #include "game/idle_ui/UIUnlockDumbell.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/EventDispatcher.h"
 #include "game/training/DataManager.h"
 #include "game/training/Rewards.h"
 

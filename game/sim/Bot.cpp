@@ -226,7 +226,6 @@ bool Bot::PlayMatch() {
 
 std::optional<Bot::Choice> Bot::ChooseUpgrade() const {
     const DataManager& data = *DataManager::instance;
-    const auto& rows = data.dataGame.Upgrade;
     const double money = PlayerPrefSave::GetMoney();
     std::optional<Choice> best;
     double bestScore = -std::numeric_limits<double>::infinity();
@@ -237,15 +236,14 @@ std::optional<Bot::Choice> Bot::ChooseUpgrade() const {
         for (TypeStats stat : kAllStats) {
             const int level = data.StatLevel(part, stat);
             if (level >= data.Cap(part) - 1) continue;
-            const double price = PriceOf(rows[static_cast<std::size_t>(level)], part, stat);
+            const double price = PriceOf(data.StatRow(part, stat), part, stat);
             if (price > money) continue;
             double score = -price;  // cheapest
             if (profile_.buyRule == BotProfile::BuyRule::IncomePerPrice) {
-                // The next part level's income gain, shared by the purchases
-                // still needed to reach it.
-                const std::size_t here = static_cast<std::size_t>(partLevel);
-                const std::size_t next = std::min(here + 1, rows.size() - 1);
-                const double gain = IncomeShare(rows[next]) - IncomeShare(rows[here]);
+                // The next part level's income gain (none past the last
+                // row), shared by the purchases still needed to reach it.
+                const double gain = IncomeShare(data.dataGame.UpgradeRow(partLevel + 1)) -
+                                    IncomeShare(data.dataGame.UpgradeRow(partLevel));
                 const int buysLeft = 3 * (partLevel + 1) - sum;
                 score = gain / std::max(buysLeft, 1) / std::max(price, 1e-9);
             }

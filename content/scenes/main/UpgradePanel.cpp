@@ -16,6 +16,7 @@ namespace {
 
 const char* const kStats[] = {"btnStamina", "btnSpeed", "btnWeight"};
 const char* const kParts[] = {"btnArm", "btnLeg", "btnBody"};
+const char* const kStars[] = {"star0/fill", "star1/fill", "star2/fill"};  // of each part
 
 std::string Under(const char* parent, const char* name) {
     return std::string(parent) + "/" + name;
@@ -46,8 +47,7 @@ ui::ScreenFile File() {
         needs.push_back({Under(stat, "objMax")});
     }
     for (const char* part : kParts)
-        for (const char* star : {"star0/fill", "star1/fill", "star2/fill"})
-            needs.push_back({Under(part, star), Kind::Image});
+        for (const char* star : kStars) needs.push_back({Under(part, star), Kind::Image});
     for (const char* name : {"parentButtonUpgrade", "parentButtonTypePart", "Arrow",
                              "iconNotiFight", "parentProgressStamina"})
         needs.push_back({name});
@@ -107,8 +107,8 @@ UIMainIdle* BuildUpgradePanel(engine::Transform* canvas, BaseUI* tournamentInfo)
     for (int i = 0; i < 3; ++i) {
         *parts[i] = layout.Get<engine::Button>(kParts[i]);
         for (int s = 0; s < 3; ++s)
-            (*stars[i])[static_cast<std::size_t>(s)] = layout.Get<engine::Image>(
-                Under(kParts[i], ("star" + std::to_string(s) + "/fill").c_str()));
+            (*stars[i])[static_cast<std::size_t>(s)] =
+                layout.Get<engine::Image>(Under(kParts[i], kStars[s]));
     }
     panel->Arrow = engine::RectOf(layout.Find("Arrow"));
     panel->btnHideSelectType = layout.Get<engine::Button>("btnHideSelectType");
