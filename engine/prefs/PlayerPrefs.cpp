@@ -418,11 +418,12 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     std::string reason;
     store.lockFd = store_files::LockFolder(dataDir, reason);
     if (store.lockFd < 0) return Fail(dataDir, reason);
-    const auto fail = [&](const std::string& why) {
+    // Released first, so that Close writes nothing: it only unlocks the
+    // folder and forgets the rest. The reason is taken by value, as it may be
+    // the store's own problem text, which Close clears.
+    const auto fail = [&](std::string why) {
         Release(store);
-        store.entries.clear();
-        store_files::UnlockFolder(store.lockFd);
-        store.lockFd = -1;
+        Close();
         return Fail(dataDir, why);
     };
 

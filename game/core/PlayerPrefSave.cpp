@@ -202,6 +202,22 @@ void PlayerPrefSave::SetCurrentExWithPart(int value) {
     PlayerPrefs::SetInt(CurrentExKey(), value);
 }
 
+engine::RenderQuality PlayerPrefSave::GetQuality(const engine::RenderQuality& defaults) {
+    engine::RenderQuality q;
+    q.msaaSamples = PlayerPrefs::GetInt(kQualityMsaa, defaults.msaaSamples);
+    q.shadows = static_cast<engine::ShadowQuality>(
+        PlayerPrefs::GetInt(kQualityShadows, static_cast<int>(defaults.shadows)));
+    q.resolutionScale = PlayerPrefs::GetFloat(kQualityResolution, defaults.resolutionScale);
+    q.frameCap = PlayerPrefs::GetInt(kQualityFrameCap, defaults.frameCap);
+    return q;
+}
+void PlayerPrefSave::SetQuality(const engine::RenderQuality& quality) {
+    PlayerPrefs::SetInt(kQualityMsaa, quality.msaaSamples);
+    PlayerPrefs::SetInt(kQualityShadows, static_cast<int>(quality.shadows));
+    PlayerPrefs::SetFloat(kQualityResolution, quality.resolutionScale);
+    PlayerPrefs::SetInt(kQualityFrameCap, quality.frameCap);
+}
+
 std::string_view PlayerPrefSave::KeyOfLevelPart(TypePart type, TypeStats typeStats) {
     return LevelPartKey(type, typeStats);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderQuality.h"
 #include "game/core/Types.h"
 
 // Every saved entry of the game, its key, type and default. Nothing else in
@@ -75,6 +76,15 @@ public:
     // The exercise index of the part stored as current at the time of the call.
     static int GetCurrentExWithPart();
     static void SetCurrentExWithPart(int value);
+
+    // The render quality the player chose; each value never chosen reads as
+    // the one in defaults. Stored as given: the caller sanitizes.
+    static engine::RenderQuality GetQuality(const engine::RenderQuality& defaults);
+    static void SetQuality(const engine::RenderQuality& quality);
+    static constexpr std::string_view kQualityMsaa = "QualityMsaa";
+    static constexpr std::string_view kQualityShadows = "QualityShadows";
+    static constexpr std::string_view kQualityResolution = "QualityResolutionScale";
+    static constexpr std::string_view kQualityFrameCap = "QualityFrameCap";
 
     // The keys of composed entries, for the lines that report their values.
     static std::string_view KeyOfLevelPart(TypePart type, TypeStats typeStats);

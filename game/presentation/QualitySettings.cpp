@@ -1,22 +1,13 @@
 #include "game/presentation/QualitySettings.h"
 
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 
-using engine::PlayerPrefs;
 using engine::RenderQuality;
 using engine::ShadowQuality;
 
 RenderQuality QualitySettings::Load() {
-    const RenderQuality defaults =
-        engine::DefaultQualityFor(engine::Renderer::Current().DeviceName());
-    RenderQuality q;
-    q.msaaSamples = PlayerPrefs::GetInt(kMsaaKey, defaults.msaaSamples);
-    q.shadows = static_cast<ShadowQuality>(
-        PlayerPrefs::GetInt(kShadowsKey, static_cast<int>(defaults.shadows)));
-    q.resolutionScale = PlayerPrefs::GetFloat(kResolutionKey, defaults.resolutionScale);
-    q.frameCap = PlayerPrefs::GetInt(kFrameCapKey, defaults.frameCap);
-    return engine::Sanitized(q);
+    return engine::Sanitized(PlayerPrefSave::GetQuality(
+        engine::DefaultQualityFor(engine::Renderer::Current().DeviceName())));
 }
 
 void QualitySettings::Apply() {
@@ -25,10 +16,7 @@ void QualitySettings::Apply() {
 
 void QualitySettings::Save(const RenderQuality& quality) {
     const RenderQuality q = engine::Sanitized(quality);
-    PlayerPrefs::SetInt(kMsaaKey, q.msaaSamples);
-    PlayerPrefs::SetInt(kShadowsKey, static_cast<int>(q.shadows));
-    PlayerPrefs::SetFloat(kResolutionKey, q.resolutionScale);
-    PlayerPrefs::SetInt(kFrameCapKey, q.frameCap);
+    PlayerPrefSave::SetQuality(q);
     engine::Renderer::Current().SetQuality(q);
 }
 

@@ -3,16 +3,17 @@
 #include <string_view>
 
 #include "engine/render/RenderQuality.h"
+#include "game/core/PlayerPrefSave.h"
 
 // The player's render quality, stored with the other settings. A device
 // that never chose starts on the defaults for its GPU, found from the
 // renderer's name at start.
 class QualitySettings {
 public:
-    static constexpr std::string_view kMsaaKey = "QualityMsaa";
-    static constexpr std::string_view kShadowsKey = "QualityShadows";
-    static constexpr std::string_view kResolutionKey = "QualityResolutionScale";
-    static constexpr std::string_view kFrameCapKey = "QualityFrameCap";
+    static constexpr std::string_view kMsaaKey = PlayerPrefSave::kQualityMsaa;
+    static constexpr std::string_view kShadowsKey = PlayerPrefSave::kQualityShadows;
+    static constexpr std::string_view kResolutionKey = PlayerPrefSave::kQualityResolution;
+    static constexpr std::string_view kFrameCapKey = PlayerPrefSave::kQualityFrameCap;
 
     // The stored choice, each missing value from the GPU's defaults.
     static engine::RenderQuality Load();
