@@ -39,10 +39,14 @@ bool InterfaceUp() {
     return up;
 }
 #endif
+
+bool Reachable() {
+    return forced ? *forced : InterfaceUp();
+}
 }  // namespace
 
 NetworkReachability Reachability::Current() {
-    const bool reachable = forced ? *forced : InterfaceUp();
+    const bool reachable = Reachable();
     Answer(reachable);
     return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
                      : NetworkReachability::NotReachable;
@@ -50,7 +54,7 @@ NetworkReachability Reachability::Current() {
 
 void Reachability::Force(std::optional<bool> reachable) {
     forced = reachable;
-    Answer(forced ? *forced : InterfaceUp());
+    Answer(Reachable());
 }
 
 void Reachability::SetChangeObserver(std::function<void(bool reachable)> observer_) {

@@ -14,10 +14,8 @@ void AdmobBanner::Awake() {
 void AdmobBanner::LoadAd() {
     if (!_bannerView) CreateBannerView();
     if (!_bannerView) return;  // no ad network in this build
-    engine::AdRequest request;
-    request.keywords.push_back(AdmobManager::kKeyword);
     Log::Debug("Loading banner ad.");
-    _bannerView->LoadAd(request);
+    _bannerView->LoadAd(AdmobManager::KeywordRequest());
 }
 
 void AdmobBanner::CreateBannerView() {

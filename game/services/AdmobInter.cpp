@@ -27,12 +27,10 @@ void AdmobInter::LoadInterstitialAd() {
     Log::Debug("Loading the interstitial ad.");
     engine::AdNetwork* network = engine::Services::Ads();
     if (!network) return;
-    engine::AdRequest request;
-    request.keywords.push_back(AdmobManager::kKeyword);
     engine::Ref<AdmobInter> self(this);
     // Keep it when it arrives.
     network->Load(
-        engine::AdFormat::Interstitial, Ad_Unit, request,
+        engine::AdFormat::Interstitial, Ad_Unit, AdmobManager::KeywordRequest(),
         [self](std::shared_ptr<engine::FullScreenAd> ad, std::optional<engine::AdError> error) {
             if (!self) return;
             if (error || !ad) {

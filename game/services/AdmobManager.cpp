@@ -51,6 +51,12 @@ void AdmobManager::DelayShowAppOpen() {
     if (openApp) openApp->ShowAdIfAvailable();
 }
 
+engine::AdRequest AdmobManager::KeywordRequest() {
+    engine::AdRequest request;
+    request.keywords.push_back("fitness");
+    return request;
+}
+
 void AdmobManager::MuteForAd() {
     if (AudioManager::instance) AudioManager::instance->PauseAllSound();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/AdNetwork.h"
 
 class AdmobOpenApp;
 class AdmobBanner;
@@ -39,8 +40,8 @@ public:
     static void UnmuteAfterAd();
     static void SetBackFromAd(bool value);
 
-    // The targeting keyword of interstitial and banner requests.
-    static constexpr const char* kKeyword = "fitness";
+    // The request of interstitials and banners: both target the one keyword.
+    static engine::AdRequest KeywordRequest();
 
 protected:
     void Start() override;

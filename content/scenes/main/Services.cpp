@@ -125,6 +125,13 @@ void BuildAdFacade() {
         GameObject::Create("AdmobReward", root->transform())->AddComponent<AdmobReward>();
 }
 
+// The yellow "Ad" mark in the top-left corner of every ad view.
+void AdTag(Transform* parent, glm::vec2 position, glm::vec2 size, int textSize) {
+    GameObject* tag = ui::Rect("adTag", parent, {0, 1}, position, size);
+    ui::Image(tag, "", {1.0f, 0.84f, 0.25f, 1.0f});
+    ui::Label(ui::Fill("txt", tag->transform()), "Ad", textSize, ui::kInk)->outlineWidth = 0;
+}
+
 void BuildBanner(AdScreen* screen, Transform* canvas) {
     GameObject* banner = ui::Rect("AdBanner", canvas, {0.5f, 0}, {0, 0}, {1080, kBannerHeight});
     engine::RectTransform* rect = engine::RectOf(banner);
@@ -144,9 +151,7 @@ void BuildBanner(AdScreen* screen, Transform* canvas) {
     GameObject* play = ui::Rect("play", banner->transform(), {1, 0.5f}, {-30, 0}, {200, 100});
     ui::Sliced(play, "button_green");
     ui::Label(ui::Fill("txt", play->transform(), 6.0f), "PLAY", 44);
-    GameObject* tag = ui::Rect("adTag", banner->transform(), {0, 1}, {6, -6}, {64, 36});
-    ui::Image(tag, "", {1.0f, 0.84f, 0.25f, 1.0f});
-    ui::Label(ui::Fill("txt", tag->transform()), "Ad", 26, ui::kInk)->outlineWidth = 0;
+    AdTag(banner->transform(), {6, -6}, {64, 36}, 26);
     banner->SetActive(false);
     screen->banner = banner;
 }
@@ -177,9 +182,7 @@ void BuildFullScreenAd(AdScreen* screen, Transform* canvas) {
     ui::Sliced(cta, "button_orange");
     ui::Label(ui::Fill("txt", cta->transform(), 8.0f), "PLAY NOW", 70);
 
-    GameObject* tag = ui::Rect("adTag", page->transform(), {0, 1}, {40, -60}, {110, 60});
-    ui::Image(tag, "", {1.0f, 0.84f, 0.25f, 1.0f});
-    ui::Label(ui::Fill("txt", tag->transform()), "Ad", 40, ui::kInk)->outlineWidth = 0;
+    AdTag(page->transform(), {40, -60}, {110, 60}, 40);
 
     GameObject* countdown =
         ui::Rect("AdCountdown", page->transform(), {1, 1}, {-40, -40}, {110, 110});
