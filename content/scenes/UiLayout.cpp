@@ -9,6 +9,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/AnimHelpers.h"
+#include "game/training/ContentFaults.h"
 
 namespace ui {
 namespace {
@@ -31,11 +32,6 @@ struct Parsed {
 bool SpriteFileExists(const std::string& sprite) {
     std::error_code ec;
     return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
-}
-
-int LineAt(const std::string& text, std::size_t at) {
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 const char* const kKeys[] = {"name",      "anchor",      "pivot",        "position", "size",

@@ -7,16 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "game/training/ContentFaults.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The 1-based line of the first `"key"` in the text, else 1: JSON readers
-// keep no lines, and a designer wants one.
+// The line of the first `"key"` in the text, else 1.
 int LineOf(const std::string& text, const std::string& key) {
     const std::size_t at = text.find('"' + key + '"');
-    if (at == std::string::npos) return 1;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    return at == std::string::npos ? 1 : LineAt(text, at);
 }
 
 class Reader {

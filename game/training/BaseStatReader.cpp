@@ -44,12 +44,6 @@ public:
     std::string message;
 };
 
-int LineAt(std::string_view text, std::size_t position) {
-    position = std::min(position, text.size());
-    return 1 + static_cast<int>(std::count(
-                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
-}
-
 // The line of the first appearance of the keys of path, each searched after
 // the previous one; line 1 when the first key is absent.
 int LineOfKey(std::string_view text, std::initializer_list<std::string_view> path) {

@@ -66,3 +66,9 @@ std::optional<std::string> ReadContentFile(const std::filesystem::path& dir, Con
     text << in.rdbuf();
     return text.str();
 }
+
+int LineAt(std::string_view text, std::size_t position) {
+    position = std::min(position, text.size());
+    return 1 + static_cast<int>(std::count(
+                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+}

@@ -16,6 +16,10 @@ enum class ContentFile { Upgrade, Tournament, KegTossing, KegWeights, BaseStat }
 // "balance/upgrade.csv" and so on: where each file lives in a content folder.
 std::string_view PathOf(ContentFile file);
 
+// The 1-based line of byte `position` of a text file (clamped to its end):
+// JSON readers keep no lines, and a designer wants one.
+int LineAt(std::string_view text, std::size_t position);
+
 class ContentFaults {
 public:
     void Add(ContentFile file, int line, std::string_view column, const std::string& what);
