@@ -49,7 +49,7 @@ private:
     void Execute(const ScriptCommand& c) {
         switch (c.kind) {
             case ScriptCommand::Kind::Tap:
-                Press(glm::vec2(c.x / 1080.0f, c.y / 1920.0f) * Input::screenSize, 0.0);
+                Press(ScriptToScreen({c.x, c.y}), 0.0);
                 break;
             case ScriptCommand::Kind::Click:
             case ScriptCommand::Kind::Hold: {

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/InputScript.h"
 #include "engine/platform/Reachability.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -90,7 +91,7 @@ void WritePress(const Press& p, double releaseTime, std::int64_t releaseFrame) {
 
 void OnPointer(const Input::PointerEvent& e) {
     if (e.kind == Input::PointerEvent::Kind::Down) {
-        const glm::vec2 reference = e.position / Input::screenSize * glm::vec2(1080.0f, 1920.0f);
+        const glm::vec2 reference = ScreenToScript(e.position);
         recorder->press =
             Press{Time::unscaledTime, Time::frameCount, ButtonAt(e.position), reference};
     } else if (e.kind == Input::PointerEvent::Kind::Up && recorder->press) {

@@ -8,11 +8,13 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/input/Input.h"
+
 namespace engine {
 namespace {
 
-constexpr double kReferenceWidth = 1080;
-constexpr double kReferenceHeight = 1920;
+constexpr double kReferenceWidth = kScriptSpace.x;
+constexpr double kReferenceHeight = kScriptSpace.y;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -109,6 +111,13 @@ std::optional<std::string> ParseLine(const std::vector<std::string_view>& words,
 }
 
 }  // namespace
+
+glm::vec2 ScriptToScreen(glm::vec2 point) {
+    return point / kScriptSpace * Input::screenSize;
+}
+glm::vec2 ScreenToScript(glm::vec2 point) {
+    return point / Input::screenSize * kScriptSpace;
+}
 
 InputScriptParse ParseInputScript(std::string_view text, double runSeconds) {
     InputScriptParse result;

@@ -6,7 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "glm/vec2.hpp"
+
 namespace engine {
+
+// Script points are in the 1080x1920 reference space whatever the screen,
+// so a script, a recording or a bot plays the same on any window.
+inline constexpr glm::vec2 kScriptSpace{1080.0f, 1920.0f};
+// Between that space and the screen's pixels (Input::screenSize).
+glm::vec2 ScriptToScreen(glm::vec2 point);
+glm::vec2 ScreenToScript(glm::vec2 point);
 
 // One timed input of a headless run. Times are game seconds; tap points are in
 // the 1080x1920 reference space.

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/InputScript.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -31,10 +32,6 @@ constexpr double kBusyThinkSeconds = 0.2;
 
 const char* const kPartButtons[] = {"btnArm", "btnLeg", "btnBody"};
 const char* const kStatButtons[] = {"btnStamina", "btnSpeed", "btnWeight"};
-
-glm::vec2 ToScreen(glm::vec2 reference) {
-    return reference / glm::vec2(1080.0f, 1920.0f) * engine::Input::screenSize;
-}
 
 }  // namespace
 
@@ -280,10 +277,9 @@ bool Bot::Tap() {
                                           data.StaminaRow(data.CurrentPart).StaminaCost)
         return false;
     // Taps on an open popup would only press it: the gym must be in view.
-    if (engine::EventSystem::Raycast(
-            {ToScreen(kGymPoint).x, engine::Input::screenSize.y - ToScreen(kGymPoint).y}))
-        return false;
-    Press(ToScreen(kGymPoint));
+    const glm::vec2 gym = engine::ScriptToScreen(kGymPoint);
+    if (engine::EventSystem::Raycast({gym.x, engine::Input::screenSize.y - gym.y})) return false;
+    Press(gym);
     return true;
 }
 
