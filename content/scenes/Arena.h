@@ -5,6 +5,7 @@
 // the kegs fly through. The match scene builds it first and then puts its
 // throwers on the returned spots.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -41,6 +42,10 @@ struct Arena {
     // it over) and its cheering loop (RandomAnimKhanGia).
     std::vector<engine::GameObject*> crowd;
 };
+
+// The first object named `name` at or below `t`, depth first, or nullptr:
+// the set's marker nodes and a character's sockets sit at any depth.
+engine::Transform* FindIn(engine::Transform* t, const std::string& name);
 
 // Fills `scene` with the arena and returns what the match needs of it. The
 // crowd has at least eight spectators; a missing character model leaves the
