@@ -10,13 +10,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/tournament/RandomAnimKhanGia.h"
 
 namespace arena {
 
-// Physics layers of the arena. Thrown kegs must be on kKegLayer: a spectator
-// collapses only when something on that layer hits it.
+// Physics layers of the arena. Thrown kegs are on the layer that makes a
+// spectator collapse when it hits one; the spectator owns that number.
 inline constexpr int kGroundLayer = 0;
-inline constexpr int kKegLayer = 8;
+inline constexpr int kKegLayer = RandomAnimKhanGia::kThrownLayer;
 inline constexpr int kSpectatorLayer = 9;  // each spectator's own hull
 inline constexpr int kRagdollLayer = 10;   // the limbs of the spectators' rag dolls
 
