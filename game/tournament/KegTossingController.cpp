@@ -70,7 +70,7 @@ void KegTossingController::ChangeStatus(StatusKegTossing _status) {
     currentStatus = _status;
     EventDispatcherExtension::PostEvent(this, EventID::OnUpdateUIKegTossing,
                                         MessageUIMiniGameKegTossing{_status});
-    if (zoomCam) zoomCam->targetFov = _status == StatusKegTossing::Throw ? kFovThrow : kFovReady;
+    if (zoomCam) zoomCam->ZoomCamera(_status == StatusKegTossing::Throw ? kFovThrow : kFovReady);
 }
 
 // ---- an exchange -----------------------------------------------------------------
