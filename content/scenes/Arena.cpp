@@ -49,13 +49,6 @@ GameObject* LoadSet() {
     return engine::Instantiate(asset->Template());
 }
 
-engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
-    if (t->gameObject()->name() == name) return t;
-    for (engine::Transform* child : t->children())
-        if (engine::Transform* found = FindIn(child, name)) return found;
-    return nullptr;
-}
-
 // A named place of the set; a place the set lacks is reported and stands at
 // the origin, so the match still has something to hold.
 GameObject* Place(GameObject* set, const std::string& name) {
@@ -186,6 +179,13 @@ std::vector<GameObject*> Crowd(GameObject* set) {
 }
 
 }  // namespace
+
+engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
+    if (t->gameObject()->name() == name) return t;
+    for (engine::Transform* child : t->children())
+        if (engine::Transform* found = FindIn(child, name)) return found;
+    return nullptr;
+}
 
 Arena BuildArena(engine::Scene&) {
     // A spectator's hull and its limbs overlap: they must not push apart.

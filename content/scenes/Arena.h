@@ -5,17 +5,19 @@
 // the kegs fly through. The match scene builds it first and then puts its
 // throwers on the returned spots.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/tournament/RandomAnimKhanGia.h"
 
 namespace arena {
 
-// Physics layers of the arena. Thrown kegs must be on kKegLayer: a spectator
-// collapses only when something on that layer hits it.
+// Physics layers of the arena. Thrown kegs are on the layer that makes a
+// spectator collapse when it hits one; the spectator owns that number.
 inline constexpr int kGroundLayer = 0;
-inline constexpr int kKegLayer = 8;
+inline constexpr int kKegLayer = RandomAnimKhanGia::kThrownLayer;
 inline constexpr int kSpectatorLayer = 9;  // each spectator's own hull
 inline constexpr int kRagdollLayer = 10;   // the limbs of the spectators' rag dolls
 
@@ -41,6 +43,10 @@ struct Arena {
     // it over) and its cheering loop (RandomAnimKhanGia).
     std::vector<engine::GameObject*> crowd;
 };
+
+// The first object named `name` at or below `t`, depth first, or nullptr:
+// the set's marker nodes and a character's sockets sit at any depth.
+engine::Transform* FindIn(engine::Transform* t, const std::string& name);
 
 // Fills `scene` with the arena and returns what the match needs of it. The
 // crowd has at least eight spectators; a missing character model leaves the

@@ -30,13 +30,6 @@ const std::vector<SkillLevel> kSkillLevels = {
     {{25, 50, 25}}, {{20, 50, 30}}, {{16, 50, 34}}, {{12, 50, 38}}, {{8, 50, 42}},
 };
 
-engine::Transform* FindDeep(engine::Transform* root, const std::string& name) {
-    if (root->gameObject()->name() == name) return root;
-    for (engine::Transform* child : root->children())
-        if (engine::Transform* found = FindDeep(child, name)) return found;
-    return nullptr;
-}
-
 // A keg held at the thrower's keg socket: a body for physics once it lands,
 // and its weight label as its first child. The label sits on the end of the
 // keg's spin axis that faces the camera, so it stays in view as the keg
@@ -82,7 +75,7 @@ ThrowKeg* Thrower(const std::string& name, const arena::ThrowLane& lane, bool is
     if (isPlayer)
         character->AddComponent<ControlBlendShape>()->skinnedMesh = characters::BodyOf(character);
 
-    engine::Transform* socket = FindDeep(character->transform(), "KegSocket");
+    engine::Transform* socket = arena::FindIn(character->transform(), "KegSocket");
     if (!socket) socket = character->transform();
     auto* side = character->AddComponent<ThrowKeg>();
     side->isPlayer = isPlayer;

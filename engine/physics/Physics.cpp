@@ -24,6 +24,8 @@ constexpr float kTouching = 0.01f;       // contact points closer than this touc
 constexpr float kLongestRay = 10000.0f;  // an "endless" ray stops here
 constexpr float kMoved = 1e-5f;
 constexpr float kGravity = -9.81f;  // metres per second squared, along Y
+// Bullet reads a mass of 0 as static: a dynamic body is never lighter.
+constexpr float kLightestMass = 1e-4f;
 
 Binding* BindingOf(const btCollisionObject* object) {
     return object ? static_cast<Binding*>(object->getUserPointer()) : nullptr;
@@ -168,7 +170,7 @@ void ApplyKinematic(BodyState& state, bool kinematic, bool inWorld = true) {
     } else {
         body->setCollisionFlags(body->getCollisionFlags() &
                                 ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setMassProps(std::max(mass, 1e-4f), ToBt(state.inertia));
+        body->setMassProps(std::max(mass, kLightestMass), ToBt(state.inertia));
     }
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
@@ -213,7 +215,7 @@ void Build(Rigidbody* rb, BodyState& state) {
     state.centerOfMass = com;
     state.compound = Compound(colliders, scale, com, state.shapes);
     state.mass = rb->mass;
-    const float mass = std::max(rb->mass, 1e-4f);
+    const float mass = std::max(rb->mass, kLightestMass);
     btVector3 inertia(0, 0, 0);
     state.compound->calculateLocalInertia(mass, inertia);
     state.inertia = ToGlm(inertia);

@@ -48,8 +48,8 @@ struct BodyState {
     static BodyState& Of(Rigidbody* rigidbody);
 };
 
-// Makes sure the physics world of the current engine world exists and its
-// step is in the frame.
+// Makes sure the physics world of the current engine world exists; the
+// frame's physics phase steps it from then on.
 void EnsurePhysics();
 // Null when no physics world exists (after a reset, before the next use).
 btDiscreteDynamicsWorld* DynamicsWorld();

@@ -1,6 +1,7 @@
 #include "engine/render/VirtualCamera.h"
 
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Scene3D.h"
@@ -18,7 +19,7 @@ double Wander(double time, double frequency, double phase) {
     double sum = 0.0;
     for (int i = 0; i < 3; ++i)
         sum += kWeights[i] *
-               std::sin(6.283185307179586 * frequency * kRatios[i] * time + phase * (i + 1.7));
+               std::sin(glm::two_pi<double>() * frequency * kRatios[i] * time + phase * (i + 1.7));
     return sum;
 }
 

@@ -70,7 +70,7 @@ void KegTossingController::ChangeStatus(StatusKegTossing _status) {
     currentStatus = _status;
     EventDispatcherExtension::PostEvent(this, EventID::OnUpdateUIKegTossing,
                                         MessageUIMiniGameKegTossing{_status});
-    if (zoomCam) zoomCam->targetFov = _status == StatusKegTossing::Throw ? kFovThrow : kFovReady;
+    if (zoomCam) zoomCam->ZoomCamera(_status == StatusKegTossing::Throw ? kFovThrow : kFovReady);
 }
 
 // ---- an exchange -----------------------------------------------------------------
@@ -102,18 +102,18 @@ int KegTossingController::EnemyLevel(int levelDumbbelEnemy, const SkillLevel& sk
     return levelDumbbelEnemy;
 }
 
-void KegTossingController::RandomDumbbelEnemy() {
+int KegTossingController::RandomDumbbelEnemy() const {
     const int roll = engine::Random::Range(0, 100);
     static const SkillLevel kNoProfile{};
     const SkillLevel& skill =
         skillLevels.empty() ? kNoProfile : skillLevels[static_cast<std::size_t>(skillEnemy)];
-    levelNewDumbbelEnemy = EnemyLevel(levelDumbbelEnemy, skill, roll);
+    return EnemyLevel(levelDumbbelEnemy, skill, roll);
 }
 
 void KegTossingController::ThrowObject(ColorSection colorSection) {
     ChangeStatus(StatusKegTossing::Throw);
-    levelNewDumbbelPlayer = PlayerLevel(levelDumbbelPlayer, colorSection);
-    RandomDumbbelEnemy();
+    const int levelNewDumbbelPlayer = PlayerLevel(levelDumbbelPlayer, colorSection);
+    const int levelNewDumbbelEnemy = RandomDumbbelEnemy();
     const bool enemy = levelNewDumbbelEnemy >= startWeight;
     if (KegEnemy) KegEnemy->OnThrowKeg(enemy);
     isEnemyThrowComplete = enemy;

@@ -49,9 +49,7 @@ public:
     int indexEnemyInList = 0;
     int skillEnemy = 0;
     int levelDumbbelEnemy = 0;
-    int levelNewDumbbelEnemy = 0;
     int levelDumbbelPlayer = 0;
-    int levelNewDumbbelPlayer = 0;
     int startWeight = 0;
     bool isPlayerThrowComplete = false;
     bool isEnemyThrowComplete = false;
@@ -61,7 +59,8 @@ public:
     void ChangeStatus(StatusKegTossing _status);
     // The player's tap, offered by the toss screen only while Ready.
     void ThrowObject(ColorSection colorSection);
-    void RandomDumbbelEnemy();
+    // The enemy's strength for this exchange, rolled from its profile.
+    int RandomDumbbelEnemy() const;
     // Resolves the exchange; the player's thrower calls it after its keg landed.
     void EndThrow();
 

@@ -86,7 +86,7 @@ void ThrowKeg::Throw() {
     if (curve.keys().empty())
         flight.SetEase(engine::Ease::Linear);
     else
-        flight.SetEase(curve.AsEase());
+        flight.SetEase(curve);
     flight.OnUpdate([keg] {
         keg->localRotation =
             keg->localRotation *

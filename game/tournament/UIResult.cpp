@@ -56,7 +56,6 @@ void UIResult::OnShowUIResult(const std::any& obj) {
         EventDispatcherExtension::PostEvent(this, EventID::OnChangeAnimCharUi,
                                             StatusAnimPlayerOnUi::Happy);
         if (objWin) objWin->SetActive(true);
-        if (objLose) objLose->SetActive(false);
         if (txtRewardWin) txtRewardWin->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
         PlayerPrefSave::SetIdEnemyCurrent(step + 1);
     } else {
@@ -64,7 +63,6 @@ void UIResult::OnShowUIResult(const std::any& obj) {
         EventDispatcherExtension::PostEvent(this, EventID::OnChangeAnimCharUi,
                                             StatusAnimPlayerOnUi::Sad);
         if (txtRewardLose) txtRewardLose->text = CurrencyManager::Convert(reward).insert(0, 1, '+');
-        if (objWin) objWin->SetActive(false);
         if (objLose) objLose->SetActive(true);
     }
     // The page opens after a short pause.

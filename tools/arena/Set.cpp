@@ -1,5 +1,6 @@
 #include "tools/arena/Set.h"
 
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,7 @@ std::vector<glm::vec2> Pennant(float cx, float top, float width, float height) {
 std::vector<glm::vec2> Octagon(const glm::vec2& c, float rx, float ry) {
     std::vector<glm::vec2> out;
     for (int i = 0; i < 8; ++i) {
-        const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / 8.0f;
+        const float a = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / 8.0f;
         out.push_back({c.x - rx * std::cos(a), c.y + ry * std::sin(a)});
     }
     return out;

@@ -1,6 +1,7 @@
 #include "tools/arena/Solids.h"
 
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace arena {
 
@@ -51,7 +52,7 @@ void Solids::Cylinder(const glm::vec3& from, const glm::vec3& to, float radius,
     const glm::vec3 u = glm::normalize(glm::cross(axis, hint)) * radius;
     const glm::vec3 v = glm::cross(axis, u);
     const auto ring = [&](int i) {
-        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
         return u * std::cos(a) + v * std::sin(a);
     };
     for (int i = 0; i < sides; ++i) {

@@ -28,7 +28,7 @@ void RankRow(UIInfoBattle* info, Transform* panel) {
         ui::kGold;
     GameObject* next = ui::Rect("imgRankNext", panel, kTop, {210, -120}, {176, 176});
     info->imgRankNext = ui::Image(next, "rank_1");
-    next->GetComponent<engine::Image>()->color = {1, 1, 1, 0.75f};  // still to be earned
+    info->imgRankNext->color = {1, 1, 1, 0.75f};  // still to be earned
 }
 
 // Five slots; the lit markers of the battles won and the coming one sit in
