@@ -52,14 +52,14 @@ GameObject* LoadSet() {
 // A named place of the set; a place the set lacks is reported and stands at
 // the origin, so the match still has something to hold.
 GameObject* Place(GameObject* set, const std::string& name) {
-    if (engine::Transform* t = FindIn(set->transform(), name)) return t->gameObject();
+    if (engine::Transform* t = set->transform()->FindInHierarchy(name)) return t->gameObject();
     engine::Log::Error("arena: the set has no " + name);
     return GameObject::Create(name, set->transform());
 }
 
 void AddSolids(GameObject* set) {
     for (const char* name : kSolids) {
-        engine::Transform* part = FindIn(set->transform(), name);
+        engine::Transform* part = set->transform()->FindInHierarchy(name);
         auto* renderer = part ? part->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
         if (!renderer || !renderer->mesh) continue;
         const engine::Bounds& b = renderer->mesh->bounds();
@@ -179,13 +179,6 @@ std::vector<GameObject*> Crowd(GameObject* set) {
 }
 
 }  // namespace
-
-engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
-    if (t->gameObject()->name() == name) return t;
-    for (engine::Transform* child : t->children())
-        if (engine::Transform* found = FindIn(child, name)) return found;
-    return nullptr;
-}
 
 Arena BuildArena(engine::Scene&) {
     // A spectator's hull and its limbs overlap: they must not push apart.

@@ -44,10 +44,6 @@ struct Arena {
     std::vector<engine::GameObject*> crowd;
 };
 
-// The first object named `name` at or below `t`, depth first, or nullptr:
-// the set's marker nodes and a character's sockets sit at any depth.
-engine::Transform* FindIn(engine::Transform* t, const std::string& name);
-
 // Fills `scene` with the arena and returns what the match needs of it. The
 // crowd has at least eight spectators; a missing character model leaves the
 // crowd empty (with an error line) but the rest of the arena stands.

@@ -7,15 +7,8 @@
 namespace gym {
 namespace {
 
-engine::Transform* FindIn(engine::Transform* t, const std::string& name) {
-    if (t->gameObject()->name() == name) return t;
-    for (engine::Transform* child : t->children())
-        if (engine::Transform* found = FindIn(child, name)) return found;
-    return nullptr;
-}
-
 engine::GameObject* Place(Gym& gym, const std::filesystem::path& file, const std::string& name) {
-    if (engine::Transform* t = FindIn(gym.set->transform(), name)) return t->gameObject();
+    if (engine::Transform* t = gym.set->transform()->FindInHierarchy(name)) return t->gameObject();
     engine::Log::Error("gym: " + file.string() + " has no marker node " + name);
     gym.missing.push_back(name);
     return engine::GameObject::Create(name, gym.set->transform());

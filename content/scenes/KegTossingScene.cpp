@@ -75,7 +75,7 @@ ThrowKeg* Thrower(const std::string& name, const arena::ThrowLane& lane, bool is
     if (isPlayer)
         character->AddComponent<ControlBlendShape>()->skinnedMesh = characters::BodyOf(character);
 
-    engine::Transform* socket = arena::FindIn(character->transform(), "KegSocket");
+    engine::Transform* socket = character->transform()->FindInHierarchy("KegSocket");
     if (!socket) socket = character->transform();
     auto* side = character->AddComponent<ThrowKeg>();
     side->isPlayer = isPlayer;

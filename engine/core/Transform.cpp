@@ -34,6 +34,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World::OnParentChanged(gameObject());
 }
 
+Transform* Transform::FindInHierarchy(std::string_view name) const {
+    if (gameObject()->name() == name) return const_cast<Transform*>(this);
+    for (Transform* child : children_)
+        if (Transform* found = child->FindInHierarchy(name)) return found;
+    return nullptr;
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {

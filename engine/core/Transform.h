@@ -32,6 +32,9 @@ public:
     bool isRectTransform() const { return isRectTransform_; }
     // A direct child by name, or a '/'-separated path of names below this one.
     Transform* Find(std::string_view path) const;
+    // The first object named `name` at or below this one, depth first: an
+    // imported model's markers, sockets and bones sit at any depth.
+    Transform* FindInHierarchy(std::string_view name) const;
     bool IsChildOf(const Transform* ancestor) const;
 
     int GetSiblingIndex() const;

@@ -9,16 +9,6 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
-namespace {
-
-Transform* FindBone(Transform* t, const std::string& name) {
-    if (t->gameObject()->name() == name) return t;
-    for (Transform* child : t->children())
-        if (Transform* found = FindBone(child, name)) return found;
-    return nullptr;
-}
-
-}  // namespace
 
 std::vector<RagdollLimb> Ragdoll::Humanoid() {
     return {
@@ -42,11 +32,12 @@ std::vector<Rigidbody*> Ragdoll::Build(GameObject* character, const std::vector<
     std::map<std::string, Rigidbody*> byBone;
     if (!character) return bodies;
     for (const RagdollLimb& limb : limbs) {
-        Transform* bone = FindBone(character->transform(), limb.bone);
+        Transform* bone = character->transform()->FindInHierarchy(limb.bone);
         if (!bone) continue;
         GameObject* object = bone->gameObject();
         object->layer = layer;
-        Transform* end = limb.end.empty() ? nullptr : FindBone(character->transform(), limb.end);
+        Transform* end =
+            limb.end.empty() ? nullptr : character->transform()->FindInHierarchy(limb.end);
         // The limb's direction and length in the bone's own (unscaled) axes.
         glm::vec3 along(0.0f, 1.0f, 0.0f);
         float length = 0.0f;
