@@ -67,13 +67,8 @@ std::string ButtonAt(glm::vec2 point) {
         if (!t->gameObject()->GetComponent<Button>()) continue;
         const std::string path = UniquePath(t->gameObject());
         // A scripted click presses the centre: it must reach the same button.
-        const auto centre = EventSystem::ScreenPointOf(t->gameObject());
-        if (path.empty() || !centre) return {};
-        Graphic* atCentre = EventSystem::Raycast({centre->x, Input::screenSize.y - centre->y});
-        for (Transform* c = atCentre ? atCentre->gameObject()->transform() : nullptr; c;
-             c = c->parent())
-            if (c == t) return path;
-        return {};
+        if (path.empty() || !EventSystem::CentreReaches(t->gameObject())) return {};
+        return path;
     }
     return {};
 }

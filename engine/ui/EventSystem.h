@@ -36,6 +36,9 @@ public:
     // Centre of an interface object on screen in input coordinates (pixels,
     // origin top-left), for scripted clicks. None for non-interface objects.
     static std::optional<glm::vec2> ScreenPointOf(GameObject* object);
+    // True when a press at that centre lands on the object or on one of its
+    // children: nothing covers it, so a scripted click would reach it.
+    static bool CentreReaches(GameObject* object);
 
     // Root canvases in draw order, into `out` (emptied first): each caller
     // keeps its vector, so a frame allocates nothing.

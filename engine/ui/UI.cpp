@@ -311,6 +311,15 @@ std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
     return glm::vec2(centre.x, Input::screenSize.y - centre.y);
 }
 
+bool EventSystem::CentreReaches(GameObject* object) {
+    const auto centre = ScreenPointOf(object);
+    if (!centre) return false;
+    Graphic* hit = Raycast({centre->x, Input::screenSize.y - centre->y});
+    for (Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
+        if (t == object->transform()) return true;
+    return false;
+}
+
 namespace {
 
 std::optional<FrameSystem>& PointerStep() {

@@ -61,13 +61,7 @@ bool Bot::Pressable(engine::GameObject* object) const {
     if (!Shown(object)) return false;
     if (auto* button = object->GetComponent<engine::Button>(); button && !button->interactable)
         return false;
-    const auto centre = engine::EventSystem::ScreenPointOf(object);
-    if (!centre) return false;
-    engine::Graphic* hit =
-        engine::EventSystem::Raycast({centre->x, engine::Input::screenSize.y - centre->y});
-    for (engine::Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
-        if (t == object->transform()) return true;
-    return false;
+    return engine::EventSystem::CentreReaches(object);
 }
 
 void Bot::Press(glm::vec2 point) {
