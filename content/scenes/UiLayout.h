@@ -6,14 +6,19 @@
 //
 //   { "name": "btnStamina",            the name scripts and wiring use
 //     "anchor": [0.5, 0.5],            anchors and pivot, fractions of the parent
+//     "anchorMax": [1, 0.5],           stretches from "anchor" to there (default: none)
 //     "pivot": [0.5, 0.5],             (default: the anchor)
 //     "position": [-350, 0],           the pivot's offset, reference units
-//     "size": [330, 370],
-//     "fill": 8,                       instead of the four above: fill the parent, inset
+//     "size": [330, 370],              (added to the stretch, if any)
+//     "fill": 8,                       instead of the above: fill the parent, inset
+//                                      (a "position" beside it shifts it)
+//     "scale": 2,                      drawn this many times larger
 //     "image": { "sprite": "button_green", "colour": [1, 1, 1, 1], "sliced": true,
 //                "filled": true, "fillAmount": 0, "preserveAspect": true,
-//                "raycastTarget": false },      (decoration: takes no presses)
-//     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left" },
+//                "raycastTarget": false,        (decoration: takes no presses)
+//                "hitSize": [144, 144] },       (takes presses in at least this area)
+//     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left",
+//               "valign": "top", "wrap": true, "outline": 0 },  (default outline: size / 14)
 //     "button": true,                  pressable, with the pop of every button
 //     "slideIn": [0, -420],            slides in from there each time it is shown,
 //     "slideSeconds": 0.4,             taking this long (default 0.4)
@@ -50,7 +55,8 @@ struct ScreenFile {
 std::vector<std::string> CheckScreen(const std::filesystem::path& contentDir,
                                      const ScreenFile& screen);
 
-// The screen's objects under `parent`; the root node's object is returned
+// The screen's objects under `parent` (none: the root object stands alone,
+// to become a canvas of its own); the root node's object is returned
 // (none when the file has faults, which the content check has reported).
 class Layout {
 public:
