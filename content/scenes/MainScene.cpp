@@ -41,7 +41,9 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 
 std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir) {
     std::vector<std::string> faults;
-    for (const ui::ScreenFile* screen : {&UpgradePanelFile(), &HudFile(), &LoadingScreenFile()}) {
+    for (const ui::ScreenFile* screen :
+         {&UpgradePanelFile(), &HudFile(), &LoadingScreenFile(), &MuscleUpPopupFile(),
+          &UnlockDumbellPopupFile(), &InfoBattlePopupFile(), &ResultPopupFile()}) {
         std::vector<std::string> more = ui::CheckScreen(contentDir, *screen);
         faults.insert(faults.end(), more.begin(), more.end());
     }
