@@ -35,11 +35,11 @@ bool SpriteFileExists(const std::string& sprite) {
     return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
 }
 
-const char* const kKeys[] = {"name",      "anchor",       "pivot",        "position",   "size",
-                             "fill",      "image",        "text",         "button",     "slideIn",
-                             "move",      "active",       "pressAndHold", "badge",      "children",
-                             "iconScale", "slideSeconds", "popIn",        "popSeconds", "bob",
-                             "bobSeconds"};
+const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
+                             "fill",       "image",        "text",         "button",   "slideIn",
+                             "move",       "active",       "pressAndHold", "badge",    "children",
+                             "iconScale",  "slideSeconds", "anchorMax",    "scale",    "popIn",
+                             "popSeconds", "bob",          "bobSeconds"};
 
 bool IsVec(const Json& v, std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -72,10 +72,15 @@ public:
                 Fault(KeyLine(key, line),
                       "'" + name + "': '" + key + "' must be " + std::to_string(n) + " numbers");
         };
-        for (const char* key : {"anchor", "pivot", "position", "size", "slideIn", "bob"})
+        for (const char* key :
+             {"anchor", "anchorMax", "pivot", "position", "size", "slideIn", "bob"})
             vec(key, 2);
         if (j.contains("fill") && !j["fill"].is_number())
             Fault(line, "'" + name + "': 'fill' must be a number (the inset)");
+        if (j.contains("scale") && (!j["scale"].is_number() || !(j["scale"].get<double>() > 0) ||
+                                    j["scale"].get<double>() > 100))
+            Fault(KeyLine("scale", line),
+                  "'" + name + "': 'scale' must be a number above 0, up to 100");
         for (const char* key : {"slideSeconds", "popSeconds", "bobSeconds"})
             if (j.contains(key) && (!j[key].is_number() || j[key].get<double>() <= 0))
                 Fault(KeyLine(key, line),
@@ -107,8 +112,9 @@ public:
 
 private:
     void Image(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"sprite",     "colour",         "sliced",       "filled",
-                                           "fillAmount", "preserveAspect", "raycastTarget"};
+        static const char* const keys[] = {"sprite",        "colour",     "sliced",
+                                           "filled",        "fillAmount", "preserveAspect",
+                                           "raycastTarget", "hitSize"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'image' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -131,10 +137,12 @@ private:
             (!v["fillAmount"].is_number() || v["fillAmount"].get<double>() < 0 ||
              v["fillAmount"].get<double>() > 1))
             Fault(line, "'" + name + "': image 'fillAmount' must be a number from 0 to 1");
+        if (v.contains("hitSize") && !IsVec(v["hitSize"], 2))
+            Fault(KeyLine("hitSize", line), "'" + name + "': image 'hitSize' must be 2 numbers");
     }
     void Text(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"text",  "size",    "colour",
-                                           "align", "outline", "outlineColour"};
+        static const char* const keys[] = {"text",   "size", "colour",  "align",
+                                           "valign", "wrap", "outline", "outlineColour"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'text' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -145,10 +153,6 @@ private:
                                    v["size"].get<int>() > 400))
             Fault(line, "'" + name + "': text 'size' must be a whole number from 1 to 400");
         if (v.contains("colour")) Colour(v["colour"], name, KeyLine("colour", line));
-        if (v.contains("outline") && (!v["outline"].is_number() || v["outline"].get<double>() < 0 ||
-                                      v["outline"].get<double>() > 40))
-            Fault(KeyLine("outline", line),
-                  "'" + name + "': text 'outline' must be a width from 0 to 40");
         if (v.contains("outlineColour"))
             Colour(v["outlineColour"], name, KeyLine("outlineColour", line), "outlineColour");
         if (v.contains("align")) {
@@ -157,6 +161,19 @@ private:
                 Fault(line,
                       "'" + name + "': text 'align' must be \"left\", \"center\" or \"right\"");
         }
+        if (v.contains("valign")) {
+            const std::string a = v["valign"].is_string() ? v["valign"].get<std::string>() : "";
+            if (a != "top" && a != "middle" && a != "bottom")
+                Fault(KeyLine("valign", line),
+                      "'" + name + "': text 'valign' must be \"top\", \"middle\" or \"bottom\"");
+        }
+        if (v.contains("wrap") && !v["wrap"].is_boolean())
+            Fault(KeyLine("wrap", line), "'" + name + "': text 'wrap' must be true or false");
+        if (v.contains("outline") &&
+            (!v["outline"].is_number() || !(v["outline"].get<double>() >= 0) ||
+             v["outline"].get<double>() > 100))
+            Fault(KeyLine("outline", line),
+                  "'" + name + "': text 'outline' must be a number from 0 to 100");
     }
     void Colour(const Json& v, const std::string& name, int line, const char* key = "colour") {
         bool ok = IsVec(v, 4);
@@ -319,14 +336,16 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
     engine::GameObject* o = nullptr;
     if (j.contains("fill")) {
         o = Fill(name, parent, j["fill"].get<float>());
-        // A filled rectangle may still sit a little off its parent's centre.
         engine::RectOf(o)->anchoredPosition = Vec2(j.value("position", Json()), {0, 0});
     } else {
         const glm::vec2 anchor = Vec2(j.value("anchor", Json()), kCentre);
         o = Rect(name, parent, anchor, Vec2(j.value("position", Json()), {0, 0}),
                  Vec2(j.value("size", Json()), {100, 100}));
-        engine::RectOf(o)->pivot = Vec2(j.value("pivot", Json()), anchor);
+        engine::RectTransform* rect = engine::RectOf(o);
+        rect->anchorMax = Vec2(j.value("anchorMax", Json()), anchor);
+        rect->pivot = Vec2(j.value("pivot", Json()), anchor);
     }
+    if (j.contains("scale")) o->transform()->localScale = glm::vec3(j["scale"].get<float>());
     named.emplace_back(path, o);
     engine::Image* img = nullptr;
     if (j.contains("image")) {
@@ -335,6 +354,7 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         const glm::vec4 colour = Vec4(v.value("colour", Json()), kWhite);
         img = v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
         if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
+        img->minimumHitSize = Vec2(v.value("hitSize", Json()), img->minimumHitSize);
         // Off for what only decorates, so it never takes a press meant for a neighbour.
         img->raycastTarget = v.value("raycastTarget", true);
         if (v.value("filled", false)) {
@@ -345,13 +365,18 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
     if (j.contains("text")) {
         const Json& v = j["text"];
         const std::string align = v.value("align", std::string("center"));
-        engine::Text* t = Label(o, v.value("text", std::string()), v.value("size", 40),
-                                Vec4(v.value("colour", Json()), kWhite),
-                                align == "left"    ? engine::Text::HAlign::Left
-                                : align == "right" ? engine::Text::HAlign::Right
-                                                   : engine::Text::HAlign::Center);
-        if (v.contains("outline")) t->outlineWidth = v["outline"].get<float>();
-        t->outlineColor = Vec4(v.value("outlineColour", Json()), t->outlineColor);
+        engine::Text* text = Label(o, v.value("text", std::string()), v.value("size", 40),
+                                   Vec4(v.value("colour", Json()), kWhite),
+                                   align == "left"    ? engine::Text::HAlign::Left
+                                   : align == "right" ? engine::Text::HAlign::Right
+                                                      : engine::Text::HAlign::Center);
+        const std::string valign = v.value("valign", std::string("middle"));
+        text->verticalAlignment = valign == "top"      ? engine::Text::VAlign::Top
+                                  : valign == "bottom" ? engine::Text::VAlign::Bottom
+                                                       : engine::Text::VAlign::Middle;
+        text->wrap = v.value("wrap", false);
+        if (v.contains("outline")) text->outlineWidth = v["outline"].get<float>();
+        text->outlineColor = Vec4(v.value("outlineColour", Json()), text->outlineColor);
     }
     if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();

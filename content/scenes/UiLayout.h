@@ -6,16 +6,20 @@
 //
 //   { "name": "btnStamina",            the name scripts and wiring use
 //     "anchor": [0.5, 0.5],            anchors and pivot, fractions of the parent
+//     "anchorMax": [1, 0.5],           stretches from "anchor" to there (default: none)
 //     "pivot": [0.5, 0.5],             (default: the anchor)
 //     "position": [-350, 0],           the pivot's offset, reference units
-//     "size": [330, 370],
-//     "fill": 8,                       instead of anchor, pivot and size: fill the parent,
-//                                      inset, moved by "position" if given
+//     "size": [330, 370],              (added to the stretch, if any)
+//     "fill": 8,                       instead of the above: fill the parent, inset
+//                                      (a "position" beside it shifts it)
+//     "scale": 2,                      drawn this many times larger
 //     "image": { "sprite": "button_green", "colour": [1, 1, 1, 1], "sliced": true,
 //                "filled": true, "fillAmount": 0, "preserveAspect": true,
-//                "raycastTarget": false },      (decoration: takes no presses)
+//                "raycastTarget": false,        (decoration: takes no presses)
+//                "hitSize": [144, 144] },       (takes presses in at least this area)
 //     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left",
-//               "outline": 3, "outlineColour": [0, 0, 0, 1] },   (default: size / 14, shadow)
+//               "valign": "top", "wrap": true, "outline": 0,
+//               "outlineColour": [0, 0, 0, 1] },   (default outline: size / 14, shadow)
 //     "button": true,                  pressable, with the pop of every button
 //     "slideIn": [0, -420],            slides in from there each time it is shown,
 //     "slideSeconds": 0.4,             taking this long (default 0.4)
@@ -57,14 +61,15 @@ struct ScreenFile {
 std::vector<std::string> CheckScreen(const std::filesystem::path& contentDir,
                                      const ScreenFile& screen);
 
-// The screen's objects under `parent`; the root node's object is returned
-// (none when the file has faults, which the content check has reported).
 // An object that pops in on its popup's every show.
 struct PopIn {
     engine::Transform* transform;
     float delay, seconds;
 };
 
+// The screen's objects under `parent` (none: the root object stands alone,
+// to become a canvas of its own); the root node's object is returned
+// (none when the file has faults, which the content check has reported).
 class Layout {
 public:
     static Layout Build(const std::filesystem::path& contentDir, const ScreenFile& screen,
