@@ -45,6 +45,10 @@ const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
         &HudFile(),
         &LoadingScreenFile(),
         &KegTossingScreenFile(),
+        &MuscleUpPopupFile(),
+        &UnlockDumbellPopupFile(),
+        &InfoBattlePopupFile(),
+        &ResultPopupFile(),
     };
     return files;
 }
