@@ -41,14 +41,9 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 
 const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
     static const std::vector<const ui::ScreenFile*> files = {
-        &UpgradePanelFile(),
-        &HudFile(),
-        &LoadingScreenFile(),
-        &KegTossingScreenFile(),
-        &MuscleUpPopupFile(),
-        &UnlockDumbellPopupFile(),
-        &InfoBattlePopupFile(),
-        &ResultPopupFile(),
+        &UpgradePanelFile(),     &HudFile(),           &LoadingScreenFile(),
+        &KegTossingScreenFile(), &MuscleUpPopupFile(), &UnlockDumbellPopupFile(),
+        &InfoBattlePopupFile(),  &ResultPopupFile(),
     };
     return files;
 }
