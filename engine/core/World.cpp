@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -57,6 +58,32 @@ WorldState& S() {
     static WorldState state;
     return state;
 }
+
+// Copies of lists that hooks may change while they are walked, one per
+// nesting level (a hook may start another walk), kept so that a walk
+// allocates nothing once the lists have grown. A deque: growing it leaves
+// the outer levels' lists where they are.
+template <class T>
+class ScratchCopy {
+public:
+    explicit ScratchCopy(const std::vector<T>& from) : list_(Take()) { list_ = from; }
+    ~ScratchCopy() { --Depth(); }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    const std::vector<T>& list() const { return list_; }
+
+private:
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    static std::vector<T>& Take() {
+        static std::deque<std::vector<T>> levels;
+        if (Depth() == levels.size()) levels.emplace_back();
+        return levels[Depth()++];
+    }
+    std::vector<T>& list_;
+};
 
 }  // namespace
 
@@ -107,8 +134,16 @@ struct Lifecycle {
             }
         }
         // A copy: a hook may add or move children meanwhile.
-        const std::vector<Transform*> children = object->transform_->children_;
-        for (Transform* child : children) Refresh(child->gameObject());
+        const ScratchCopy<Transform*> children(object->transform_->children_);
+        for (Transform* child : children.list()) Refresh(child->gameObject());
+    }
+
+    // Recomputes the cached flag for a subtree before any hook runs, so a
+    // hook sees a consistent hierarchy.
+    static void MarkActiveInHierarchy(GameObject* object, bool parentActive) {
+        object->activeInHierarchy_ = parentActive && object->activeSelf_;
+        for (Transform* child : object->transform_->children_)
+            MarkActiveInHierarchy(child->gameObject(), object->activeInHierarchy_);
     }
 
     static void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
@@ -145,18 +180,7 @@ void World::OnComponentAttached(Component* c) {
 
 void World::OnActiveChanged(GameObject* object) {
     Transform* parent = object->transform_->parent_;
-    const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
-    std::vector<GameObject*> stack{object};
-    // Recompute the cached flag for the whole subtree before any hook runs,
-    // so a hook sees a consistent hierarchy.
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        Transform* p = o->transform_->parent_;
-        const bool above = o == object ? parentActive : p->gameObject()->activeInHierarchy_;
-        o->activeInHierarchy_ = above && o->activeSelf_;
-        for (Transform* child : o->transform_->children_) stack.push_back(child->gameObject());
-    }
+    Lifecycle::MarkActiveInHierarchy(object, !parent || parent->gameObject()->activeInHierarchy_);
     Lifecycle::Refresh(object);
 }
 
@@ -174,11 +198,13 @@ void World::OnEnabledChanged(Component* c) {
 
 void World::SendCollisionEnter(GameObject* receiver, const Collision& collision) {
     if (!receiver || receiver->destroyQueued_) return;
-    // A copy: a handler may add components to the object.
-    std::vector<Component*> components;
-    for (auto& c : receiver->components_) components.push_back(c.get());
-    for (Component* c : components)
+    // Components only join at the end of the list (and leave at the end of
+    // the frame), so the ones a handler adds are the ones past `count`.
+    const std::size_t count = receiver->components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = receiver->components_[i].get();
         if (c->lifecycle_ && c->live_) c->OnCollisionEnter(collision);
+    }
 }
 
 void World::OnParentChanged(GameObject* object) {
