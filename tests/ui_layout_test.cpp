@@ -37,7 +37,7 @@ protected:
     // A copy of the shipped content with one edit of the upgrade panel's
     // file; returns the edited text.
     std::string Edit(const std::string& from, const std::string& to,
-                     const char* screen = "upgrade_panel.json") {
+                     const std::string& screen = "upgrade_panel.json") {
         std::filesystem::remove_all(copy());
         std::filesystem::copy(GameFolders::ShippedContentDir(), copy(),
                               std::filesystem::copy_options::recursive);
@@ -95,12 +95,24 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
             << faults[0];
         EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
     }
-    // The HUD's file is held to its wiring the same way.
-    const std::string hud = Edit("\"name\": \"txtIncome\"", "\"name\": \"txtIncom\"", "hud.json");
-    EXPECT_EQ(CheckScreenLayouts(copy()),
-              std::vector<std::string>{"ui/hud.json:" + std::to_string(LineOf(hud, "txtIncom")) +
-                                       ": 'txtIncom' is no name the screen knows; did you mean "
-                                       "'txtIncome'?"});
+    // Every other screen's file is held to its wiring the same way.
+    const struct {
+        const char* screen;
+        const char* name;
+        const char* misspelt;
+    } screens[] = {
+        {"hud.json", "txtIncome", "txtIncom"},
+        {"keg_tossing.json", "objButtonToss", "objButonToss"},
+    };
+    for (const auto& c : screens) {
+        const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",
+                                      "\"name\": \"" + std::string(c.misspelt) + "\"", c.screen);
+        EXPECT_EQ(CheckScreenLayouts(copy()),
+                  std::vector<std::string>{
+                      "ui/" + std::string(c.screen) + ":" +
+                      std::to_string(LineOf(text, c.misspelt)) + ": '" + c.misspelt +
+                      "' is no name the screen knows; did you mean '" + c.name + "'?"});
+    }
     // The game says so and does not start.
     Edit("\"name\": \"btnStamina\"", "\"name\": \"btnStamna\"");
     EXPECT_EQ(Run("--seconds 1 --content " + copy().string()), 3);

@@ -51,6 +51,8 @@ const ui::ScreenFile& HudFile();
 
 // The keg tossing overlay, built on the main canvas: shown during a match.
 void BuildKegTossingScreen(engine::Transform* canvas);
+// What the keg tossing overlay wires from its layout file.
+const ui::ScreenFile& KegTossingScreenFile();
 
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
