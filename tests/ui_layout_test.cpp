@@ -170,31 +170,55 @@ TEST_F(UiLayoutTest, EachPopupFileIsHeldToItsWiringAtTheLine) {
     EXPECT_NE(log.find("did you mean 'btnFight'?"), std::string::npos) << log;
 }
 
-TEST_F(UiLayoutTest, MovingTheFightButtonIsOneEditOfItsFile) {
+TEST_F(UiLayoutTest, MovingAFightButtonIsOneEditOfItsFile) {
     if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
-    // Gold of the trophy in a box of the 540x960 screenshot.
-    auto gold = [](const Picture& p, int x, int y) {
-        return p.Share(x - 30, y - 30, x + 30, y + 30,
-                       [](glm::ivec3 c) { return c.r > 200 && c.g > 140 && c.b < 90; });
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* script;  // what brings the button on screen by 6 s
+        bool (*colour)(glm::ivec3);
+        glm::ivec2 was, is;  // its place before and after, in the 540x960 shot
+    } cases[] = {
+        // The upgrade panel's gold trophy stood at the left edge, a little
+        // below the middle; now it stands 138 px further right and 175 px
+        // higher.
+        {"upgrade_panel.json",
+         "\"position\": [24, 60],\n      \"size\": [190, 190]",
+         "\"position\": [300, 400],\n      \"size\": [190, 190]",
+         "",
+         [](glm::ivec3 c) { return c.r > 200 && c.g > 140 && c.b < 90; },
+         {58, 450},
+         {197, 275}},
+        // The tournament popup's red FIGHT! button moves 125 px right.
+        {"info_battle_popup.json",
+         "\"position\": [0, 60]",
+         "\"position\": [250, 60]",
+         "5.0 click btnTournament\n",
+         [](glm::ivec3 c) { return c.r > 200 && c.g < 120 && c.b < 120; },
+         {170, 765},
+         {470, 765}},
     };
-    const auto shot = dir.path() / "shot.png";
-    ASSERT_EQ(Run("--seconds 5 --screenshot " + shot.string() + " --at 4.5"), 0) << log;
-    const Picture before = Picture::Load(shot);
-    ASSERT_EQ(before.width, 540);
-    Edit("\"position\": [24, 60],\n      \"size\": [190, 190]",
-         "\"position\": [300, 400],\n      \"size\": [190, 190]");
-    ASSERT_EQ(Run("--check-content " + copy().string()), 0) << log;
-    ASSERT_EQ(
-        Run("--seconds 5 --screenshot " + shot.string() + " --at 4.5 --content " + copy().string()),
-        0)
-        << log;
-    const Picture after = Picture::Load(shot);
-    // The trophy stood at the left edge, a little below the middle; now it
-    // stands 138 px further right and 175 px higher.
-    EXPECT_GT(gold(before, 58, 450), 0.15f);
-    EXPECT_LT(gold(after, 58, 450), 0.08f);
-    EXPECT_LT(gold(before, 197, 275), 0.08f);
-    EXPECT_GT(gold(after, 197, 275), 0.15f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The button's colour in a box of the shot.
+        auto share = [&](const Picture& p, glm::ivec2 at) {
+            return p.Share(at.x - 30, at.y - 30, at.x + 30, at.y + 30, c.colour);
+        };
+        const auto shot = dir.path() / "shot.png";
+        const std::string run = "--seconds 6.5 --screenshot " + shot.string() + " --at 6";
+        ASSERT_EQ(Run(run, c.script), 0) << log;
+        const Picture before = Picture::Load(shot);
+        ASSERT_EQ(before.width, 540);
+        Edit(c.from, c.to, c.file);
+        ASSERT_EQ(Run("--check-content " + copy().string()), 0) << log;
+        ASSERT_EQ(Run(run + " --content " + copy().string(), c.script), 0) << log;
+        const Picture after = Picture::Load(shot);
+        EXPECT_GT(share(before, c.was), 0.15f);
+        EXPECT_LT(share(after, c.was), 0.08f);
+        EXPECT_LT(share(before, c.is), 0.08f);
+        EXPECT_GT(share(after, c.is), 0.15f);
+    }
 }
 
 // What each setting of a node does to the object built from it.
