@@ -101,6 +101,8 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
     } screens[] = {
         {"hud.json", "txtIncome", "txtIncom"},
         {"keg_tossing.json", "objButtonToss", "objButonToss"},
+        {"notice.json", "txtDes", "txtDse"},
+        {"fps_counter.json", "txtFps", "txtFPS"},
     };
     for (const auto& c : screens) {
         const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",

@@ -41,10 +41,8 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 
 const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
     static const std::vector<const ui::ScreenFile*> files = {
-        &UpgradePanelFile(),
-        &HudFile(),
-        &LoadingScreenFile(),
-        &KegTossingScreenFile(),
+        &UpgradePanelFile(),     &HudFile(),        &LoadingScreenFile(),
+        &KegTossingScreenFile(), &NoticeLineFile(), &FpsCounterFile(),
     };
     return files;
 }

@@ -8,10 +8,14 @@ namespace ui {
 
 engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
     engine::GameObject* o = engine::CreateUIObject(name);
-    o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-    o->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-    o->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
+    MakeCanvas(o, sortingOrder);
     return o;
+}
+
+void MakeCanvas(engine::GameObject* root, int sortingOrder) {
+    root->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    root->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    root->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
 }
 
 engine::GameObject* Rect(const std::string& name, engine::Transform* parent, glm::vec2 anchor,

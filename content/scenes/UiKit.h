@@ -30,6 +30,8 @@ inline constexpr glm::vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kCentre{0.5f, 0.5f},
 
 // A root canvas scaled from the 1080x1920 reference.
 engine::GameObject* Canvas(const std::string& name, int sortingOrder);
+// Makes a root object (a screen file's, built alone) such a canvas.
+void MakeCanvas(engine::GameObject* root, int sortingOrder);
 
 // An empty rectangle anchored at `anchor` (pivot too), offset and sized in
 // reference units.

@@ -53,7 +53,11 @@ void BuildLoadingScreen();
 // What the loading screen wires from its layout file.
 const ui::ScreenFile& LoadingScreenFile();
 void BuildNoticeLine();
+// What the notice line wires from its layout file.
+const ui::ScreenFile& NoticeLineFile();
 void BuildFpsCounter();
+// What the frame counter wires from its layout file.
+const ui::ScreenFile& FpsCounterFile();
 
 // The services: the ad facade and its formats, analytics, remote config and
 // app tracking, with the screens of their own (the local ad network's ads,
