@@ -103,6 +103,7 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
         {"keg_tossing.json", "objButtonToss", "objButonToss"},
         {"notice.json", "txtDes", "txtDse"},
         {"fps_counter.json", "txtFps", "txtFPS"},
+        {"ad_screen.json", "AdClose", "AdClsoe"},
     };
     for (const auto& c : screens) {
         const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",

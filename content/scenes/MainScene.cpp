@@ -40,10 +40,19 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 }
 
 const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
+    // One line a screen, so that a new screen is a one-line change.
+    // clang-format off
     static const std::vector<const ui::ScreenFile*> files = {
-        &UpgradePanelFile(),     &HudFile(),        &LoadingScreenFile(),
-        &KegTossingScreenFile(), &NoticeLineFile(), &FpsCounterFile(),
+        &UpgradePanelFile(),
+        &HudFile(),
+        &LoadingScreenFile(),
+        &KegTossingScreenFile(),
+        &NoticeLineFile(),
+        &FpsCounterFile(),
+        &AdScreenFile(),
+        &OfflineCoverFile(),
     };
+    // clang-format on
     return files;
 }
 

@@ -63,3 +63,7 @@ const ui::ScreenFile& FpsCounterFile();
 // app tracking, with the screens of their own (the local ad network's ads,
 // the offline cover).
 void BuildServices();
+// What the local ad network's screen and the offline cover wire from their
+// layout files.
+const ui::ScreenFile& AdScreenFile();
+const ui::ScreenFile& OfflineCoverFile();
