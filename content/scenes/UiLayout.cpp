@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scenes/UiKit.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/AnimHelpers.h"
@@ -34,10 +35,11 @@ bool SpriteFileExists(const std::string& sprite) {
     return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
 }
 
-const char* const kKeys[] = {"name",      "anchor",       "pivot",        "position", "size",
-                             "fill",      "image",        "text",         "button",   "slideIn",
-                             "move",      "active",       "pressAndHold", "badge",    "children",
-                             "iconScale", "slideSeconds", "anchorMax",    "scale"};
+const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
+                             "fill",       "image",        "text",         "button",   "slideIn",
+                             "move",       "active",       "pressAndHold", "badge",    "children",
+                             "iconScale",  "slideSeconds", "anchorMax",    "scale",    "popIn",
+                             "popSeconds", "bob",          "bobSeconds"};
 
 bool IsVec(const Json& v, std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -70,7 +72,8 @@ public:
                 Fault(KeyLine(key, line),
                       "'" + name + "': '" + key + "' must be " + std::to_string(n) + " numbers");
         };
-        for (const char* key : {"anchor", "anchorMax", "pivot", "position", "size", "slideIn"})
+        for (const char* key :
+             {"anchor", "anchorMax", "pivot", "position", "size", "slideIn", "bob"})
             vec(key, 2);
         if (j.contains("fill") && !j["fill"].is_number())
             Fault(line, "'" + name + "': 'fill' must be a number (the inset)");
@@ -78,10 +81,13 @@ public:
                                     j["scale"].get<double>() > 100))
             Fault(KeyLine("scale", line),
                   "'" + name + "': 'scale' must be a number above 0, up to 100");
-        if (j.contains("slideSeconds") &&
-            (!j["slideSeconds"].is_number() || j["slideSeconds"].get<double>() <= 0))
-            Fault(KeyLine("slideSeconds", line),
-                  "'" + name + "': 'slideSeconds' must be a number of seconds above 0");
+        for (const char* key : {"slideSeconds", "popSeconds", "bobSeconds"})
+            if (j.contains(key) && (!j[key].is_number() || j[key].get<double>() <= 0))
+                Fault(KeyLine(key, line),
+                      "'" + name + "': '" + key + "' must be a number of seconds above 0");
+        if (j.contains("popIn") && (!j["popIn"].is_number() || j["popIn"].get<double>() < 0))
+            Fault(KeyLine("popIn", line),
+                  "'" + name + "': 'popIn' must be the seconds after the show, 0 or more");
         for (const char* key : {"button", "active", "pressAndHold", "badge", "iconScale"})
             if (j.contains(key) && !j[key].is_boolean())
                 Fault(line, "'" + name + "': '" + std::string(key) + "' must be true or false");
@@ -135,8 +141,8 @@ private:
             Fault(KeyLine("hitSize", line), "'" + name + "': image 'hitSize' must be 2 numbers");
     }
     void Text(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"text",   "size", "colour", "align",
-                                           "valign", "wrap", "outline"};
+        static const char* const keys[] = {"text",   "size", "colour",  "align",
+                                           "valign", "wrap", "outline", "outlineColour"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'text' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -147,6 +153,8 @@ private:
                                    v["size"].get<int>() > 400))
             Fault(line, "'" + name + "': text 'size' must be a whole number from 1 to 400");
         if (v.contains("colour")) Colour(v["colour"], name, KeyLine("colour", line));
+        if (v.contains("outlineColour"))
+            Colour(v["outlineColour"], name, KeyLine("outlineColour", line), "outlineColour");
         if (v.contains("align")) {
             const std::string a = v["align"].is_string() ? v["align"].get<std::string>() : "";
             if (a != "left" && a != "center" && a != "right")
@@ -167,11 +175,11 @@ private:
             Fault(KeyLine("outline", line),
                   "'" + name + "': text 'outline' must be a number from 0 to 100");
     }
-    void Colour(const Json& v, const std::string& name, int line) {
+    void Colour(const Json& v, const std::string& name, int line, const char* key = "colour") {
         bool ok = IsVec(v, 4);
         if (ok)
             for (const Json& e : v) ok = ok && e.get<double>() >= 0 && e.get<double>() <= 1;
-        if (!ok) Fault(line, "'" + name + "': 'colour' must be 4 numbers from 0 to 1 (RGBA)");
+        if (!ok) Fault(line, "'" + name + "': '" + key + "' must be 4 numbers from 0 to 1 (RGBA)");
     }
     // Names are found in file order, so each node gets its own line even
     // where names repeat under different parents.
@@ -322,7 +330,8 @@ glm::vec4 Vec4(const Json& v, glm::vec4 fallback) {
 }
 
 engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const std::string& path,
-                              std::vector<std::pair<std::string, engine::GameObject*>>& named) {
+                              std::vector<std::pair<std::string, engine::GameObject*>>& named,
+                              std::vector<PopIn>& popIns) {
     const std::string name = j["name"].get<std::string>();
     engine::GameObject* o = nullptr;
     if (j.contains("fill")) {
@@ -367,6 +376,7 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
                                                        : engine::Text::VAlign::Middle;
         text->wrap = v.value("wrap", false);
         if (v.contains("outline")) text->outlineWidth = v["outline"].get<float>();
+        text->outlineColor = Vec4(v.value("outlineColour", Json()), text->outlineColor);
     }
     if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
@@ -382,9 +392,19 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         move->posTo = Vec2(j["move"]["to"], {0, 0});
         move->isNotAuto = !j["move"].value("auto", true);
     }
+    if (j.contains("bob")) {
+        engine::DoLocalMove(o->transform(), glm::vec3(Vec2(j["bob"], {0, 0}), 0.0f),
+                            j.value("bobSeconds", 0.5f))
+            .SetRelative()
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetEase(engine::Ease::InOutSine);
+    }
+    if (j.contains("popIn"))
+        popIns.push_back({o->transform(), j["popIn"].get<float>(), j.value("popSeconds", 0.4f)});
     if (j.contains("children"))
         for (const Json& child : j["children"])
-            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named);
+            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named,
+                      popIns);
     if (!j.value("active", true)) o->SetActive(false);
     return o;
 }
@@ -404,9 +424,19 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
     Parsed parsed = Parse(contentDir, screen.file);
     if (!parsed.faults.empty() || parsed.nodes.empty() || !NeedFaults(parsed, screen).empty())
         return layout;
-    layout.root_ =
-        BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(), layout.named_);
+    layout.root_ = BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(),
+                             layout.named_, layout.popIns_);
     return layout;
+}
+
+void Layout::PopInOn(engine::UIEvent& show) const {
+    for (const PopIn& pop : popIns_)
+        show.AddListener([pop] {
+            pop.transform->localScale = glm::vec3(0.0f);
+            engine::DoScale(pop.transform, 1.0f, pop.seconds)
+                .SetDelay(pop.delay)
+                .SetEase(engine::Ease::OutBack);
+        });
 }
 
 engine::GameObject* Layout::Find(const std::string& name) const {
