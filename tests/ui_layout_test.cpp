@@ -104,6 +104,9 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
         {"notice.json", "txtDes", "txtDse"},
         {"fps_counter.json", "txtFps", "txtFPS"},
         {"ad_screen.json", "AdClose", "AdClsoe"},
+        {"remove_ads_popup.json", "btnOk", "btnOK"},
+        // Not its correctly spelt neighbour "btnQuality0".
+        {"settings_popup.json", "btnQuality2", "btnQualiti2"},
     };
     for (const auto& c : screens) {
         const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",

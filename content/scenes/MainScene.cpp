@@ -47,6 +47,8 @@ const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
         &HudFile(),
         &LoadingScreenFile(),
         &KegTossingScreenFile(),
+        &SettingsPopupFile(),
+        &RemoveAdsPopupFile(),
         &MuscleUpPopupFile(),
         &UnlockDumbellPopupFile(),
         &InfoBattlePopupFile(),

@@ -23,7 +23,9 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas);
 BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
 void BuildMuscleUpPopup(engine::Transform* canvas);
 void BuildUnlockDumbellPopup(engine::Transform* canvas);
-// What the milestone popups wire from their layout files.
+// What the settings, no-ads and milestone popups wire from their layout files.
+const ui::ScreenFile& SettingsPopupFile();
+const ui::ScreenFile& RemoveAdsPopupFile();
 const ui::ScreenFile& MuscleUpPopupFile();
 const ui::ScreenFile& UnlockDumbellPopupFile();
 
