@@ -103,6 +103,12 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
     } screens[] = {
         {"hud.json", "txtIncome", "txtIncom"},
         {"keg_tossing.json", "objButtonToss", "objButonToss"},
+        {"notice.json", "txtDes", "txtDse"},
+        {"fps_counter.json", "txtFps", "txtFPS"},
+        {"ad_screen.json", "AdClose", "AdClsoe"},
+        {"remove_ads_popup.json", "btnOk", "btnOK"},
+        // Not its correctly spelt neighbour "btnQuality0".
+        {"settings_popup.json", "btnQuality2", "btnQualiti2"},
     };
     for (const auto& c : screens) {
         const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",

@@ -291,12 +291,18 @@ std::vector<std::string> NeedFaults(const Parsed& parsed, const ScreenFile& scre
             // A near name is most likely the misspelling: point at it.
             const std::string want = need.name;
             const std::string leaf = want.substr(want.rfind('/') + 1);
+            // A name the screen wires is spelt right, however near it is
+            // ("btnQuality0" beside a missing "btnQuality2").
             const Node* near = nullptr;
+            std::size_t nearest = 3;
             for (const Node& n : parsed.nodes) {
                 const std::string nleaf = n.path.substr(n.path.rfind('/') + 1);
-                if (EditDistance(nleaf, leaf) <= 2 && Matches(parsed.nodes, nleaf).size() <= 1) {
+                const std::size_t distance = EditDistance(nleaf, leaf);
+                if (distance < nearest && Matches(parsed.nodes, nleaf).size() <= 1 &&
+                    std::none_of(screen.needs.begin(), screen.needs.end(),
+                                 [&](const Need& other) { return Answers(n.path, other.name); })) {
                     near = &n;
-                    break;
+                    nearest = distance;
                 }
             }
             if (near)
