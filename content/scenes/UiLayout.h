@@ -71,4 +71,16 @@ private:
     std::vector<std::pair<std::string, engine::GameObject*>> named_;
 };
 
+// A reload of the layout files while the game runs, after the content check
+// has passed them: the edits of each screen on show are put on its objects
+// (places, sizes, sprites, colours, texts, motions, shown or not), so its
+// wiring and what the game has set stay. A file that adds, removes, renames
+// or moves objects, or gives one other parts (a button, a text), needs the
+// screen built anew: it waits for a restart.
+struct Relayout {
+    std::vector<std::string> changed;  // "ui/<file>" now on screen as edited
+    std::vector<std::string> restart;  // "ui/<file>" seen after a restart
+};
+Relayout ApplyLayouts(const std::filesystem::path& contentDir);
+
 }  // namespace ui

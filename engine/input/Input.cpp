@@ -40,6 +40,12 @@ void Input::QueueTouch(const TouchEvent& event) {
     Queue({event.kind, event.position});
 }
 
+std::optional<Input::Key> Input::KeyNamed(std::string_view name) {
+    if (name == "F3") return Key::F3;
+    if (name == "F5") return Key::F5;
+    return std::nullopt;
+}
+
 void Input::QueueKeyDown(Key key) {
     S().keysQueued[static_cast<std::size_t>(key)] = true;
 }

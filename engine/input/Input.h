@@ -4,6 +4,8 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,7 +22,9 @@ public:
     };
 
     // Keys of desktop builds that the game reads (a phone has none).
-    enum class Key { F3, Count };
+    enum class Key { F3, F5, Count };
+    // The key of a name ("F3"), as scripts and the window spell it.
+    static std::optional<Key> KeyNamed(std::string_view name);
 
     static void Queue(const PointerEvent& event);
     // A finger of a touch screen. The first finger down drives the pointer
