@@ -79,13 +79,6 @@ engine::Button* Button(const std::string& name, engine::Transform* parent, glm::
     return button;
 }
 
-AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from) {
-    auto* slide = o->AddComponent<AnimUIMove>();
-    slide->posFrom = from;
-    slide->posTo = engine::RectOf(o)->anchoredPosition;
-    return slide;
-}
-
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                            glm::vec2 position, float size, const std::string& icon) {
     engine::GameObject* o = Rect(name, parent, anchor, position, {size, size});

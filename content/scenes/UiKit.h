@@ -10,8 +10,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
-class AnimUIMove;
-
 namespace ui {
 
 // Palette shared by every screen.
@@ -53,9 +51,6 @@ engine::Button* MakeButton(engine::GameObject* o, engine::Image* face);
 engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, const std::string& sprite,
                        const std::string& text, int textSize = 56);
-// Gives `o` an entrance: it slides in from the anchored position `from` to
-// where it stands now each time it is enabled (so a reveal replays it).
-AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from);
 
 // A round icon button.
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,

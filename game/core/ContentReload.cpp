@@ -5,7 +5,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
-#include "engine/tween/Tween.h"
 #include "game/core/BaseUI.h"
 #include "game/core/GameStateManager.h"
 #include "game/idle_ui/UIController.h"
@@ -82,7 +81,7 @@ bool ContentReload::Calm() const {
                 if (screen != panel && screen->canvasGroup && screen->canvasGroup->blocksRaycasts)
                     return false;
             for (const AnimUIMove* slide : root->GetComponentsInChildren<AnimUIMove>())
-                if (slide->rect && engine::Tweens::IsTweening(slide->rect)) return false;
+                if (slide->moving()) return false;
         }
     return true;
 }
