@@ -217,10 +217,12 @@ TEST_F(UITest, TextOutlinesFadeWithTheirText) {
         group->alpha = c.groupAlpha;
         std::vector<UIBatch> batches;
         BuildUIBatches(batches);
-        ASSERT_EQ(batches.size(), 2u);  // the outline under the fill
+        // One draw: the outline's glyphs first, under the fill's.
+        ASSERT_EQ(batches.size(), 1u);
+        ASSERT_FALSE(batches[0].vertices.empty());
         const float shown = c.textAlpha * c.groupAlpha;
-        EXPECT_NEAR(batches[0].vertices[0].color.a, 0.8f * shown, 1e-5);
-        EXPECT_NEAR(batches[1].vertices[0].color.a, shown, 1e-5);
+        EXPECT_NEAR(batches[0].vertices.front().color.a, 0.8f * shown, 1e-5);
+        EXPECT_NEAR(batches[0].vertices.back().color.a, shown, 1e-5);
     }
 }
 
