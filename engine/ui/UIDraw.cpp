@@ -409,8 +409,9 @@ bool BreakLines(TTF_Font* font, const TextKey& key) {
             end = wordEnd;
             scan = wordEnd < n && cp[wordEnd] == U' ' ? wordEnd + 1 : wordEnd;
         }
-        s.lines.emplace_back(first, end);
-        // The space or line feed at the break belongs to neither line.
+        // The space at a break ends its line (and counts in its width, as
+        // SDL_ttf aligns it); a line feed belongs to neither line.
+        s.lines.emplace_back(first, end < n && cp[end] == U' ' ? end + 1 : end);
         if (end + 1 >= n) break;
         first = end + 1;
     }
@@ -451,7 +452,7 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
         int width = 0, start = 0;
         MeasureLine(s.glyphs, width, start);
         int x = 0;
-        if (key.align == Text::HAlign::Center) x = (imageWidth - width) / 2;
+        if (key.align == Text::HAlign::Center) x = imageWidth / 2 - width / 2;
         if (key.align == Text::HAlign::Right) x = imageWidth - width;
         const glm::ivec2 origin(x, static_cast<int>(line) * lineSkip);
         PlaceLine(s.glyphs, origin, layout.fill);
