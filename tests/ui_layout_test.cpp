@@ -7,9 +7,13 @@
 
 #include "content/scenes/Scenes.h"
 #include "content/scenes/main/Screens.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameFolders.h"
 #include "tests/game_run.h"
+#include "tests/gltf_fixture.h"
 #include "tests/picture.h"
+#include "tests/world_fixture.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ protected:
     // A copy of the shipped content with one edit of the upgrade panel's
     // file; returns the edited text.
     std::string Edit(const std::string& from, const std::string& to,
-                     const char* screen = "upgrade_panel.json") {
+                     const std::string& screen = "upgrade_panel.json") {
         std::filesystem::remove_all(copy());
         std::filesystem::copy(GameFolders::ShippedContentDir(), copy(),
                               std::filesystem::copy_options::recursive);
@@ -67,6 +71,18 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
          "'btnTournament': no sprite 'icon_fihgt'"},
         {"{\"sprite\": \"badge_red\"}", "{\"sprite\": \"badge_red\", \"colour\": [1, 0, 0]}",
          "\"colour\": [1, 0, 0]", "'iconNotiFight': 'colour' must be 4 numbers from 0 to 1 (RGBA)"},
+        {"\"size\": [1040, 380]", "\"size\": [1040, 380], \"scale\": 0", "\"scale\"",
+         "'parentButtonUpgrade': 'scale' must be a number above 0, up to 100"},
+        {"\"size\": [1040, 380]", "\"size\": [1040, 380], \"anchorMax\": [1]", "\"anchorMax\"",
+         "'parentButtonUpgrade': 'anchorMax' must be 2 numbers"},
+        {"{\"sprite\": \"icon_bg_default\"}", "{\"sprite\": \"icon_bg_default\", \"hitSize\": 144}",
+         "\"hitSize\"", "'imgBgIcon': image 'hitSize' must be 2 numbers"},
+        {"{\"text\": \"STAMINA\", \"size\": 40}", "{\"text\": \"STAMINA\", \"valign\": \"up\"}",
+         "\"valign\"", "'title': text 'valign' must be \"top\", \"middle\" or \"bottom\""},
+        {"{\"text\": \"STAMINA\", \"size\": 40}", "{\"text\": \"STAMINA\", \"wrap\": 1}",
+         "\"wrap\"", "'title': text 'wrap' must be true or false"},
+        {"{\"text\": \"STAMINA\", \"size\": 40}", "{\"text\": \"STAMINA\", \"outline\": -1}",
+         "\"outline\"", "'title': text 'outline' must be a number from 0 to 100"},
     };
     for (const auto& c : cases) {
         const std::string text = Edit(c.from, c.to);
@@ -77,12 +93,24 @@ TEST_F(UiLayoutTest, EveryFaultOfAScreenFileNamesItsLine) {
             << faults[0];
         EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
     }
-    // The HUD's file is held to its wiring the same way.
-    const std::string hud = Edit("\"name\": \"txtIncome\"", "\"name\": \"txtIncom\"", "hud.json");
-    EXPECT_EQ(CheckScreenLayouts(copy()),
-              std::vector<std::string>{"ui/hud.json:" + std::to_string(LineOf(hud, "txtIncom")) +
-                                       ": 'txtIncom' is no name the screen knows; did you mean "
-                                       "'txtIncome'?"});
+    // Every other screen's file is held to its wiring the same way.
+    const struct {
+        const char* screen;
+        const char* name;
+        const char* misspelt;
+    } screens[] = {
+        {"hud.json", "txtIncome", "txtIncom"},
+        {"keg_tossing.json", "objButtonToss", "objButonToss"},
+    };
+    for (const auto& c : screens) {
+        const std::string text = Edit("\"name\": \"" + std::string(c.name) + "\"",
+                                      "\"name\": \"" + std::string(c.misspelt) + "\"", c.screen);
+        EXPECT_EQ(CheckScreenLayouts(copy()),
+                  std::vector<std::string>{
+                      "ui/" + std::string(c.screen) + ":" +
+                      std::to_string(LineOf(text, c.misspelt)) + ": '" + c.misspelt +
+                      "' is no name the screen knows; did you mean '" + c.name + "'?"});
+    }
     // The game says so and does not start.
     Edit("\"name\": \"btnStamina\"", "\"name\": \"btnStamna\"");
     EXPECT_EQ(Run("--seconds 1 --content " + copy().string()), 3);
@@ -114,6 +142,49 @@ TEST_F(UiLayoutTest, MovingTheFightButtonIsOneEditOfItsFile) {
     EXPECT_LT(gold(after, 58, 450), 0.08f);
     EXPECT_LT(gold(before, 197, 275), 0.08f);
     EXPECT_GT(gold(after, 197, 275), 0.15f);
+}
+
+// What each setting of a node does to the object built from it.
+class UiLayoutBuildTest : public WorldTest {};
+
+TEST_F(UiLayoutBuildTest, EachSettingReachesItsObject) {
+    const TempDir content;
+    std::filesystem::create_directories(content / "ui");
+    std::ofstream(content / "ui" / "probe.json") << R"({"name": "probe", "fill": 0, "children": [
+      {"name": "strip", "anchor": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+       "size": [0, 170], "scale": 2},
+      {"name": "label", "fill": 8, "position": [0, 6],
+       "text": {"text": "Hi", "size": 42, "valign": "top", "wrap": true, "outline": 0}},
+      {"name": "plain", "text": {"text": "Hi", "size": 42}},
+      {"name": "spot", "image": {"hitSize": [144, 150]}}]})";
+    const ui::ScreenFile screen{"probe.json", {{"strip"}, {"label"}, {"plain"}, {"spot"}}};
+    ASSERT_EQ(ui::CheckScreen(content.path(), screen), std::vector<std::string>{});
+
+    // Standing alone, the root is a canvas's to be.
+    const ui::Layout layout = ui::Layout::Build(content.path(), screen, nullptr);
+    ASSERT_TRUE(layout.root());
+    EXPECT_EQ(layout.root()->transform()->parent(), nullptr);
+
+    const engine::RectTransform* strip = engine::RectOf(layout.Find("strip"));
+    EXPECT_EQ(strip->anchorMin, glm::vec2(0, 0));
+    EXPECT_EQ(strip->anchorMax, glm::vec2(1, 0));
+    EXPECT_EQ(strip->pivot, glm::vec2(0.5f, 0));
+    EXPECT_EQ(strip->sizeDelta, glm::vec2(0, 170));
+    EXPECT_EQ(strip->localScale, glm::vec3(2));
+
+    const engine::RectTransform* label = engine::RectOf(layout.Find("label"));
+    EXPECT_EQ(label->anchoredPosition, glm::vec2(0, 6));
+    EXPECT_EQ(label->sizeDelta, glm::vec2(-16, -16));
+    const auto* text = layout.Get<engine::Text>("label");
+    EXPECT_EQ(text->verticalAlignment, engine::Text::VAlign::Top);
+    EXPECT_TRUE(text->wrap);
+    EXPECT_EQ(text->outlineWidth, 0.0f);
+    const auto* plain = layout.Get<engine::Text>("plain");
+    EXPECT_EQ(plain->verticalAlignment, engine::Text::VAlign::Middle);
+    EXPECT_FALSE(plain->wrap);
+    EXPECT_EQ(plain->outlineWidth, 3.0f);  // a fourteenth of its size
+
+    EXPECT_EQ(layout.Get<engine::Image>("spot")->minimumHitSize, glm::vec2(144, 150));
 }
 
 }  // namespace

@@ -39,9 +39,18 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     BuildServices();
 }
 
+const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
+    static const std::vector<const ui::ScreenFile*> files = {
+        &UpgradePanelFile(),     &HudFile(),           &LoadingScreenFile(),
+        &KegTossingScreenFile(), &MuscleUpPopupFile(), &UnlockDumbellPopupFile(),
+        &InfoBattlePopupFile(),  &ResultPopupFile(),
+    };
+    return files;
+}
+
 std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir) {
     std::vector<std::string> faults;
-    for (const ui::ScreenFile* screen : {&UpgradePanelFile(), &HudFile(), &LoadingScreenFile()}) {
+    for (const ui::ScreenFile* screen : ScreenLayoutFiles()) {
         std::vector<std::string> more = ui::CheckScreen(contentDir, *screen);
         faults.insert(faults.end(), more.begin(), more.end());
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/scenes/UiLayout.h"
 #include "engine/core/Scene.h"
 #include "game/training/ContentLoader.h"
 
@@ -10,6 +11,9 @@
 // 1 the training scene, 4 the keg tossing scene; 2, 3 and 5 belong to states
 // the game never enters.
 std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameContent> content);
+
+// Every screen layout file (content/ui/) with what its screen wires by name.
+const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles();
 
 // Every fault of the screen layout files (content/ui/) against what the
 // screens wire by name, for the content check.

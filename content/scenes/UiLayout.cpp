@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scenes/UiKit.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/AnimHelpers.h"
@@ -33,10 +34,11 @@ bool SpriteExists(const std::string& sprite) {
     return engine::SpriteLibrary::Exists(GameFolders::AssetDir() / "sprites", sprite);
 }
 
-const char* const kKeys[] = {"name",      "anchor",      "pivot",        "position", "size",
-                             "fill",      "image",       "text",         "button",   "slideIn",
-                             "move",      "active",      "pressAndHold", "badge",    "children",
-                             "iconScale", "slideSeconds"};
+const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
+                             "fill",       "image",        "text",         "button",   "slideIn",
+                             "move",       "active",       "pressAndHold", "badge",    "children",
+                             "iconScale",  "slideSeconds", "anchorMax",    "scale",    "popIn",
+                             "popSeconds", "bob",          "bobSeconds"};
 
 bool IsVec(const Json& v, std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -69,13 +71,22 @@ public:
                 Fault(KeyLine(key, line),
                       "'" + name + "': '" + key + "' must be " + std::to_string(n) + " numbers");
         };
-        for (const char* key : {"anchor", "pivot", "position", "size", "slideIn"}) vec(key, 2);
+        for (const char* key :
+             {"anchor", "anchorMax", "pivot", "position", "size", "slideIn", "bob"})
+            vec(key, 2);
         if (j.contains("fill") && !j["fill"].is_number())
             Fault(line, "'" + name + "': 'fill' must be a number (the inset)");
-        if (j.contains("slideSeconds") &&
-            (!j["slideSeconds"].is_number() || j["slideSeconds"].get<double>() <= 0))
-            Fault(KeyLine("slideSeconds", line),
-                  "'" + name + "': 'slideSeconds' must be a number of seconds above 0");
+        if (j.contains("scale") && (!j["scale"].is_number() || !(j["scale"].get<double>() > 0) ||
+                                    j["scale"].get<double>() > 100))
+            Fault(KeyLine("scale", line),
+                  "'" + name + "': 'scale' must be a number above 0, up to 100");
+        for (const char* key : {"slideSeconds", "popSeconds", "bobSeconds"})
+            if (j.contains(key) && (!j[key].is_number() || j[key].get<double>() <= 0))
+                Fault(KeyLine(key, line),
+                      "'" + name + "': '" + key + "' must be a number of seconds above 0");
+        if (j.contains("popIn") && (!j["popIn"].is_number() || j["popIn"].get<double>() < 0))
+            Fault(KeyLine("popIn", line),
+                  "'" + name + "': 'popIn' must be the seconds after the show, 0 or more");
         for (const char* key : {"button", "active", "pressAndHold", "badge", "iconScale"})
             if (j.contains(key) && !j[key].is_boolean())
                 Fault(line, "'" + name + "': '" + std::string(key) + "' must be true or false");
@@ -100,8 +111,9 @@ public:
 
 private:
     void Image(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"sprite",     "colour",         "sliced",       "filled",
-                                           "fillAmount", "preserveAspect", "raycastTarget"};
+        static const char* const keys[] = {"sprite",        "colour",     "sliced",
+                                           "filled",        "fillAmount", "preserveAspect",
+                                           "raycastTarget", "hitSize"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'image' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -124,9 +136,12 @@ private:
             (!v["fillAmount"].is_number() || v["fillAmount"].get<double>() < 0 ||
              v["fillAmount"].get<double>() > 1))
             Fault(line, "'" + name + "': image 'fillAmount' must be a number from 0 to 1");
+        if (v.contains("hitSize") && !IsVec(v["hitSize"], 2))
+            Fault(KeyLine("hitSize", line), "'" + name + "': image 'hitSize' must be 2 numbers");
     }
     void Text(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"text", "size", "colour", "align"};
+        static const char* const keys[] = {"text",   "size", "colour",  "align",
+                                           "valign", "wrap", "outline", "outlineColour"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'text' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -137,18 +152,33 @@ private:
                                    v["size"].get<int>() > 400))
             Fault(line, "'" + name + "': text 'size' must be a whole number from 1 to 400");
         if (v.contains("colour")) Colour(v["colour"], name, KeyLine("colour", line));
+        if (v.contains("outlineColour"))
+            Colour(v["outlineColour"], name, KeyLine("outlineColour", line), "outlineColour");
         if (v.contains("align")) {
             const std::string a = v["align"].is_string() ? v["align"].get<std::string>() : "";
             if (a != "left" && a != "center" && a != "right")
                 Fault(line,
                       "'" + name + "': text 'align' must be \"left\", \"center\" or \"right\"");
         }
+        if (v.contains("valign")) {
+            const std::string a = v["valign"].is_string() ? v["valign"].get<std::string>() : "";
+            if (a != "top" && a != "middle" && a != "bottom")
+                Fault(KeyLine("valign", line),
+                      "'" + name + "': text 'valign' must be \"top\", \"middle\" or \"bottom\"");
+        }
+        if (v.contains("wrap") && !v["wrap"].is_boolean())
+            Fault(KeyLine("wrap", line), "'" + name + "': text 'wrap' must be true or false");
+        if (v.contains("outline") &&
+            (!v["outline"].is_number() || !(v["outline"].get<double>() >= 0) ||
+             v["outline"].get<double>() > 100))
+            Fault(KeyLine("outline", line),
+                  "'" + name + "': text 'outline' must be a number from 0 to 100");
     }
-    void Colour(const Json& v, const std::string& name, int line) {
+    void Colour(const Json& v, const std::string& name, int line, const char* key = "colour") {
         bool ok = IsVec(v, 4);
         if (ok)
             for (const Json& e : v) ok = ok && e.get<double>() >= 0 && e.get<double>() <= 1;
-        if (!ok) Fault(line, "'" + name + "': 'colour' must be 4 numbers from 0 to 1 (RGBA)");
+        if (!ok) Fault(line, "'" + name + "': '" + key + "' must be 4 numbers from 0 to 1 (RGBA)");
     }
     // Names are found in file order, so each node gets its own line even
     // where names repeat under different parents.
@@ -299,17 +329,22 @@ glm::vec4 Vec4(const Json& v, glm::vec4 fallback) {
 }
 
 engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const std::string& path,
-                              std::vector<std::pair<std::string, engine::GameObject*>>& named) {
+                              std::vector<std::pair<std::string, engine::GameObject*>>& named,
+                              std::vector<PopIn>& popIns) {
     const std::string name = j["name"].get<std::string>();
     engine::GameObject* o = nullptr;
     if (j.contains("fill")) {
         o = Fill(name, parent, j["fill"].get<float>());
+        engine::RectOf(o)->anchoredPosition = Vec2(j.value("position", Json()), {0, 0});
     } else {
         const glm::vec2 anchor = Vec2(j.value("anchor", Json()), kCentre);
         o = Rect(name, parent, anchor, Vec2(j.value("position", Json()), {0, 0}),
                  Vec2(j.value("size", Json()), {100, 100}));
-        engine::RectOf(o)->pivot = Vec2(j.value("pivot", Json()), anchor);
+        engine::RectTransform* rect = engine::RectOf(o);
+        rect->anchorMax = Vec2(j.value("anchorMax", Json()), anchor);
+        rect->pivot = Vec2(j.value("pivot", Json()), anchor);
     }
+    if (j.contains("scale")) o->transform()->localScale = glm::vec3(j["scale"].get<float>());
     named.emplace_back(path, o);
     engine::Image* img = nullptr;
     if (j.contains("image")) {
@@ -318,6 +353,7 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         const glm::vec4 colour = Vec4(v.value("colour", Json()), kWhite);
         img = v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
         if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
+        img->minimumHitSize = Vec2(v.value("hitSize", Json()), img->minimumHitSize);
         // Off for what only decorates, so it never takes a press meant for a neighbour.
         img->raycastTarget = v.value("raycastTarget", true);
         if (v.value("filled", false)) {
@@ -328,11 +364,18 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
     if (j.contains("text")) {
         const Json& v = j["text"];
         const std::string align = v.value("align", std::string("center"));
-        Label(o, v.value("text", std::string()), v.value("size", 40),
-              Vec4(v.value("colour", Json()), kWhite),
-              align == "left"    ? engine::Text::HAlign::Left
-              : align == "right" ? engine::Text::HAlign::Right
-                                 : engine::Text::HAlign::Center);
+        engine::Text* text = Label(o, v.value("text", std::string()), v.value("size", 40),
+                                   Vec4(v.value("colour", Json()), kWhite),
+                                   align == "left"    ? engine::Text::HAlign::Left
+                                   : align == "right" ? engine::Text::HAlign::Right
+                                                      : engine::Text::HAlign::Center);
+        const std::string valign = v.value("valign", std::string("middle"));
+        text->verticalAlignment = valign == "top"      ? engine::Text::VAlign::Top
+                                  : valign == "bottom" ? engine::Text::VAlign::Bottom
+                                                       : engine::Text::VAlign::Middle;
+        text->wrap = v.value("wrap", false);
+        if (v.contains("outline")) text->outlineWidth = v["outline"].get<float>();
+        text->outlineColor = Vec4(v.value("outlineColour", Json()), text->outlineColor);
     }
     if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
@@ -348,9 +391,19 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
         move->posTo = Vec2(j["move"]["to"], {0, 0});
         move->isNotAuto = !j["move"].value("auto", true);
     }
+    if (j.contains("bob")) {
+        engine::DoLocalMove(o->transform(), glm::vec3(Vec2(j["bob"], {0, 0}), 0.0f),
+                            j.value("bobSeconds", 0.5f))
+            .SetRelative()
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetEase(engine::Ease::InOutSine);
+    }
+    if (j.contains("popIn"))
+        popIns.push_back({o->transform(), j["popIn"].get<float>(), j.value("popSeconds", 0.4f)});
     if (j.contains("children"))
         for (const Json& child : j["children"])
-            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named);
+            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named,
+                      popIns);
     if (!j.value("active", true)) o->SetActive(false);
     return o;
 }
@@ -370,9 +423,19 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
     Parsed parsed = Parse(contentDir, screen.file);
     if (!parsed.faults.empty() || parsed.nodes.empty() || !NeedFaults(parsed, screen).empty())
         return layout;
-    layout.root_ =
-        BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(), layout.named_);
+    layout.root_ = BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(),
+                             layout.named_, layout.popIns_);
     return layout;
+}
+
+void Layout::PopInOn(engine::UIEvent& show) const {
+    for (const PopIn& pop : popIns_)
+        show.AddListener([pop] {
+            pop.transform->localScale = glm::vec3(0.0f);
+            engine::DoScale(pop.transform, 1.0f, pop.seconds)
+                .SetDelay(pop.delay)
+                .SetEase(engine::Ease::OutBack);
+        });
 }
 
 engine::GameObject* Layout::Find(const std::string& name) const {

@@ -23,11 +23,17 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas);
 BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
 void BuildMuscleUpPopup(engine::Transform* canvas);
 void BuildUnlockDumbellPopup(engine::Transform* canvas);
+// What the milestone popups wire from their layout files.
+const ui::ScreenFile& MuscleUpPopupFile();
+const ui::ScreenFile& UnlockDumbellPopupFile();
 
 // The tournament: the info popup that the upgrade panel's tournament button
 // opens, and the match result popup, both with the character on them.
 BaseUI* BuildInfoBattlePopup(engine::Transform* canvas, const PopupCharacter& character);
 void BuildResultPopup(engine::Transform* canvas, const PopupCharacter& character);
+// What the tournament popups wire from their layout files.
+const ui::ScreenFile& InfoBattlePopupFile();
+const ui::ScreenFile& ResultPopupFile();
 
 // The idle screen, built on the main canvas: the upgrade panel along the
 // bottom and sides (its tournament button opens `tournamentInfo`), and the
@@ -45,6 +51,8 @@ const ui::ScreenFile& HudFile();
 
 // The keg tossing overlay, built on the main canvas: shown during a match.
 void BuildKegTossingScreen(engine::Transform* canvas);
+// What the keg tossing overlay wires from its layout file.
+const ui::ScreenFile& KegTossingScreenFile();
 
 // Screens on canvases of their own, over everything else.
 void BuildLoadingScreen();
