@@ -47,27 +47,63 @@ Atlas PackAtlas(const SpriteList& list) {
         return list[a].name < list[b].name;
     });
 
-    // Shelves: a row of slots as tall as its first (tallest) slot.
-    int page = 0, shelfY = 0, shelfHeight = 0, x = 0;
-    std::vector<int> used(1, 0);  // rows used per page
+    // A skyline per page: each slot goes where its top ends lowest (then
+    // leftmost), resting on the slots below it.
+    struct Segment {
+        int x, y, width;
+    };
+    std::vector<std::vector<Segment>> skylines;
+    std::vector<int> used;  // rows used per page
+    auto place = [&](std::vector<Segment>& sky, int w, int h, int& outX, int& outY) {
+        int bestTop = kAtlasMaxPageHeight + 1;
+        for (const Segment& start : sky) {
+            const int x = start.x;
+            if (x + w > kAtlasPageWidth) break;
+            int y = 0;
+            for (const Segment& s : sky)
+                if (s.x < x + w && s.x + s.width > x) y = std::max(y, s.y);
+            if (y + h < bestTop) {
+                bestTop = y + h;
+                outX = x;
+                outY = y;
+            }
+        }
+        if (bestTop > kAtlasMaxPageHeight) return false;
+        // The slot's top replaces the skyline under it.
+        std::vector<Segment> next;
+        for (const Segment& s : sky) {
+            if (s.x + s.width <= outX || s.x >= outX + w) {
+                next.push_back(s);
+                continue;
+            }
+            if (s.x < outX) next.push_back({s.x, s.y, outX - s.x});
+            if (s.x + s.width > outX + w) next.push_back({outX + w, s.y, s.x + s.width - outX - w});
+        }
+        next.push_back({outX, outY + h, w});
+        std::sort(next.begin(), next.end(),
+                  [](const Segment& a, const Segment& b) { return a.x < b.x; });
+        sky.clear();
+        for (const Segment& s : next) {
+            if (!sky.empty() && sky.back().y == s.y)
+                sky.back().width += s.width;
+            else
+                sky.push_back(s);
+        }
+        return true;
+    };
     for (size_t i : order) {
         const int w = SlotSize(list[i].canvas.Width()), h = SlotSize(list[i].canvas.Height());
-        if (x + w > kAtlasPageWidth) {
-            shelfY += shelfHeight;
-            x = 0;
-            shelfHeight = 0;
+        int x = 0, y = 0;
+        size_t page = 0;
+        for (;; ++page) {
+            if (page == skylines.size()) {
+                skylines.push_back({{0, 0, kAtlasPageWidth}});
+                used.push_back(0);
+            }
+            if (place(skylines[page], w, h, x, y)) break;
         }
-        if (shelfY + h > kAtlasMaxPageHeight) {
-            ++page;
-            used.push_back(0);
-            shelfY = 0;
-            x = 0;
-            shelfHeight = 0;
-        }
-        atlas.places[i] = {page, x + kAtlasAlign, shelfY + kAtlasAlign};
-        x += w;
-        shelfHeight = std::max(shelfHeight, h);
-        used[static_cast<size_t>(page)] = shelfY + shelfHeight;
+        atlas.places[i] = {static_cast<int>(page), x + kAtlasAlign, y + kAtlasAlign};
+        used[page] = std::max(used[page], y + h);
     }
 
     for (int rows : used) {
