@@ -30,9 +30,8 @@ struct Parsed {
     std::vector<std::string> faults;
 };
 
-bool SpriteFileExists(const std::string& sprite) {
-    std::error_code ec;
-    return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
+bool SpriteExists(const std::string& sprite) {
+    return engine::SpriteLibrary::Exists(GameFolders::AssetDir() / "sprites", sprite);
 }
 
 const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
@@ -124,7 +123,7 @@ private:
             if (!v["sprite"].is_string())
                 Fault(line, "'" + name + "': image 'sprite' must be a sprite's name");
             else if (const std::string sprite = v["sprite"].get<std::string>();
-                     !sprite.empty() && !SpriteFileExists(sprite))
+                     !sprite.empty() && !SpriteExists(sprite))
                 Fault(line, "'" + name + "': no sprite '" + sprite + "' in " +
                                 (GameFolders::AssetDir() / "sprites").string());
         }
