@@ -184,12 +184,14 @@ bool Contains(const Graphic* graphic, const RectTransform* rect, glm::vec2 pixel
 
 void CollectHits(GameObject* object, glm::vec2 pixel, bool blocks, Graphic*& top) {
     if (!object->activeSelf()) return;
-    for (auto* group : object->GetComponents<CanvasGroup>())
+    object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
         if (group->enabled()) blocks = blocks && group->blocksRaycasts;
+    });
     if (blocks) {
-        for (auto* g : object->GetComponents<Graphic>())
+        object->ForEachComponent<Graphic>([&](Graphic* g) {
             if (g->raycastTarget && g->isActiveAndEnabled())
                 if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
+        });
     }
     for (Transform* child : object->transform()->children())
         CollectHits(child->gameObject(), pixel, blocks, top);
