@@ -1,21 +1,18 @@
-// Screen layout files (content/ui/), read as the upgrade panel's: a file the
-// check passes builds, and every object the panel's wiring takes is there
-// with the component it is wired as.
+// Screen layout files (content/ui/), read as each screen's file in turn: a
+// file the check passes builds, every object the screen's wiring takes is
+// there with the component it is wired as, and its motions run.
+#include "content/scenes/Scenes.h"
 #include "content/scenes/UiLayout.h"
-#include "content/scenes/main/Screens.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "fuzz/Fuzzing.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    static const ScratchDir scratch;
-    const std::filesystem::path& dir = scratch.Fresh();
-    ScratchDir::Write(dir / "ui" / "upgrade_panel.json", AsText(data, size));
-    const ui::ScreenFile& screen = UpgradePanelFile();
-    if (!ui::CheckScreen(dir, screen).empty()) return 0;
+namespace {
 
+void Check(const std::filesystem::path& dir, const ui::ScreenFile& screen) {
+    if (!ui::CheckScreen(dir, screen).empty()) return;
     engine::World::Reset();
     engine::GameObject* canvas = engine::CreateUIObject("Canvas");
     const ui::Layout layout = ui::Layout::Build(dir, screen, canvas->transform());
@@ -37,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 break;
         }
     }
+    // A popup's entrances and bobs run on the built objects.
+    engine::UIEvent show;
+    layout.PopInOn(show);
+    show.Invoke();
+    for (int frame = 0; frame < 3; ++frame) engine::World::Step(0.25f);
     engine::World::Reset();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    static const ScratchDir scratch;
+    for (const ui::ScreenFile* screen : ScreenLayoutFiles()) {
+        const std::filesystem::path& dir = scratch.Fresh();
+        ScratchDir::Write(dir / "ui" / screen->file, AsText(data, size));
+        Check(dir, *screen);
+    }
     return 0;
 }

@@ -39,9 +39,32 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
     BuildServices();
 }
 
+const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
+    // One line a screen, so that a new screen is a one-line change.
+    // clang-format off
+    static const std::vector<const ui::ScreenFile*> files = {
+        &UpgradePanelFile(),
+        &HudFile(),
+        &LoadingScreenFile(),
+        &KegTossingScreenFile(),
+        &SettingsPopupFile(),
+        &RemoveAdsPopupFile(),
+        &MuscleUpPopupFile(),
+        &UnlockDumbellPopupFile(),
+        &InfoBattlePopupFile(),
+        &ResultPopupFile(),
+        &NoticeLineFile(),
+        &FpsCounterFile(),
+        &AdScreenFile(),
+        &OfflineCoverFile(),
+    };
+    // clang-format on
+    return files;
+}
+
 std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir) {
     std::vector<std::string> faults;
-    for (const ui::ScreenFile* screen : {&UpgradePanelFile(), &HudFile(), &LoadingScreenFile()}) {
+    for (const ui::ScreenFile* screen : ScreenLayoutFiles()) {
         std::vector<std::string> more = ui::CheckScreen(contentDir, *screen);
         faults.insert(faults.end(), more.begin(), more.end());
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scenes/UiKit.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/AnimHelpers.h"
@@ -29,15 +30,15 @@ struct Parsed {
     std::vector<std::string> faults;
 };
 
-bool SpriteFileExists(const std::string& sprite) {
-    std::error_code ec;
-    return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
+bool SpriteExists(const std::string& sprite) {
+    return engine::SpriteLibrary::Exists(GameFolders::AssetDir() / "sprites", sprite);
 }
 
-const char* const kKeys[] = {"name",      "anchor",      "pivot",        "position", "size",
-                             "fill",      "image",       "text",         "button",   "slideIn",
-                             "move",      "active",      "pressAndHold", "badge",    "children",
-                             "iconScale", "slideSeconds"};
+const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
+                             "fill",       "image",        "text",         "button",   "slideIn",
+                             "move",       "active",       "pressAndHold", "badge",    "children",
+                             "iconScale",  "slideSeconds", "anchorMax",    "scale",    "popIn",
+                             "popSeconds", "bob",          "bobSeconds"};
 
 bool IsVec(const Json& v, std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -70,13 +71,22 @@ public:
                 Fault(KeyLine(key, line),
                       "'" + name + "': '" + key + "' must be " + std::to_string(n) + " numbers");
         };
-        for (const char* key : {"anchor", "pivot", "position", "size", "slideIn"}) vec(key, 2);
+        for (const char* key :
+             {"anchor", "anchorMax", "pivot", "position", "size", "slideIn", "bob"})
+            vec(key, 2);
         if (j.contains("fill") && !j["fill"].is_number())
             Fault(line, "'" + name + "': 'fill' must be a number (the inset)");
-        if (j.contains("slideSeconds") &&
-            (!j["slideSeconds"].is_number() || j["slideSeconds"].get<double>() <= 0))
-            Fault(KeyLine("slideSeconds", line),
-                  "'" + name + "': 'slideSeconds' must be a number of seconds above 0");
+        if (j.contains("scale") && (!j["scale"].is_number() || !(j["scale"].get<double>() > 0) ||
+                                    j["scale"].get<double>() > 100))
+            Fault(KeyLine("scale", line),
+                  "'" + name + "': 'scale' must be a number above 0, up to 100");
+        for (const char* key : {"slideSeconds", "popSeconds", "bobSeconds"})
+            if (j.contains(key) && (!j[key].is_number() || j[key].get<double>() <= 0))
+                Fault(KeyLine(key, line),
+                      "'" + name + "': '" + key + "' must be a number of seconds above 0");
+        if (j.contains("popIn") && (!j["popIn"].is_number() || j["popIn"].get<double>() < 0))
+            Fault(KeyLine("popIn", line),
+                  "'" + name + "': 'popIn' must be the seconds after the show, 0 or more");
         for (const char* key : {"button", "active", "pressAndHold", "badge", "iconScale"})
             if (j.contains(key) && !j[key].is_boolean())
                 Fault(line, "'" + name + "': '" + std::string(key) + "' must be true or false");
@@ -101,8 +111,9 @@ public:
 
 private:
     void Image(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"sprite",     "colour",         "sliced",       "filled",
-                                           "fillAmount", "preserveAspect", "raycastTarget"};
+        static const char* const keys[] = {"sprite",        "colour",     "sliced",
+                                           "filled",        "fillAmount", "preserveAspect",
+                                           "raycastTarget", "hitSize"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'image' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -112,7 +123,7 @@ private:
             if (!v["sprite"].is_string())
                 Fault(line, "'" + name + "': image 'sprite' must be a sprite's name");
             else if (const std::string sprite = v["sprite"].get<std::string>();
-                     !sprite.empty() && !SpriteFileExists(sprite))
+                     !sprite.empty() && !SpriteExists(sprite))
                 Fault(line, "'" + name + "': no sprite '" + sprite + "' in " +
                                 (GameFolders::AssetDir() / "sprites").string());
         }
@@ -125,9 +136,12 @@ private:
             (!v["fillAmount"].is_number() || v["fillAmount"].get<double>() < 0 ||
              v["fillAmount"].get<double>() > 1))
             Fault(line, "'" + name + "': image 'fillAmount' must be a number from 0 to 1");
+        if (v.contains("hitSize") && !IsVec(v["hitSize"], 2))
+            Fault(KeyLine("hitSize", line), "'" + name + "': image 'hitSize' must be 2 numbers");
     }
     void Text(const Json& v, const std::string& name, int line) {
-        static const char* const keys[] = {"text", "size", "colour", "align"};
+        static const char* const keys[] = {"text",   "size", "colour",  "align",
+                                           "valign", "wrap", "outline", "outlineColour"};
         if (!v.is_object()) return Fault(line, "'" + name + "': 'text' must be an object");
         for (const auto& [key, value] : v.items())
             if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
@@ -138,18 +152,33 @@ private:
                                    v["size"].get<int>() > 400))
             Fault(line, "'" + name + "': text 'size' must be a whole number from 1 to 400");
         if (v.contains("colour")) Colour(v["colour"], name, KeyLine("colour", line));
+        if (v.contains("outlineColour"))
+            Colour(v["outlineColour"], name, KeyLine("outlineColour", line), "outlineColour");
         if (v.contains("align")) {
             const std::string a = v["align"].is_string() ? v["align"].get<std::string>() : "";
             if (a != "left" && a != "center" && a != "right")
                 Fault(line,
                       "'" + name + "': text 'align' must be \"left\", \"center\" or \"right\"");
         }
+        if (v.contains("valign")) {
+            const std::string a = v["valign"].is_string() ? v["valign"].get<std::string>() : "";
+            if (a != "top" && a != "middle" && a != "bottom")
+                Fault(KeyLine("valign", line),
+                      "'" + name + "': text 'valign' must be \"top\", \"middle\" or \"bottom\"");
+        }
+        if (v.contains("wrap") && !v["wrap"].is_boolean())
+            Fault(KeyLine("wrap", line), "'" + name + "': text 'wrap' must be true or false");
+        if (v.contains("outline") &&
+            (!v["outline"].is_number() || !(v["outline"].get<double>() >= 0) ||
+             v["outline"].get<double>() > 100))
+            Fault(KeyLine("outline", line),
+                  "'" + name + "': text 'outline' must be a number from 0 to 100");
     }
-    void Colour(const Json& v, const std::string& name, int line) {
+    void Colour(const Json& v, const std::string& name, int line, const char* key = "colour") {
         bool ok = IsVec(v, 4);
         if (ok)
             for (const Json& e : v) ok = ok && e.get<double>() >= 0 && e.get<double>() <= 1;
-        if (!ok) Fault(line, "'" + name + "': 'colour' must be 4 numbers from 0 to 1 (RGBA)");
+        if (!ok) Fault(line, "'" + name + "': '" + key + "' must be 4 numbers from 0 to 1 (RGBA)");
     }
     // Names are found in file order, so each node gets its own line even
     // where names repeat under different parents.
@@ -261,12 +290,18 @@ std::vector<std::string> NeedFaults(const Parsed& parsed, const ScreenFile& scre
             // A near name is most likely the misspelling: point at it.
             const std::string want = need.name;
             const std::string leaf = want.substr(want.rfind('/') + 1);
+            // A name the screen wires is spelt right, however near it is
+            // ("btnQuality0" beside a missing "btnQuality2").
             const Node* near = nullptr;
+            std::size_t nearest = 3;
             for (const Node& n : parsed.nodes) {
                 const std::string nleaf = n.path.substr(n.path.rfind('/') + 1);
-                if (EditDistance(nleaf, leaf) <= 2 && Matches(parsed.nodes, nleaf).size() <= 1) {
+                const std::size_t distance = EditDistance(nleaf, leaf);
+                if (distance < nearest && Matches(parsed.nodes, nleaf).size() <= 1 &&
+                    std::none_of(screen.needs.begin(), screen.needs.end(),
+                                 [&](const Need& other) { return Answers(n.path, other.name); })) {
                     near = &n;
-                    break;
+                    nearest = distance;
                 }
             }
             if (near)
@@ -299,61 +334,162 @@ glm::vec4 Vec4(const Json& v, glm::vec4 fallback) {
                        : fallback;
 }
 
-engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const std::string& path,
-                              std::vector<std::pair<std::string, engine::GameObject*>>& named) {
-    const std::string name = j["name"].get<std::string>();
-    engine::GameObject* o = nullptr;
+// Where a node stands in its parent, from its rectangle settings.
+void Place(const Json& j, engine::GameObject* o) {
+    engine::RectTransform* r = engine::RectOf(o);
     if (j.contains("fill")) {
-        o = Fill(name, parent, j["fill"].get<float>());
+        r->Stretch(j["fill"].get<float>());
+        r->anchoredPosition = Vec2(j.value("position", Json()), {0, 0});
     } else {
         const glm::vec2 anchor = Vec2(j.value("anchor", Json()), kCentre);
-        o = Rect(name, parent, anchor, Vec2(j.value("position", Json()), {0, 0}),
-                 Vec2(j.value("size", Json()), {100, 100}));
-        engine::RectOf(o)->pivot = Vec2(j.value("pivot", Json()), anchor);
+        r->Anchor(anchor, Vec2(j.value("position", Json()), {0, 0}),
+                  Vec2(j.value("size", Json()), {100, 100}));
+        r->anchorMax = Vec2(j.value("anchorMax", Json()), anchor);
+        r->pivot = Vec2(j.value("pivot", Json()), anchor);
     }
+    o->transform()->localScale = glm::vec3(j.value("scale", 1.0f));
+}
+
+void DressImage(engine::Image* img, const Json& v) {
+    const std::string sprite = v.value("sprite", std::string());
+    const bool sliced = v.value("sliced", false);
+    img->sprite = sprite.empty() ? engine::SpriteRef() : engine::SpriteLibrary::Get(sprite);
+    img->color = Vec4(v.value("colour", Json()), kWhite);
+    img->type = v.value("filled", false) ? engine::Image::Type::Filled
+                : sliced                 ? engine::Image::Type::Sliced
+                                         : engine::Image::Type::Simple;
+    // A sliced panel stretches; a picture keeps its shape unless told.
+    img->preserveAspect = v.value("preserveAspect", !sliced);
+    img->minimumHitSize = Vec2(v.value("hitSize", Json()), img->minimumHitSize);
+    // Off for what only decorates, so it never takes a press meant for a neighbour.
+    img->raycastTarget = v.value("raycastTarget", true);
+    if (v.value("filled", false)) img->SetFillAmount(v.value("fillAmount", 1.0f));
+}
+
+void DressText(engine::Text* t, const Json& v) {
+    const std::string align = v.value("align", std::string("center"));
+    const std::string valign = v.value("valign", std::string("middle"));
+    const int size = v.value("size", 40);
+    t->text = v.value("text", std::string());
+    t->fontSize = size;
+    t->color = Vec4(v.value("colour", Json()), kWhite);
+    t->alignment = align == "left"    ? engine::Text::HAlign::Left
+                   : align == "right" ? engine::Text::HAlign::Right
+                                      : engine::Text::HAlign::Center;
+    t->verticalAlignment = valign == "top"      ? engine::Text::VAlign::Top
+                           : valign == "bottom" ? engine::Text::VAlign::Bottom
+                                                : engine::Text::VAlign::Middle;
+    t->wrap = v.value("wrap", false);
+    t->outlineWidth = v.value("outline", static_cast<float>(size) / 14.0f);
+    t->outlineColor = Vec4(v.value("outlineColour", Json()), kShadow);
+}
+
+void DressSlide(AnimUIMove* slide, const Json& j, engine::GameObject* o) {
+    // It slides to where the object stands.
+    slide->posFrom = Vec2(j["slideIn"], {0, 0});
+    slide->posTo = engine::RectOf(o)->anchoredPosition;
+    slide->timeMove = j.value("slideSeconds", 0.4f);
+}
+
+void DressMove(AnimUIMove* move, const Json& m) {
+    move->posFrom = Vec2(m["from"], {0, 0});
+    move->posTo = Vec2(m["to"], {0, 0});
+    move->isNotAuto = !m.value("auto", true);
+}
+
+engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const std::string& path,
+                              std::vector<std::pair<std::string, engine::GameObject*>>& named,
+                              std::vector<PopIn>& popIns) {
+    engine::GameObject* o = engine::CreateUIObject(j["name"].get<std::string>(), parent);
+    Place(j, o);
     named.emplace_back(path, o);
     engine::Image* img = nullptr;
     if (j.contains("image")) {
-        const Json& v = j["image"];
-        const std::string sprite = v.value("sprite", std::string());
-        const glm::vec4 colour = Vec4(v.value("colour", Json()), kWhite);
-        img = v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
-        if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
-        // Off for what only decorates, so it never takes a press meant for a neighbour.
-        img->raycastTarget = v.value("raycastTarget", true);
-        if (v.value("filled", false)) {
-            img->type = engine::Image::Type::Filled;
-            img->SetFillAmount(v.value("fillAmount", 1.0f));
-        }
+        img = o->AddComponent<engine::Image>();
+        DressImage(img, j["image"]);
     }
-    if (j.contains("text")) {
-        const Json& v = j["text"];
-        const std::string align = v.value("align", std::string("center"));
-        Label(o, v.value("text", std::string()), v.value("size", 40),
-              Vec4(v.value("colour", Json()), kWhite),
-              align == "left"    ? engine::Text::HAlign::Left
-              : align == "right" ? engine::Text::HAlign::Right
-                                 : engine::Text::HAlign::Center);
-    }
+    if (j.contains("text")) DressText(o->AddComponent<engine::Text>(), j["text"]);
     if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
     if (j.value("badge", false)) o->AddComponent<AnimNoti>();
     if (j.value("iconScale", false)) o->AddComponent<IconScale>();
-    if (j.contains("slideIn")) {
-        AnimUIMove* slide = SlideIn(o, Vec2(j["slideIn"], {0, 0}));
-        if (j.contains("slideSeconds")) slide->timeMove = j["slideSeconds"].get<float>();
+    if (j.contains("slideIn")) DressSlide(o->AddComponent<AnimUIMove>(), j, o);
+    if (j.contains("move")) DressMove(o->AddComponent<AnimUIMove>(), j["move"]);
+    if (j.contains("bob")) {
+        engine::DoLocalMove(o->transform(), glm::vec3(Vec2(j["bob"], {0, 0}), 0.0f),
+                            j.value("bobSeconds", 0.5f))
+            .SetRelative()
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetEase(engine::Ease::InOutSine);
     }
-    if (j.contains("move")) {
-        auto* move = o->AddComponent<AnimUIMove>();
-        move->posFrom = Vec2(j["move"]["from"], {0, 0});
-        move->posTo = Vec2(j["move"]["to"], {0, 0});
-        move->isNotAuto = !j["move"].value("auto", true);
-    }
+    if (j.contains("popIn"))
+        popIns.push_back({o->transform(), j["popIn"].get<float>(), j.value("popSeconds", 0.4f)});
     if (j.contains("children"))
         for (const Json& child : j["children"])
-            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named);
+            BuildNode(child, o->transform(), path + "/" + child["name"].get<std::string>(), named,
+                      popIns);
     if (!j.value("active", true)) o->SetActive(false);
     return o;
+}
+
+// ---- a reload of the screens on show ------------------------------------------
+
+// A screen as built: its file's text as last put on screen and the object of
+// each node, in the order of the file's nodes.
+struct BuiltScreen {
+    ScreenFile screen;
+    Json json;
+    std::vector<engine::Ref<engine::GameObject>> objects;
+};
+
+std::vector<BuiltScreen>& Built() {
+    static std::vector<BuiltScreen> built;
+    return built;
+}
+
+// The nodes of a file depth first, in file order, as the builder makes them.
+void Walk(const Json& j, const std::string& parentPath,
+          std::vector<std::pair<std::string, const Json*>>& out) {
+    const std::string path = parentPath.empty() ? j["name"].get<std::string>()
+                                                : parentPath + "/" + j["name"].get<std::string>();
+    out.emplace_back(path, &j);
+    if (j.contains("children"))
+        for (const Json& child : j["children"]) Walk(child, path, out);
+}
+
+// Which objects a file makes, which parts each has and the motions set up
+// once when it is built: what an edit on a running screen cannot change.
+std::string Shape(const std::vector<std::pair<std::string, const Json*>>& nodes) {
+    std::string shape;
+    for (const auto& [path, j] : nodes) {
+        shape += path + ":";
+        for (const char* key : {"fill", "image", "text", "slideIn", "move"})
+            shape += j->contains(key) ? '1' : '0';
+        for (const char* key : {"button", "pressAndHold", "badge", "iconScale"})
+            shape += j->value(key, false) ? '1' : '0';
+        for (const char* key : {"bob", "bobSeconds", "popIn", "popSeconds"})
+            shape += j->value(key, Json()).dump();
+        shape += '\n';
+    }
+    return shape;
+}
+
+// The settings that differ between two versions of one node, put on its
+// object; what the game changed since and the file did not stays.
+void ApplyEdits(const Json& was, const Json& now, engine::GameObject* o) {
+    auto edited = [&](const char* key) { return was.value(key, Json()) != now.value(key, Json()); };
+    const std::vector<AnimUIMove*> moves = o->GetComponents<AnimUIMove>();
+    AnimUIMove* slide = now.contains("slideIn") ? moves.front() : nullptr;
+    AnimUIMove* move = now.contains("move") ? moves.back() : nullptr;
+    bool placed = false;
+    for (const char* key : {"anchor", "anchorMax", "pivot", "position", "size", "fill", "scale"})
+        placed = placed || edited(key);
+    if (placed) Place(now, o);
+    if (slide && (placed || edited("slideIn") || edited("slideSeconds"))) DressSlide(slide, now, o);
+    if (move && edited("move")) DressMove(move, now["move"]);
+    if (edited("image")) DressImage(o->GetComponent<engine::Image>(), now["image"]);
+    if (edited("text")) DressText(o->GetComponent<engine::Text>(), now["text"]);
+    if (edited("active")) o->SetActive(now.value("active", true));
 }
 
 }  // namespace
@@ -371,9 +507,24 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
     Parsed parsed = Parse(contentDir, screen.file);
     if (!parsed.faults.empty() || parsed.nodes.empty() || !NeedFaults(parsed, screen).empty())
         return layout;
-    layout.root_ =
-        BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(), layout.named_);
+    layout.root_ = BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(),
+                             layout.named_, layout.popIns_);
+    // Kept for a reload while the game runs; screens since destroyed drop out.
+    std::vector<BuiltScreen>& built = Built();
+    std::erase_if(built, [](const BuiltScreen& b) { return !b.objects.front(); });
+    BuiltScreen& kept = built.emplace_back(BuiltScreen{screen, std::move(parsed.json), {}});
+    for (const auto& [path, object] : layout.named_) kept.objects.emplace_back(object);
     return layout;
+}
+
+void Layout::PopInOn(engine::UIEvent& show) const {
+    for (const PopIn& pop : popIns_)
+        show.AddListener([pop] {
+            pop.transform->localScale = glm::vec3(0.0f);
+            engine::DoScale(pop.transform, 1.0f, pop.seconds)
+                .SetDelay(pop.delay)
+                .SetEase(engine::Ease::OutBack);
+        });
 }
 
 engine::GameObject* Layout::Find(const std::string& name) const {
@@ -384,6 +535,31 @@ engine::GameObject* Layout::Find(const std::string& name) const {
             found = object;
         }
     return found;
+}
+
+Relayout ApplyLayouts(const std::filesystem::path& contentDir) {
+    Relayout result;
+    std::vector<BuiltScreen>& built = Built();
+    std::erase_if(built, [](const BuiltScreen& b) { return !b.objects.front(); });
+    for (BuiltScreen& b : built) {
+        Parsed parsed = Parse(contentDir, b.screen.file);
+        // The content check runs first; a file it passed reads the same.
+        if (!parsed.faults.empty() || parsed.nodes.empty() || parsed.json == b.json) continue;
+        const std::string file = std::string("ui/") + b.screen.file;
+        std::vector<std::pair<std::string, const Json*>> was, now;
+        Walk(b.json, "", was);
+        Walk(parsed.json, "", now);
+        if (Shape(was) != Shape(now)) {
+            result.restart.push_back(file);
+            continue;
+        }
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (engine::GameObject* o = b.objects[i].get())
+                ApplyEdits(*was[i].second, *now[i].second, o);
+        b.json = std::move(parsed.json);
+        result.changed.push_back(file);
+    }
+    return result;
 }
 
 }  // namespace ui

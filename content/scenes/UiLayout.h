@@ -6,18 +6,28 @@
 //
 //   { "name": "btnStamina",            the name scripts and wiring use
 //     "anchor": [0.5, 0.5],            anchors and pivot, fractions of the parent
+//     "anchorMax": [1, 0.5],           stretches from "anchor" to there (default: none)
 //     "pivot": [0.5, 0.5],             (default: the anchor)
 //     "position": [-350, 0],           the pivot's offset, reference units
-//     "size": [330, 370],
-//     "fill": 8,                       instead of the four above: fill the parent, inset
+//     "size": [330, 370],              (added to the stretch, if any)
+//     "fill": 8,                       instead of the above: fill the parent, inset
+//                                      (a "position" beside it shifts it)
+//     "scale": 2,                      drawn this many times larger
 //     "image": { "sprite": "button_green", "colour": [1, 1, 1, 1], "sliced": true,
 //                "filled": true, "fillAmount": 0, "preserveAspect": true,
-//                "raycastTarget": false },      (decoration: takes no presses)
-//     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left" },
+//                "raycastTarget": false,        (decoration: takes no presses)
+//                "hitSize": [144, 144] },       (takes presses in at least this area)
+//     "text": { "text": "Level 1", "size": 40, "colour": [1, 1, 1, 1], "align": "left",
+//               "valign": "top", "wrap": true, "outline": 0,
+//               "outlineColour": [0, 0, 0, 1] },   (default outline: size / 14, shadow)
 //     "button": true,                  pressable, with the pop of every button
 //     "slideIn": [0, -420],            slides in from there each time it is shown,
 //     "slideSeconds": 0.4,             taking this long (default 0.4)
 //     "move": { "from": [290, 60], "to": [-24, 60], "auto": false },
+//     "popIn": 0.2,                    on a popup: grows from nothing this long after
+//     "popSeconds": 0.4,               each show, taking this long (default 0.4)
+//     "bob": [0, 14],                  moves back and forth by this much for ever,
+//     "bobSeconds": 0.5,               this long each way (default 0.5)
 //     "pressAndHold": true, "badge": true, "iconScale": true,
 //     "active": false,
 //     "children": [ ... ] }
@@ -31,6 +41,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 
 namespace ui {
 
@@ -50,7 +61,14 @@ struct ScreenFile {
 std::vector<std::string> CheckScreen(const std::filesystem::path& contentDir,
                                      const ScreenFile& screen);
 
-// The screen's objects under `parent`; the root node's object is returned
+// An object that pops in on its popup's every show.
+struct PopIn {
+    engine::Transform* transform;
+    float delay, seconds;
+};
+
+// The screen's objects under `parent` (none: the root object stands alone,
+// to become a canvas of its own); the root node's object is returned
 // (none when the file has faults, which the content check has reported).
 class Layout {
 public:
@@ -58,6 +76,8 @@ public:
                         engine::Transform* parent);
 
     engine::GameObject* root() const { return root_; }
+    // Plays the "popIn" entrances each time `show` fires (a popup's show).
+    void PopInOn(engine::UIEvent& show) const;
     // The object of a needed name, or its component; wiring by name.
     engine::GameObject* Find(const std::string& name) const;
     template <class T>
@@ -69,6 +89,20 @@ public:
 private:
     engine::GameObject* root_ = nullptr;
     std::vector<std::pair<std::string, engine::GameObject*>> named_;
+    std::vector<PopIn> popIns_;
 };
+
+// A reload of the layout files while the game runs, after the content check
+// has passed them: the edits of each screen on show are put on its objects
+// (places, sizes, sprites, colours, texts, slides and moves, shown or not),
+// so its wiring and what the game has set stay. A file that adds, removes,
+// renames or moves objects, gives one other parts (a button, a text) or
+// changes a "bob" or "popIn" (set up once, when the screen is built) needs
+// the screen built anew: it waits for a restart.
+struct Relayout {
+    std::vector<std::string> changed;  // "ui/<file>" now on screen as edited
+    std::vector<std::string> restart;  // "ui/<file>" seen after a restart
+};
+Relayout ApplyLayouts(const std::filesystem::path& contentDir);
 
 }  // namespace ui

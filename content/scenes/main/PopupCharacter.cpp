@@ -5,7 +5,6 @@
 #include "content/scenes/main/PopupCharacter.h"
 
 #include "content/scenes/Characters.h"
-#include "content/scenes/UiKit.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderTexture.h"
@@ -70,11 +69,9 @@ PopupCharacter BuildPopupCharacter() {
     return {sprite, camera};
 }
 
-void PopupCharacter::StandOn(GameObject* panel, float y, BaseUI* popup) const {
+void PopupCharacter::StandOn(GameObject* spot, BaseUI* popup) const {
     if (!picture) return;
-    ui::Rect("character", panel->transform(), ui::kTop, {0, y}, picture->size)
-        ->AddComponent<engine::Image>()
-        ->sprite = picture;
+    spot->AddComponent<engine::Image>()->sprite = picture;
     engine::Camera* lens = camera;
     popup->eventShow.AddListener([lens] { lens->SetEnabled(true); });
     popup->eventHide.AddListener([lens] { lens->SetEnabled(false); });

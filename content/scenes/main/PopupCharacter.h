@@ -15,9 +15,9 @@ struct PopupCharacter {
     engine::SpriteRef picture;  // none when the character model cannot be read
     engine::Camera* camera = nullptr;
 
-    // Shows the picture on `panel`, its top `y` below the panel's top. The
+    // Shows the picture on `spot`, a rectangle of the popup's layout. The
     // camera films only while a popup it stands on is shown.
-    void StandOn(engine::GameObject* panel, float y, BaseUI* popup) const;
+    void StandOn(engine::GameObject* spot, BaseUI* popup) const;
 };
 
 PopupCharacter BuildPopupCharacter();

@@ -1,15 +1,17 @@
 #pragma once
 
 // The frame every popup shares, and the parts of the popups that pay a
-// reward. A new popup builder starts from PopupShell (or RewardPopupShell)
-// and fills the panel.
+// reward. A popup's file (content/ui/) holds its whole layout, frame
+// included: the root (the dimmed full-screen backdrop that catches the
+// pointer) with the framed panel and its title, then the popup's own
+// content. Its builder wires the frame here and the rest by name.
 
-#include <string>
+#include <vector>
 
+#include "content/scenes/UiLayout.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "glm/vec2.hpp"
 
 class BaseUI;
 class RewardPopup;
@@ -20,37 +22,31 @@ struct Popup {
     BaseUI* base;
 };
 
-// A popup named `name` on `canvas`: a dimmed full-screen backdrop that
-// catches the pointer, and a framed panel with a title that pops in.
-Popup PopupShell(engine::Transform* canvas, const std::string& name, const std::string& title,
-                 glm::vec2 panelSize);
+// What a popup's file must hold: the frame's panel, then `own`.
+ui::ScreenFile PopupFile(const char* file, std::vector<ui::Need> own);
+// A reward popup's: the frame, the reward amount ("reward/txtMoney") and the
+// x5 and no-thanks buttons ("btnReward", "btnNotks"), then `own`.
+ui::ScreenFile RewardPopupFile(const char* file, std::vector<ui::Need> own);
 
-// The round X in the panel's top right corner that hides the popup. Popups
-// that pay a reward have none: their ways out are their reward buttons.
-void CloseButton(const Popup& popup);
+// Makes the layout's root a popup: the canvas group and the BaseUI that
+// fade it, its panel popping in with the open and close sounds, and the
+// "popIn" entrances of the file on every show.
+Popup PopupShell(const ui::Layout& layout);
 
-// The reward amount on a dark pill with a coin, `y` below the panel's top;
-// returns its label.
-engine::Text* RewardAmount(engine::GameObject* panel, float y);
+// The round X in the panel's top right corner ("btnClose") hides the popup.
+// Popups that pay a reward have none: their ways out are their reward
+// buttons.
+void CloseButton(const Popup& popup, const ui::Layout& layout);
 
-// The x5 and no-thanks buttons along the lowest 340 units of a panel
-// `panelHeight` high centred on `parent`, popping in after `base` shows.
-void RewardButtons(engine::GameObject* parent, float panelHeight, BaseUI* base,
-                   engine::Button*& reward, engine::Button*& plain);
-
-// Dresses a reward popup: its own closing sound, the reward amount `amountY`
-// below the panel's top and, along the panel's lowest 340 units, the x5 and
-// the no-thanks buttons (direct children of the popup, so a script names
-// them "UIMuscleUp/btnNotks"). The content must end above them.
-void RewardParts(const Popup& popup, RewardPopup* reward, float amountY);
+// Dresses a reward popup from its file: its own closing sound, the reward
+// amount and the x5 and no-thanks buttons.
+void RewardParts(const Popup& popup, RewardPopup* reward, const ui::Layout& layout);
 
 // A popup whose component `P` is a RewardPopup.
 template <class P>
-P* RewardPopupShell(engine::Transform* canvas, const std::string& name, const std::string& title,
-                    glm::vec2 panelSize, float amountY, engine::GameObject*& panel) {
-    const Popup popup = PopupShell(canvas, name, title, panelSize);
+P* RewardPopupShell(const ui::Layout& layout) {
+    const Popup popup = PopupShell(layout);
     P* reward = popup.root->AddComponent<P>();
-    RewardParts(popup, reward, amountY);
-    panel = popup.panel;
+    RewardParts(popup, reward, layout);
     return reward;
 }

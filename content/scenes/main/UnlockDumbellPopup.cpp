@@ -1,26 +1,20 @@
-// The dumbbell unlock popup: the new weight and the reward.
-#include "content/scenes/UiKit.h"
+// The dumbbell unlock popup: the new weight and the reward. Its layout is
+// content/ui/unlock_dumbell_popup.json; this file wires the objects by name.
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
-#include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "game/idle_ui/UIUnlockDumbell.h"
 
-using engine::GameObject;
-using engine::Transform;
-using ui::kTop;
+const ui::ScreenFile& UnlockDumbellPopupFile() {
+    static const ui::ScreenFile file =
+        RewardPopupFile("unlock_dumbell_popup.json", {{"txtWeight", ui::Need::Kind::Text}});
+    return file;
+}
 
-// Tall enough that the reward buttons sit below the reward amount, which
-// ends the content.
-constexpr float kPanelHeight = 1060;
-
-void BuildUnlockDumbellPopup(Transform* canvas) {
-    GameObject* panel = nullptr;
-    auto* unlock = RewardPopupShell<UIUnlockDumbell>(canvas, "UIUnlockDumbell", "NEW DUMBBELL!",
-                                                     {900, kPanelHeight}, -570, panel);
-    Transform* t = panel->transform();
-
-    // The new weight.
-    ui::Image(ui::Rect("icon", t, kTop, {0, -150}, {260, 260}), "icon_weight");
-    unlock->txtWeight =
-        ui::Label(ui::Rect("txtWeight", t, kTop, {0, -430}, {600, 110}), "5 kg", 96, ui::kGold);
+void BuildUnlockDumbellPopup(engine::Transform* canvas) {
+    const ui::Layout layout =
+        ui::Layout::Build(GameFolders::ContentDir(), UnlockDumbellPopupFile(), canvas);
+    if (!layout.root()) return;  // the content check has named the fault
+    auto* unlock = RewardPopupShell<UIUnlockDumbell>(layout);
+    unlock->txtWeight = layout.Get<engine::Text>("txtWeight");
 }
