@@ -26,7 +26,6 @@
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
 #include "game/presentation/QualitySettings.h"
-#include "game/sim/BotProfile.h"
 #include "game/sim/Simulation.h"
 #include "game/training/ContentLoader.h"
 
@@ -73,12 +72,7 @@ int main(int argc, char** argv) {
                      GameFolders::AssetDir().c_str());
         return kExitBadContent;
     }
-    ContentLoadResult loaded = LoadContent(contentDir);
-    // The screens' layout files and the simulation's bots are content too.
-    for (std::string& fault : CheckScreenLayouts(contentDir))
-        loaded.faults.push_back(std::move(fault));
-    for (std::string& fault : CheckBotProfiles(contentDir))
-        loaded.faults.push_back(std::move(fault));
+    ContentLoadResult loaded = LoadAllContent(contentDir);
     if (!loaded.ok()) return ReportContentFaults(loaded);
     if (options.checkContentOnly) {
         std::printf("content ok: %s\n", contentDir.c_str());
@@ -164,6 +158,11 @@ int main(int argc, char** argv) {
     auto content = std::make_shared<const GameContent>(std::move(loaded.content));
     engine::SceneManager::SetBuildList(GameBuildList(content));
     engine::SceneManager::LoadScene(0);
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    // A designer's edits while the game runs (a browser or a phone has no
+    // content folder to edit); a bot's run plays the content it started with.
+    if (!simulation) BuildContentReload(contentDir);
+#endif
     if (options.stats) engine::FrameRecord::Start(launched);
     int exitCode = engine::Application::Run(run);
     // Written before the window closes, while the renderer can still name

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -26,6 +27,7 @@ struct GoodLine {
     float x = 0, y = 0;
     const char* path = "";
     double duration = 0;
+    Input::Key key{};
 };
 
 TEST(InputScriptTest, ParsesEveryCommandForm) {
@@ -39,6 +41,8 @@ TEST(InputScriptTest, ParsesEveryCommandForm) {
         {"4.0 offline", 4.0, Kind::Offline},
         {"5 online", 5.0, Kind::Online},
         {"1e1 online", 10.0, Kind::Online},
+        {"6 key F3", 6.0, Kind::Key, 0, 0, "", 0, Input::Key::F3},
+        {"6.5 key F5", 6.5, Kind::Key, 0, 0, "", 0, Input::Key::F5},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,6 +56,7 @@ TEST(InputScriptTest, ParsesEveryCommandForm) {
         EXPECT_EQ(command.y, c.y);
         EXPECT_EQ(command.path, c.path);
         EXPECT_EQ(command.duration, c.duration);
+        EXPECT_EQ(command.key, c.key);
         EXPECT_EQ(command.line, 1);
     }
 }
@@ -84,6 +89,10 @@ TEST(InputScriptTest, RejectsBadLinesWithExactError) {
          "script line 1: hold duration 'inf' is not a finite number > 0"},
         {"2.0 offline now", "script line 1: expected 'TIME offline'"},
         {"2.0 online now", "script line 1: expected 'TIME online'"},
+        {"2.0 key", "script line 1: expected 'TIME key NAME'"},
+        {"2.0 key F5 F3", "script line 1: expected 'TIME key NAME'"},
+        {"2.0 key f5", "script line 1: key 'f5' is not F3 or F5"},
+        {"2.0 key Escape", "script line 1: key 'Escape' is not F3 or F5"},
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(text);
@@ -241,6 +250,31 @@ TEST_F(ScriptRunTest, InactiveTargetsAreWarnedAboutAndTheRunGoesOn) {
         "script line 2: warning: 'Canvas/hidden' is inactive; pressed where it would be"));
     EXPECT_TRUE(
         Log::Contains("script line 3: warning: 'hidden' is inactive; pressed where it would be"));
+}
+
+// A scripted key is down for exactly one frame, as a key press from the
+// window is.
+TEST_F(ScriptRunTest, AKeyCommandPressesThatKeyForOneFrame) {
+    struct KeyWatch : Component {
+        std::vector<std::pair<double, Input::Key>> downs;
+        void Update() override {
+            for (Input::Key key : {Input::Key::F3, Input::Key::F5})
+                if (Input::GetKeyDown(key)) downs.emplace_back(Time::unscaledTime, key);
+        }
+    };
+    auto* watch = GameObject::Create("watch")->AddComponent<KeyWatch>();
+    InputScriptParse parse = ParseInputScript("0.2 key F5\n0.3 key F3\n");
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    AppRun run;
+    run.seconds = 0.5;
+    run.script = parse.commands;
+
+    EXPECT_EQ(Application::Run(run), 0);
+    ASSERT_EQ(watch->downs.size(), 2u);
+    EXPECT_EQ(watch->downs[0].second, Input::Key::F5);
+    EXPECT_NEAR(watch->downs[0].first, 0.2, 0.02);
+    EXPECT_EQ(watch->downs[1].second, Input::Key::F3);
+    EXPECT_NEAR(watch->downs[1].first, 0.3, 0.02);
 }
 
 }  // namespace

@@ -92,6 +92,27 @@ TEST_F(ReplayRunTest, ARecordedRunOfTapsAPurchaseAMilestoneAndAMatchReplaysToThe
 // the frame's applied pointer events, in screen pixels of any window size.
 class RecorderTest : public WorldTest {};
 
+TEST_F(RecorderTest, KeysAreWrittenAsKeyCommandsAtTheirFrameTimes) {
+    PrefsTestDir dir;
+    const auto file = dir.path() / "record.txt";
+    ASSERT_TRUE(engine::InputRecorder::Start(file, "test"));
+    Frames(30);
+    engine::Input::QueueKeyDown(engine::Input::Key::F5);
+    Frames(30);
+    engine::Input::QueueKeyDown(engine::Input::Key::F3);
+    Frames(1);
+    EXPECT_TRUE(engine::InputRecorder::Stop());
+
+    const engine::InputScriptParse parsed = engine::LoadInputScript(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.commands.size(), 2u) << ReadFile(file);
+    EXPECT_EQ(parsed.commands[0].kind, engine::ScriptCommand::Kind::Key);
+    EXPECT_EQ(parsed.commands[0].key, engine::Input::Key::F5);
+    EXPECT_NEAR(parsed.commands[0].time, 31.0 / 60, 1e-6);
+    EXPECT_EQ(parsed.commands[1].key, engine::Input::Key::F3);
+    EXPECT_NEAR(parsed.commands[1].time, 61.0 / 60, 1e-6);
+}
+
 TEST_F(RecorderTest, WindowPressesAreWrittenInTheReferenceSpaceAtTheirFrameTimes) {
     PrefsTestDir dir;
     const auto file = dir.path() / "record.txt";

@@ -1,5 +1,15 @@
 #include "content/scenes/Scenes.h"
 
+#include <utility>
+
+#include "content/scenes/Characters.h"
+#include "content/scenes/UiLayout.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/core/ContentReload.h"
+#include "game/sim/BotProfile.h"
+#include "game/training/DataManager.h"
+
 void BuildMainScene(engine::Scene& scene, const GameContent& content);
 void BuildTrainingScene(engine::Scene& scene);
 void BuildKegTossingScene(engine::Scene& scene);
@@ -12,5 +22,36 @@ std::vector<engine::SceneDefinition> GameBuildList(std::shared_ptr<const GameCon
         {"Sled", {}},
         {"KegTossing", BuildKegTossingScene},
         {"Boxing", {}},
+    };
+}
+
+ContentLoadResult LoadAllContent(const std::filesystem::path& contentDir) {
+    ContentLoadResult loaded = LoadContent(contentDir);
+    for (std::string& fault : CheckScreenLayouts(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    for (std::string& fault : CheckBotProfiles(contentDir))
+        loaded.faults.push_back(std::move(fault));
+    return loaded;
+}
+
+void BuildContentReload(const std::filesystem::path& contentDir) {
+    auto* reload = engine::GameObject::Create("ContentReload")->AddComponent<ContentReload>();
+    reload->contentDir = contentDir;
+    reload->check = LoadAllContent;
+    reload->apply = [contentDir](const GameContent& content) {
+        // The screens first: an edited label shows the file's text until
+        // the tables' refresh below writes the game's value into it.
+        ui::Relayout screens = ui::ApplyLayouts(contentDir);
+        for (const std::string& file : screens.changed)
+            engine::Log::Debug("content reload: " + file + " on screen");
+        // The balance and the costume catalogue; the bots are read by a
+        // simulation only, when it starts.
+        if (DataManager::instance) {
+            DataCostume costumes = content.dataCostume;
+            characters::LoadCostumes(costumes);
+            DataManager::instance->ReplaceTables(content.dataGame, content.baseStat,
+                                                 std::move(costumes));
+        }
+        return std::move(screens.restart);
     };
 }

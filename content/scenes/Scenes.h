@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/scenes/UiLayout.h"
@@ -18,3 +20,11 @@ const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles();
 // Every fault of the screen layout files (content/ui/) against what the
 // screens wire by name, for the content check.
 std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& contentDir);
+
+// Everything --check-content checks: the balance (LoadContent), the screen
+// layout files and the simulation's bots, every fault "file:line: ...".
+ContentLoadResult LoadAllContent(const std::filesystem::path& contentDir);
+
+// Desktop builds: edits of the content folder reach the running game (F5, or
+// on change), checked first; see ContentReload.
+void BuildContentReload(const std::filesystem::path& contentDir);

@@ -68,11 +68,4 @@ engine::Button* MakeButton(engine::GameObject* o, engine::Image* face) {
     return button;
 }
 
-AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from) {
-    auto* slide = o->AddComponent<AnimUIMove>();
-    slide->posFrom = from;
-    slide->posTo = engine::RectOf(o)->anchoredPosition;
-    return slide;
-}
-
 }  // namespace ui

@@ -10,8 +10,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
-class AnimUIMove;
-
 namespace ui {
 
 // A label's colour, and the shadow of its outline, unless told otherwise.
@@ -47,8 +45,5 @@ engine::Text* Label(engine::GameObject* on, const std::string& text, int size,
 // a thumb around its `face` (its image, none for a bare object) and the pop
 // when pressed.
 engine::Button* MakeButton(engine::GameObject* o, engine::Image* face);
-// Gives `o` an entrance: it slides in from the anchored position `from` to
-// where it stands now each time it is enabled (so a reveal replays it).
-AnimUIMove* SlideIn(engine::GameObject* o, glm::vec2 from);
 
 }  // namespace ui

@@ -30,9 +30,8 @@ struct Parsed {
     std::vector<std::string> faults;
 };
 
-bool SpriteFileExists(const std::string& sprite) {
-    std::error_code ec;
-    return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
+bool SpriteExists(const std::string& sprite) {
+    return engine::SpriteLibrary::Exists(GameFolders::AssetDir() / "sprites", sprite);
 }
 
 const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
@@ -124,7 +123,7 @@ private:
             if (!v["sprite"].is_string())
                 Fault(line, "'" + name + "': image 'sprite' must be a sprite's name");
             else if (const std::string sprite = v["sprite"].get<std::string>();
-                     !sprite.empty() && !SpriteFileExists(sprite))
+                     !sprite.empty() && !SpriteExists(sprite))
                 Fault(line, "'" + name + "': no sprite '" + sprite + "' in " +
                                 (GameFolders::AssetDir() / "sprites").string());
         }
@@ -335,69 +334,87 @@ glm::vec4 Vec4(const Json& v, glm::vec4 fallback) {
                        : fallback;
 }
 
+// Where a node stands in its parent, from its rectangle settings.
+void Place(const Json& j, engine::GameObject* o) {
+    engine::RectTransform* r = engine::RectOf(o);
+    if (j.contains("fill")) {
+        r->Stretch(j["fill"].get<float>());
+        r->anchoredPosition = Vec2(j.value("position", Json()), {0, 0});
+    } else {
+        const glm::vec2 anchor = Vec2(j.value("anchor", Json()), kCentre);
+        r->Anchor(anchor, Vec2(j.value("position", Json()), {0, 0}),
+                  Vec2(j.value("size", Json()), {100, 100}));
+        r->anchorMax = Vec2(j.value("anchorMax", Json()), anchor);
+        r->pivot = Vec2(j.value("pivot", Json()), anchor);
+    }
+    o->transform()->localScale = glm::vec3(j.value("scale", 1.0f));
+}
+
+void DressImage(engine::Image* img, const Json& v) {
+    const std::string sprite = v.value("sprite", std::string());
+    const bool sliced = v.value("sliced", false);
+    img->sprite = sprite.empty() ? engine::SpriteRef() : engine::SpriteLibrary::Get(sprite);
+    img->color = Vec4(v.value("colour", Json()), kWhite);
+    img->type = v.value("filled", false) ? engine::Image::Type::Filled
+                : sliced                 ? engine::Image::Type::Sliced
+                                         : engine::Image::Type::Simple;
+    // A sliced panel stretches; a picture keeps its shape unless told.
+    img->preserveAspect = v.value("preserveAspect", !sliced);
+    img->minimumHitSize = Vec2(v.value("hitSize", Json()), img->minimumHitSize);
+    // Off for what only decorates, so it never takes a press meant for a neighbour.
+    img->raycastTarget = v.value("raycastTarget", true);
+    if (v.value("filled", false)) img->SetFillAmount(v.value("fillAmount", 1.0f));
+}
+
+void DressText(engine::Text* t, const Json& v) {
+    const std::string align = v.value("align", std::string("center"));
+    const std::string valign = v.value("valign", std::string("middle"));
+    const int size = v.value("size", 40);
+    t->text = v.value("text", std::string());
+    t->fontSize = size;
+    t->color = Vec4(v.value("colour", Json()), kWhite);
+    t->alignment = align == "left"    ? engine::Text::HAlign::Left
+                   : align == "right" ? engine::Text::HAlign::Right
+                                      : engine::Text::HAlign::Center;
+    t->verticalAlignment = valign == "top"      ? engine::Text::VAlign::Top
+                           : valign == "bottom" ? engine::Text::VAlign::Bottom
+                                                : engine::Text::VAlign::Middle;
+    t->wrap = v.value("wrap", false);
+    t->outlineWidth = v.value("outline", static_cast<float>(size) / 14.0f);
+    t->outlineColor = Vec4(v.value("outlineColour", Json()), kShadow);
+}
+
+void DressSlide(AnimUIMove* slide, const Json& j, engine::GameObject* o) {
+    // It slides to where the object stands.
+    slide->posFrom = Vec2(j["slideIn"], {0, 0});
+    slide->posTo = engine::RectOf(o)->anchoredPosition;
+    slide->timeMove = j.value("slideSeconds", 0.4f);
+}
+
+void DressMove(AnimUIMove* move, const Json& m) {
+    move->posFrom = Vec2(m["from"], {0, 0});
+    move->posTo = Vec2(m["to"], {0, 0});
+    move->isNotAuto = !m.value("auto", true);
+}
+
 engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const std::string& path,
                               std::vector<std::pair<std::string, engine::GameObject*>>& named,
                               std::vector<PopIn>& popIns) {
-    const std::string name = j["name"].get<std::string>();
-    engine::GameObject* o = nullptr;
-    if (j.contains("fill")) {
-        o = Fill(name, parent, j["fill"].get<float>());
-        engine::RectOf(o)->anchoredPosition = Vec2(j.value("position", Json()), {0, 0});
-    } else {
-        const glm::vec2 anchor = Vec2(j.value("anchor", Json()), kCentre);
-        o = Rect(name, parent, anchor, Vec2(j.value("position", Json()), {0, 0}),
-                 Vec2(j.value("size", Json()), {100, 100}));
-        engine::RectTransform* rect = engine::RectOf(o);
-        rect->anchorMax = Vec2(j.value("anchorMax", Json()), anchor);
-        rect->pivot = Vec2(j.value("pivot", Json()), anchor);
-    }
-    if (j.contains("scale")) o->transform()->localScale = glm::vec3(j["scale"].get<float>());
+    engine::GameObject* o = engine::CreateUIObject(j["name"].get<std::string>(), parent);
+    Place(j, o);
     named.emplace_back(path, o);
     engine::Image* img = nullptr;
     if (j.contains("image")) {
-        const Json& v = j["image"];
-        const std::string sprite = v.value("sprite", std::string());
-        const glm::vec4 colour = Vec4(v.value("colour", Json()), kWhite);
-        img = v.value("sliced", false) ? Sliced(o, sprite, colour) : ui::Image(o, sprite, colour);
-        if (v.contains("preserveAspect")) img->preserveAspect = v["preserveAspect"].get<bool>();
-        img->minimumHitSize = Vec2(v.value("hitSize", Json()), img->minimumHitSize);
-        // Off for what only decorates, so it never takes a press meant for a neighbour.
-        img->raycastTarget = v.value("raycastTarget", true);
-        if (v.value("filled", false)) {
-            img->type = engine::Image::Type::Filled;
-            img->SetFillAmount(v.value("fillAmount", 1.0f));
-        }
+        img = o->AddComponent<engine::Image>();
+        DressImage(img, j["image"]);
     }
-    if (j.contains("text")) {
-        const Json& v = j["text"];
-        const std::string align = v.value("align", std::string("center"));
-        engine::Text* text = Label(o, v.value("text", std::string()), v.value("size", 40),
-                                   Vec4(v.value("colour", Json()), kWhite),
-                                   align == "left"    ? engine::Text::HAlign::Left
-                                   : align == "right" ? engine::Text::HAlign::Right
-                                                      : engine::Text::HAlign::Center);
-        const std::string valign = v.value("valign", std::string("middle"));
-        text->verticalAlignment = valign == "top"      ? engine::Text::VAlign::Top
-                                  : valign == "bottom" ? engine::Text::VAlign::Bottom
-                                                       : engine::Text::VAlign::Middle;
-        text->wrap = v.value("wrap", false);
-        if (v.contains("outline")) text->outlineWidth = v["outline"].get<float>();
-        text->outlineColor = Vec4(v.value("outlineColour", Json()), text->outlineColor);
-    }
+    if (j.contains("text")) DressText(o->AddComponent<engine::Text>(), j["text"]);
     if (j.value("button", false)) MakeButton(o, img);
     if (j.value("pressAndHold", false)) o->AddComponent<CheckPressAndHold>();
     if (j.value("badge", false)) o->AddComponent<AnimNoti>();
     if (j.value("iconScale", false)) o->AddComponent<IconScale>();
-    if (j.contains("slideIn")) {
-        AnimUIMove* slide = SlideIn(o, Vec2(j["slideIn"], {0, 0}));
-        if (j.contains("slideSeconds")) slide->timeMove = j["slideSeconds"].get<float>();
-    }
-    if (j.contains("move")) {
-        auto* move = o->AddComponent<AnimUIMove>();
-        move->posFrom = Vec2(j["move"]["from"], {0, 0});
-        move->posTo = Vec2(j["move"]["to"], {0, 0});
-        move->isNotAuto = !j["move"].value("auto", true);
-    }
+    if (j.contains("slideIn")) DressSlide(o->AddComponent<AnimUIMove>(), j, o);
+    if (j.contains("move")) DressMove(o->AddComponent<AnimUIMove>(), j["move"]);
     if (j.contains("bob")) {
         engine::DoLocalMove(o->transform(), glm::vec3(Vec2(j["bob"], {0, 0}), 0.0f),
                             j.value("bobSeconds", 0.5f))
@@ -413,6 +430,66 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
                       popIns);
     if (!j.value("active", true)) o->SetActive(false);
     return o;
+}
+
+// ---- a reload of the screens on show ------------------------------------------
+
+// A screen as built: its file's text as last put on screen and the object of
+// each node, in the order of the file's nodes.
+struct BuiltScreen {
+    ScreenFile screen;
+    Json json;
+    std::vector<engine::Ref<engine::GameObject>> objects;
+};
+
+std::vector<BuiltScreen>& Built() {
+    static std::vector<BuiltScreen> built;
+    return built;
+}
+
+// The nodes of a file depth first, in file order, as the builder makes them.
+void Walk(const Json& j, const std::string& parentPath,
+          std::vector<std::pair<std::string, const Json*>>& out) {
+    const std::string path = parentPath.empty() ? j["name"].get<std::string>()
+                                                : parentPath + "/" + j["name"].get<std::string>();
+    out.emplace_back(path, &j);
+    if (j.contains("children"))
+        for (const Json& child : j["children"]) Walk(child, path, out);
+}
+
+// Which objects a file makes, which parts each has and the motions set up
+// once when it is built: what an edit on a running screen cannot change.
+std::string Shape(const std::vector<std::pair<std::string, const Json*>>& nodes) {
+    std::string shape;
+    for (const auto& [path, j] : nodes) {
+        shape += path + ":";
+        for (const char* key : {"fill", "image", "text", "slideIn", "move"})
+            shape += j->contains(key) ? '1' : '0';
+        for (const char* key : {"button", "pressAndHold", "badge", "iconScale"})
+            shape += j->value(key, false) ? '1' : '0';
+        for (const char* key : {"bob", "bobSeconds", "popIn", "popSeconds"})
+            shape += j->value(key, Json()).dump();
+        shape += '\n';
+    }
+    return shape;
+}
+
+// The settings that differ between two versions of one node, put on its
+// object; what the game changed since and the file did not stays.
+void ApplyEdits(const Json& was, const Json& now, engine::GameObject* o) {
+    auto edited = [&](const char* key) { return was.value(key, Json()) != now.value(key, Json()); };
+    const std::vector<AnimUIMove*> moves = o->GetComponents<AnimUIMove>();
+    AnimUIMove* slide = now.contains("slideIn") ? moves.front() : nullptr;
+    AnimUIMove* move = now.contains("move") ? moves.back() : nullptr;
+    bool placed = false;
+    for (const char* key : {"anchor", "anchorMax", "pivot", "position", "size", "fill", "scale"})
+        placed = placed || edited(key);
+    if (placed) Place(now, o);
+    if (slide && (placed || edited("slideIn") || edited("slideSeconds"))) DressSlide(slide, now, o);
+    if (move && edited("move")) DressMove(move, now["move"]);
+    if (edited("image")) DressImage(o->GetComponent<engine::Image>(), now["image"]);
+    if (edited("text")) DressText(o->GetComponent<engine::Text>(), now["text"]);
+    if (edited("active")) o->SetActive(now.value("active", true));
 }
 
 }  // namespace
@@ -432,6 +509,11 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
         return layout;
     layout.root_ = BuildNode(parsed.json, parent, parsed.json["name"].get<std::string>(),
                              layout.named_, layout.popIns_);
+    // Kept for a reload while the game runs; screens since destroyed drop out.
+    std::vector<BuiltScreen>& built = Built();
+    std::erase_if(built, [](const BuiltScreen& b) { return !b.objects.front(); });
+    BuiltScreen& kept = built.emplace_back(BuiltScreen{screen, std::move(parsed.json), {}});
+    for (const auto& [path, object] : layout.named_) kept.objects.emplace_back(object);
     return layout;
 }
 
@@ -453,6 +535,31 @@ engine::GameObject* Layout::Find(const std::string& name) const {
             found = object;
         }
     return found;
+}
+
+Relayout ApplyLayouts(const std::filesystem::path& contentDir) {
+    Relayout result;
+    std::vector<BuiltScreen>& built = Built();
+    std::erase_if(built, [](const BuiltScreen& b) { return !b.objects.front(); });
+    for (BuiltScreen& b : built) {
+        Parsed parsed = Parse(contentDir, b.screen.file);
+        // The content check runs first; a file it passed reads the same.
+        if (!parsed.faults.empty() || parsed.nodes.empty() || parsed.json == b.json) continue;
+        const std::string file = std::string("ui/") + b.screen.file;
+        std::vector<std::pair<std::string, const Json*>> was, now;
+        Walk(b.json, "", was);
+        Walk(parsed.json, "", now);
+        if (Shape(was) != Shape(now)) {
+            result.restart.push_back(file);
+            continue;
+        }
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (engine::GameObject* o = b.objects[i].get())
+                ApplyEdits(*was[i].second, *now[i].second, o);
+        b.json = std::move(parsed.json);
+        result.changed.push_back(file);
+    }
+    return result;
 }
 
 }  // namespace ui

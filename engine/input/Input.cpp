@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <iterator>
 #include <optional>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct InputState {
     std::array<bool, kKeys> keysQueued{};
     std::array<bool, kKeys> keysDown{};
     std::function<void(const Input::PointerEvent&)> observer;
+    std::function<void(Input::Key)> keyObserver;
     std::optional<std::int64_t> primaryFinger;
 };
 
@@ -40,6 +42,21 @@ void Input::QueueTouch(const TouchEvent& event) {
     Queue({event.kind, event.position});
 }
 
+namespace {
+constexpr const char* kKeyNames[] = {"F3", "F5"};  // by Key
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Input::Key::Count));
+}  // namespace
+
+std::optional<Input::Key> Input::KeyNamed(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
+        if (name == kKeyNames[i]) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+const char* Input::NameOf(Key key) {
+    return kKeyNames[static_cast<std::size_t>(key)];
+}
+
 void Input::QueueKeyDown(Key key) {
     S().keysQueued[static_cast<std::size_t>(key)] = true;
 }
@@ -48,6 +65,9 @@ void Input::BeginFrame() {
     InputState& s = S();
     s.keysDown = s.keysQueued;
     s.keysQueued = {};
+    if (s.keyObserver)
+        for (std::size_t i = 0; i < s.keysDown.size(); ++i)
+            if (s.keysDown[i]) s.keyObserver(static_cast<Key>(i));
     s.frame.clear();
     s.frame.swap(s.queued);
     s.wentDown = false;
@@ -68,12 +88,18 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     auto observer = std::move(S().observer);
+    auto keyObserver = std::move(S().keyObserver);
     S() = InputState();
     S().observer = std::move(observer);
+    S().keyObserver = std::move(keyObserver);
 }
 
 void Input::SetAppliedObserver(std::function<void(const PointerEvent&)> observer) {
     S().observer = std::move(observer);
+}
+
+void Input::SetKeyObserver(std::function<void(Key)> observer) {
+    S().keyObserver = std::move(observer);
 }
 
 bool Input::GetMouseButtonDown(int button) {

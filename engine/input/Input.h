@@ -4,6 +4,8 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,7 +22,10 @@ public:
     };
 
     // Keys of desktop builds that the game reads (a phone has none).
-    enum class Key { F3, Count };
+    enum class Key { F3, F5, Count };
+    // The key of a name ("F3") and back, as scripts spell them.
+    static std::optional<Key> KeyNamed(std::string_view name);
+    static const char* NameOf(Key key);
 
     static void Queue(const PointerEvent& event);
     // A finger of a touch screen. The first finger down drives the pointer
@@ -37,6 +42,8 @@ public:
     // applies, whoever queued it (window or script): a recorder's hook.
     // An empty function removes it.
     static void SetAppliedObserver(std::function<void(const PointerEvent&)> observer);
+    // The same for each key the frame applies.
+    static void SetKeyObserver(std::function<void(Key)> observer);
     // The input step of the frame.
     static void BeginFrame();
     static void Reset();

@@ -80,6 +80,9 @@ private:
             case ScriptCommand::Kind::Online:
                 Reachability::Force(true);
                 break;
+            case ScriptCommand::Kind::Key:
+                Input::QueueKeyDown(c.key);
+                break;
         }
     }
 

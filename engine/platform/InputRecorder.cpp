@@ -95,6 +95,10 @@ void OnPointer(const Input::PointerEvent& e) {
     }
 }
 
+void OnKey(Input::Key key) {
+    WriteLine(Number(Time::unscaledTime) + " key " + Input::NameOf(key));
+}
+
 void OnNetwork(bool reachable) {
     WriteLine(Number(Time::unscaledTime) + (reachable ? " online" : " offline"));
 }
@@ -110,6 +114,7 @@ bool InputRecorder::Start(const std::filesystem::path& file, const std::string& 
     }
     WriteLine("# " + header);
     Input::SetAppliedObserver(OnPointer);
+    Input::SetKeyObserver(OnKey);
     Reachability::SetChangeObserver(OnNetwork);
     return !recorder->failed;
 }
@@ -117,6 +122,7 @@ bool InputRecorder::Start(const std::filesystem::path& file, const std::string& 
 bool InputRecorder::Stop() {
     if (!recorder) return true;
     Input::SetAppliedObserver({});
+    Input::SetKeyObserver({});
     Reachability::SetChangeObserver({});
     // A press still held at the end is released at the run's last moment.
     if (recorder->press) WritePress(*recorder->press, Time::unscaledTime, Time::frameCount);

@@ -6,7 +6,8 @@
 namespace engine {
 
 // Writes every input a run applies (presses and releases of the primary
-// pointer from the window or a script, the network going and coming back) as
+// pointer from the window or a script, the desktop keys the game reads, the
+// network going and coming back) as
 // an input script with game times, so that `--script FILE` with the same seed
 // plays the run again. A press on a button that a path names uniquely is
 // written as `click PATH` (or `hold PATH SECONDS`), which reads well and

@@ -82,6 +82,12 @@ std::optional<std::string> ParseCommand(const std::vector<std::string_view>& wor
         if (arguments != 0) return usage(verb == "offline" ? "offline" : "online");
         command.kind =
             verb == "offline" ? ScriptCommand::Kind::Offline : ScriptCommand::Kind::Online;
+    } else if (verb == "key") {
+        if (arguments != 1) return usage("key NAME");
+        const std::optional<Input::Key> key = Input::KeyNamed(words[2]);
+        if (!key) return "key '" + std::string(words[2]) + "' is not F3 or F5";
+        command.kind = ScriptCommand::Kind::Key;
+        command.key = *key;
     } else {
         return "unknown command '" + std::string(verb) + "'";
     }

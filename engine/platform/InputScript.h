@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "glm/vec2.hpp"
 
 namespace engine {
@@ -20,12 +21,13 @@ glm::vec2 ScreenToScript(glm::vec2 point);
 // One timed input of a headless run. Times are game seconds; tap points are in
 // the 1080x1920 reference space.
 struct ScriptCommand {
-    enum class Kind { Tap, Click, Hold, Offline, Online };
+    enum class Kind { Tap, Click, Hold, Offline, Online, Key };
     double time;
     Kind kind;
     float x = 0, y = 0;   // Tap
     std::string path;     // Click, Hold: hierarchy path or a unique trailing part of one
     double duration = 0;  // Hold: seconds between pointer down and up
+    Input::Key key{};     // Key: pressed for one frame
     int line;             // 1-based line in the script, for later error messages
 };
 
@@ -37,6 +39,7 @@ struct InputScriptParse {
 
 // Grammar, one command a line ('#' lines and blank lines are skipped):
 //   TIME tap X Y | TIME click PATH | TIME hold PATH SECONDS | TIME offline | TIME online
+//   | TIME key NAME (a desktop key the game reads: F3, F5)
 // Numbers are read the same way under every locale. The first bad line makes
 // the whole parse fail with "script line N: ..." and no commands, so a typo
 // never turns into a run that silently skips an input. With `runSeconds`

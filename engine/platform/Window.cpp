@@ -92,8 +92,9 @@ void PumpEvents() {
                 AppStateEvents::Report(AppState::Foreground);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-                    Input::QueueKeyDown(Input::Key::F3);
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F3) Input::QueueKeyDown(Input::Key::F3);
+                if (e.key.keysym.sym == SDLK_F5) Input::QueueKeyDown(Input::Key::F5);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

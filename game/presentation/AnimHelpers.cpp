@@ -91,13 +91,13 @@ void AnimUIMove::OnEnable() {
 void AnimUIMove::Open() {
     engine::Tweens::Kill(rect);
     rect->anchoredPosition = posFrom;
-    engine::DoAnchorPos(rect, posTo, timeMove).SetEase(ease);
+    tween_ = engine::DoAnchorPos(rect, posTo, timeMove).SetEase(ease);
 }
 
 void AnimUIMove::Close() {
     engine::Tweens::Kill(rect);
     rect->anchoredPosition = posTo;
-    engine::DoAnchorPos(rect, posFrom, timeMove).SetEase(ease);
+    tween_ = engine::DoAnchorPos(rect, posFrom, timeMove).SetEase(ease);
 }
 
 // ---- IconScale ---------------------------------------------------------------

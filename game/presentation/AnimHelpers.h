@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/time/Timers.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
@@ -67,10 +68,15 @@ public:
 
     void Open();
     void Close();
+    // True while an Open or Close is under way.
+    bool moving() const { return tween_.IsActive(); }
 
 protected:
     void Awake() override;
     void OnEnable() override;
+
+private:
+    engine::Tween tween_;
 };
 
 // One pulse for an icon that receives a flying reward.

@@ -1,6 +1,7 @@
 #include "game/training/DataManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,21 @@ void DataManager::OnChangePart(TypePart type) {
     // The new part's level.
     levelCurrent = PartLevel(type);
     // Record the new part's values, so a part change is never a milestone.
+    const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
+    currentMuscle = row.Muscle;
+    currentDumbell = row.Weight;
+}
+
+void DataManager::ReplaceTables(DataGame game, BaseStat stat, DataCostume costume) {
+    dataGame = std::move(game);
+    baseStat = std::move(stat);
+    dataCostume = std::move(costume);
+    // The upgrade panel recomputes the part levels and caps from the new rows.
+    if (UIController::instance) {
+        UIController::instance->OnChangeMoney(0);
+        UIController::instance->OnChangeGem(0);
+    }
+    levelCurrent = PartLevel(CurrentPart);
     const DataUpgrade& row = dataGame.UpgradeRow(levelCurrent);
     currentMuscle = row.Muscle;
     currentDumbell = row.Weight;

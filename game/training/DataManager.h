@@ -43,6 +43,11 @@ public:
     engine::Subscription disposableStamina;
 
     void OnChangePart(TypePart type);
+    // Tables a designer edited while the game runs: the screens show the new
+    // prices and levels at once, and the trained part's muscle value and
+    // dumbbell are taken as the new rows give them, so an edit is never a
+    // milestone and never pays a reward.
+    void ReplaceTables(DataGame game, BaseStat stat, DataCostume costume);
     const std::string& GetSpriteRankCurrent() const;
     const std::string& GetSpriteRankNext() const;
     bool CheckClickUI() const;
