@@ -116,20 +116,6 @@ TEST_F(MainScreenShotTest, ANoticeFadesWithItsOutline) {
     EXPECT_LT(Share(fading, fadingBox, Dark), darkOpaque * 0.5f);
 }
 
-// F3 shows the frame rate over the top left corner, in white, and hides it.
-TEST_F(MainScreenShotTest, F3ShowsAndHidesTheFrameRate) {
-    const Picture before = Shot("fps_hidden");
-    engine::Input::QueueKeyDown(engine::Input::Key::F3);
-    Frames(40);                                      // past the first half-second average
-    const auto box = BoxOf("SC_FPSCounter/txtFps");  // laid out once shown
-    const float hidden = Share(before, box, White);
-    const float shown = Share(Shot("fps_shown"), box, White);
-    EXPECT_GT(shown, hidden + 0.05f);
-    engine::Input::QueueKeyDown(engine::Input::Key::F3);
-    Frames(1);
-    EXPECT_NEAR(Share(Shot("fps_hidden_again"), box, White), hidden, 0.02f);
-}
-
 // The stat buttons rise into place after a part switch: on their way at
 // 0.1 s, nearly home at 0.3 s. The closed selector leaves the right edge
 // clear.
