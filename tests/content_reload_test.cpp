@@ -171,48 +171,79 @@ TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVers
 }
 
 // What a layout edit does to a running screen: settings go on its objects
-// (what the game writes into them stays the game's), while objects added,
-// renamed or given other parts wait for a restart and change nothing.
-TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningObjectsOrWaitForARestart) {
+// (what the game writes into them stays the game's) and new objects are
+// built where the file puts them, while taking, reordering or giving other
+// parts to the objects the screen was built with waits for a restart and
+// changes nothing.
+TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningScreenOrWaitForARestart) {
     using engine::Image;
     using engine::Text;
     struct Case {
         const char* what;
-        const char* from;
-        const char* to;
+        std::string from;
+        std::string to;
         bool restart;
         bool (*shows)();
     };
-    const std::string money = "\"text\": {\"text\": \"0\", \"size\": 66, \"align\": \"left\"}";
-    const std::string gem = "\"image\": {\"sprite\": \"icon_gem\"}";
+    const std::string gem = R"("image": {"sprite": "icon_gem"})";
+    const std::string coin = R"(        {
+          "name": "iconMoney",
+          "anchor": [0, 1],
+          "position": [0, 6],
+          "size": [122, 122],
+          "image": {"sprite": "icon_coin"},
+          "iconScale": true
+        },
+)";
+    const std::string income = R"(        {
+          "name": "txtIncome",
+          "anchor": [0, 1],
+          "position": [120, -112],
+          "size": [300, 60],
+          "text": {"text": "0/s", "size": 44, "colour": [1, 0.84, 0.25, 1], "align": "left"}
+        },
+)";
     const Case cases[] = {
-        {"text size and colour", money.c_str(),
-         "\"text\": {\"text\": \"0\", \"size\": 80, \"colour\": [1, 0, 0, 1], \"align\": \"left\"}",
-         false,
+        {"text size and colour", R"("text": {"text": "0", "size": 66, "align": "left"})",
+         R"("text": {"text": "0", "size": 80, "colour": [1, 0, 0, 1], "align": "left"})", false,
          [] {
              auto* t = Only("moneyBar/txtMoney")->GetComponent<Text>();
              return t->fontSize == 80 && t->color == glm::vec4(1, 0, 0, 1) &&
                     t->text == CurrencyManager::Convert(PlayerPrefSave::GetMoney());
          }},
-        {"a sprite", "\"icon_settings\"", "\"icon_gem\"", false,
+        {"a sprite", R"("icon_settings")", R"("icon_gem")", false,
          [] {
              return Only("objSetting")->GetComponent<Image>()->sprite ==
                     engine::SpriteLibrary::Get("icon_gem");
          }},
-        {"hidden", gem.c_str(), "\"image\": {\"sprite\": \"icon_gem\"}, \"active\": false", false,
+        {"hidden", gem, gem + R"(, "active": false)", false,
          [] { return !Only("iconGem")->activeSelf(); }},
-        {"an object more", gem.c_str(),
-         "\"image\": {\"sprite\": \"icon_gem\"}, \"children\": [{\"name\": \"sparkle\"}]", true,
-         [] { return Only("sparkle") == nullptr; }},
-        {"a button more", gem.c_str(), "\"image\": {\"sprite\": \"icon_gem\"}, \"button\": true",
-         true, [] { return Only("iconGem")->GetComponent<engine::Button>() == nullptr; }},
-        {"a rename", "\"iconGem\"", "\"iconGems\"", true,
+        {"an object more, with a child", gem,
+         gem + R"(, "children": [{"name": "sparkle", "children": [{"name": "dot"}]}])", false,
+         [] { return Only("iconGem/sparkle/dot") != nullptr; }},
+        {"an object more between two", coin, coin + R"({"name": "glow", "image": {}},
+)",
+         false,
+         [] {
+             const int at = Only("objMoney/glow")->transform()->GetSiblingIndex();
+             return at == Only("objMoney/iconMoney")->transform()->GetSiblingIndex() + 1 &&
+                    Only("objMoney/txtIncome")->transform()->GetSiblingIndex() == at + 1;
+         }},
+        {"a button more", gem, gem + R"(, "button": true)", true,
+         [] { return Only("iconGem")->GetComponent<engine::Button>() == nullptr; }},
+        {"a rename", R"("iconGem")", R"("iconGems")", true,
          [] { return Only("iconGem") && !Only("iconGems"); }},
+        {"two objects swapped", coin + income, income + coin, true,
+         [] {
+             return Only("objMoney/iconMoney")->transform()->GetSiblingIndex() <
+                    Only("objMoney/txtIncome")->transform()->GetSiblingIndex();
+         }},
     };
     const fs::path hud = content() / "ui/hud.json";
     const std::string shipped = ReadFile(hud);
     const std::string restart =
-        "content reload: ui/hud.json adds, removes or renames objects: restart the game to see it";
+        "content reload: ui/hud.json takes, reorders or changes the parts of objects the screen "
+        "was built with: restart the game to see it";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Log::ClearCapture();
@@ -222,10 +253,12 @@ TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningObjectsOrWaitForARestart) {
         EXPECT_TRUE(c.shows());
         EXPECT_EQ(engine::Log::Contains(restart), c.restart);
         EXPECT_EQ(Notice(), c.restart ? "Restart to see ui/hud.json" : "Content reloaded");
-        // Back to the shipped file for the next case.
+        // Back to the shipped file for the next case: what the reload made goes.
         WriteFile(hud, shipped);
         engine::Input::QueueKeyDown(engine::Input::Key::F5);
         Frames(2);
+        EXPECT_TRUE(engine::World::FindByPath("sparkle").empty());
+        EXPECT_TRUE(engine::World::FindByPath("glow").empty());
     }
 }
 

@@ -101,7 +101,8 @@ void ContentReload::Reload() {
     const std::vector<std::string> restart = apply(loaded.content);
     for (const std::string& file : restart)
         engine::Log::Error("content reload: " + file +
-                           " adds, removes or renames objects: restart the game to see it");
+                           " takes, reorders or changes the parts of objects the screen was "
+                           "built with: restart the game to see it");
     engine::Log::Debug("content reloaded: " + contentDir.string());
     Notice(restart.empty() ? "Content reloaded" : "Restart to see " + restart.front());
 }
