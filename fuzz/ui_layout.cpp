@@ -1,6 +1,6 @@
 // Screen layout files (content/ui/), read as each screen's file in turn: a
-// file the check passes builds, and every object the screen's wiring takes
-// is there with the component it is wired as.
+// file the check passes builds, every object the screen's wiring takes is
+// there with the component it is wired as, and its motions run.
 #include "content/scenes/Scenes.h"
 #include "content/scenes/UiLayout.h"
 #include "engine/core/World.h"
@@ -34,6 +34,11 @@ void Check(const std::filesystem::path& dir, const ui::ScreenFile& screen) {
                 break;
         }
     }
+    // A popup's entrances and bobs run on the built objects.
+    engine::UIEvent show;
+    layout.PopInOn(show);
+    show.Invoke();
+    for (int frame = 0; frame < 3; ++frame) engine::World::Step(0.25f);
     engine::World::Reset();
 }
 

@@ -221,7 +221,7 @@ TEST_F(AudioManagerTest, IdsOutsideTheTableAndEmptyListsAreLoggedAndPlayNothing)
     }
     manager->PlayRandomSound({});
     EXPECT_TRUE(engine::Log::Contains("PlayRandomSound: empty list of sound ids"));
-    manager->PlayRandomSound({99});
+    manager->PlayRandomSound(std::vector<int>{99});
     EXPECT_TRUE(engine::Log::Contains("PlaySound: no clip for sound id 99"));
     EXPECT_EQ(engine::Audio::OneShotCount(), before);
     EXPECT_TRUE(sound->PlayingOneShots().empty());

@@ -325,6 +325,17 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
     Frames(5);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
+
+    // An update callback that hands over to another on its first call.
+    int first = 0, second = 0;
+    Tween handover = FloatTween(other, 0.0f, 1.0f);
+    handover.OnUpdate([&] {
+        ++first;
+        handover.OnUpdate([&] { ++second; });
+    });
+    Frames(4);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 3);
 }
 
 TEST_F(TweenTest, ResetWorldDropsTweensAndNewOnesStillRun) {

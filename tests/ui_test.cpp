@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIDraw.h"
 #include "tests/world_fixture.h"
 
@@ -217,11 +220,89 @@ TEST_F(UITest, TextOutlinesFadeWithTheirText) {
         group->alpha = c.groupAlpha;
         std::vector<UIBatch> batches;
         BuildUIBatches(batches);
-        ASSERT_EQ(batches.size(), 2u);  // the outline under the fill
+        // One draw: the outline's glyphs first, under the fill's.
+        ASSERT_EQ(batches.size(), 1u);
+        ASSERT_FALSE(batches[0].vertices.empty());
         const float shown = c.textAlpha * c.groupAlpha;
-        EXPECT_NEAR(batches[0].vertices[0].color.a, 0.8f * shown, 1e-5);
-        EXPECT_NEAR(batches[1].vertices[0].color.a, shown, 1e-5);
+        EXPECT_NEAR(batches[0].vertices.front().color.a, 0.8f * shown, 1e-5);
+        EXPECT_NEAR(batches[0].vertices.back().color.a, shown, 1e-5);
     }
+}
+
+// Plain rectangles, atlas art and labels go out as one batch (one draw);
+// only an image with a texture of its own starts another, and what lies
+// wholly off the screen is left out.
+TEST_F(UITest, OneBatchForAtlasArtLabelsAndPlainRectangles) {
+    if (!std::filesystem::exists(Fonts::FileFor(true))) GTEST_SKIP() << "no DejaVu fonts here";
+    auto art = std::make_shared<Sprite>();
+    art->texture = UIAtlas::Texture();
+    art->uvRect = UIAtlas::PageUv(0, 0, 8, 8);
+    art->size = {8, 8};
+    auto own = std::make_shared<Sprite>();
+    own->texture = Renderer::Current().CreateTexture(4, 4, nullptr, "artist's");
+    own->size = {4, 4};
+    auto add = [&](glm::vec2 at, SpriteRef sprite) {
+        GameObject* o = CreateUIObject("o", canvas->transform());
+        RectOf(o)->Anchor({0, 0}, at, {100, 100});
+        o->AddComponent<Image>()->sprite = std::move(sprite);
+        return o;
+    };
+    add({200, 200}, nullptr);
+    add({400, 200}, art);
+    GameObject* label = add({600, 200}, nullptr);
+    Destroy(label->GetComponent<Image>());
+    Frames(1);
+    label->AddComponent<Text>()->text = "Level 1";
+    add({800, 200}, nullptr);
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].texture, UIAtlas::Texture());
+    EXPECT_EQ(batches[0].vertices.front().uv, UIAtlas::WhiteUv());
+    EXPECT_EQ(batches[0].vertices.back().uv, UIAtlas::WhiteUv());
+    const std::size_t drawn = batches[0].vertices.size();
+
+    for (const glm::vec2 away :
+         {glm::vec2(-400, 200), glm::vec2(1200, 900), glm::vec2(300, 2100), glm::vec2(300, -300)})
+        add(away, nullptr);
+    UIBatch::Recycle(batches);
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].vertices.size(), drawn);
+
+    add({300, 600}, own);
+    add({500, 600}, nullptr);
+    UIBatch::Recycle(batches);
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[1].texture, own->texture);
+    EXPECT_EQ(batches[2].texture, UIAtlas::Texture());
+}
+
+// Glyphs of labels long gone may fill the atlas's text rows: the frame then
+// starts them again and still draws every label.
+TEST_F(UITest, ALabelIsDrawnWhenTheTextRowsAreFull) {
+    if (!std::filesystem::exists(Fonts::FileFor(true))) GTEST_SKIP() << "no DejaVu fonts here";
+    GameObject* o = CreateUIObject("label", canvas->transform());
+    RectOf(o)->Anchor({0.5f, 0.5f}, {0, 0}, {600, 120});
+    o->AddComponent<Text>()->text = "Level 1";
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    const std::size_t drawn = batches[0].vertices.size();
+
+    const std::vector<std::uint8_t> block(64 * 64 * 4, 255);
+    glm::vec4 uv;
+    int placed = 0;
+    while (UIAtlas::AddImage(64, 64, block.data(), uv)) ++placed;
+    EXPECT_GT(placed, 10);
+    o->GetComponent<Text>()->fontSize = 160;  // glyphs taller than any shelf yet
+    const std::uint64_t epoch = UIAtlas::epoch();
+    UIBatch::Recycle(batches);
+    BuildUIBatches(batches);
+    EXPECT_NE(UIAtlas::epoch(), epoch);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].vertices.size(), drawn);
 }
 
 // A bar filled with a bordered sprite is sliced over its filled part: its

@@ -40,11 +40,25 @@ void BuildMainScene(engine::Scene&, const GameContent& content) {
 }
 
 const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {
+    // One line a screen, so that a new screen is a one-line change.
+    // clang-format off
     static const std::vector<const ui::ScreenFile*> files = {
-        &UpgradePanelFile(),     &HudFile(),           &LoadingScreenFile(),
-        &KegTossingScreenFile(), &MuscleUpPopupFile(), &UnlockDumbellPopupFile(),
-        &InfoBattlePopupFile(),  &ResultPopupFile(),
+        &UpgradePanelFile(),
+        &HudFile(),
+        &LoadingScreenFile(),
+        &KegTossingScreenFile(),
+        &SettingsPopupFile(),
+        &RemoveAdsPopupFile(),
+        &MuscleUpPopupFile(),
+        &UnlockDumbellPopupFile(),
+        &InfoBattlePopupFile(),
+        &ResultPopupFile(),
+        &NoticeLineFile(),
+        &FpsCounterFile(),
+        &AdScreenFile(),
+        &OfflineCoverFile(),
     };
+    // clang-format on
     return files;
 }
 

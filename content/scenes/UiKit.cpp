@@ -8,10 +8,14 @@ namespace ui {
 
 engine::GameObject* Canvas(const std::string& name, int sortingOrder) {
     engine::GameObject* o = engine::CreateUIObject(name);
-    o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-    o->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-    o->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
+    MakeCanvas(o, sortingOrder);
     return o;
+}
+
+void MakeCanvas(engine::GameObject* root, int sortingOrder) {
+    root->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    root->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    root->AddComponent<CanvasReferenceScaler>();  // tall phones and tablets
 }
 
 engine::GameObject* Rect(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
@@ -37,12 +41,10 @@ engine::Image* Image(engine::GameObject* on, const std::string& sprite, glm::vec
     return img;
 }
 
-engine::Image* Sliced(engine::GameObject* on, const std::string& sprite, glm::vec4 color,
-                      float borderScale) {
+engine::Image* Sliced(engine::GameObject* on, const std::string& sprite, glm::vec4 color) {
     auto* img = on->AddComponent<engine::Image>();
     img->sprite = engine::SpriteLibrary::Get(sprite);
     img->type = engine::Image::Type::Sliced;
-    img->pixelsPerUnitMultiplier = borderScale;
     img->color = color;
     return img;
 }
@@ -64,25 +66,6 @@ engine::Button* MakeButton(engine::GameObject* o, engine::Image* face) {
     auto* button = o->AddComponent<engine::Button>();
     o->AddComponent<AnimButton>();
     return button;
-}
-
-engine::Button* Button(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
-                       glm::vec2 position, glm::vec2 size, const std::string& sprite,
-                       const std::string& text, int textSize) {
-    engine::GameObject* o = Rect(name, parent, anchor, position, size);
-    auto* button = MakeButton(o, Sliced(o, sprite));
-    if (!text.empty()) {
-        engine::GameObject* label = Fill("txt", o->transform(), 8.0f);
-        engine::RectOf(label)->anchoredPosition.y = 6.0f;  // sits on the glossy face
-        Label(label, text, textSize);
-    }
-    return button;
-}
-
-engine::Button* IconButton(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
-                           glm::vec2 position, float size, const std::string& icon) {
-    engine::GameObject* o = Rect(name, parent, anchor, position, {size, size});
-    return MakeButton(o, Image(o, icon));
 }
 
 }  // namespace ui

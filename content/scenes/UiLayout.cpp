@@ -33,9 +33,8 @@ struct Parsed {
     std::vector<std::string> faults;
 };
 
-bool SpriteFileExists(const std::string& sprite) {
-    std::error_code ec;
-    return std::filesystem::exists(GameFolders::AssetDir() / "sprites" / (sprite + ".png"), ec);
+bool SpriteExists(const std::string& sprite) {
+    return engine::SpriteLibrary::Exists(GameFolders::AssetDir() / "sprites", sprite);
 }
 
 const char* const kKeys[] = {"name",       "anchor",       "pivot",        "position", "size",
@@ -127,7 +126,7 @@ private:
             if (!v["sprite"].is_string())
                 Fault(line, "'" + name + "': image 'sprite' must be a sprite's name");
             else if (const std::string sprite = v["sprite"].get<std::string>();
-                     !sprite.empty() && !SpriteFileExists(sprite))
+                     !sprite.empty() && !SpriteExists(sprite))
                 Fault(line, "'" + name + "': no sprite '" + sprite + "' in " +
                                 (GameFolders::AssetDir() / "sprites").string());
         }
@@ -294,12 +293,18 @@ std::vector<std::string> NeedFaults(const Parsed& parsed, const ScreenFile& scre
             // A near name is most likely the misspelling: point at it.
             const std::string want = need.name;
             const std::string leaf = want.substr(want.rfind('/') + 1);
+            // A name the screen wires is spelt right, however near it is
+            // ("btnQuality0" beside a missing "btnQuality2").
             const Node* near = nullptr;
+            std::size_t nearest = 3;
             for (const Node& n : parsed.nodes) {
                 const std::string nleaf = n.path.substr(n.path.rfind('/') + 1);
-                if (EditDistance(nleaf, leaf) <= 2 && Matches(parsed.nodes, nleaf).size() <= 1) {
+                const std::size_t distance = EditDistance(nleaf, leaf);
+                if (distance < nearest && Matches(parsed.nodes, nleaf).size() <= 1 &&
+                    std::none_of(screen.needs.begin(), screen.needs.end(),
+                                 [&](const Need& other) { return Answers(n.path, other.name); })) {
                     near = &n;
-                    break;
+                    nearest = distance;
                 }
             }
             if (near)

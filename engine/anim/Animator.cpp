@@ -262,13 +262,13 @@ bool Animator::FireEvents(const AnimatorState& state, double from, double to) {
 void Animator::Dispatch(const std::string& function) {
     GameObject* object = gameObject();
     if (!object) return;
-    std::vector<Component*> receivers;
-    for (const auto& component : object->components())
-        if (dynamic_cast<AnimationEventReceiver*>(component.get()))
-            receivers.push_back(component.get());
-    for (Component* component : receivers) {
-        if (!component->isActiveAndEnabled()) continue;
-        dynamic_cast<AnimationEventReceiver*>(component)->OnAnimationEvent(function);
+    // Components only join at the end of the list (and leave at the end of
+    // the frame): the ones a receiver adds, past `count`, hear nothing.
+    const std::size_t count = object->components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = object->components()[i].get();
+        auto* receiver = dynamic_cast<AnimationEventReceiver*>(component);
+        if (receiver && component->isActiveAndEnabled()) receiver->OnAnimationEvent(function);
     }
 }
 

@@ -42,10 +42,9 @@ void Component::StopAllCoroutines() {
 
 void Component::InvokeCallback(Action action, float seconds) {
     std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.subscription.active(); });
-    Ref<Component> self(this);
-    Subscription sub = Timers::Once(seconds, [self, action] {
-        if (self) action();
-    });
+    // The subscription lives in invokes_, so the call dies with this
+    // component and needs no check of its own.
+    Subscription sub = Timers::Once(seconds, [action] { action(); });
     invokes_.push_back({std::move(action), std::move(sub)});
 }
 

@@ -69,8 +69,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Without an override these mark the component, and the frame stops
+    // calling them: most components have no per-frame work.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // A physics contact of this object's body with another began.
@@ -93,6 +95,8 @@ private:
     bool started_ = false;
     bool destroyQueued_ = false;
     bool lifecycle_ = true;  // false for Transform, which has no hooks
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     struct PendingInvoke {
         Action action;
         Subscription subscription;

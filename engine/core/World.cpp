@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -46,6 +47,13 @@ struct WorldState {
     std::vector<Component*> pendingStart;
     std::vector<Component*> running;  // started, sorted by (executionOrder, serial)
     bool runningDirty = false;
+    bool runningHasHoles = false;  // entries of freed objects, set to nullptr
+    // The running components that have per-frame work, in the same order;
+    // made again from `running` when that changes or a component turns out
+    // to have none.
+    std::vector<Component*> updating;
+    std::vector<Component*> lateUpdating;
+    bool hookListsStale = true;
 
     std::vector<GameObject*> destroyObjects;
     std::vector<Component*> destroyComponents;
@@ -58,13 +66,41 @@ WorldState& S() {
     return state;
 }
 
+// Copies of lists that hooks may change while they are walked, one per
+// nesting level (a hook may start another walk), kept so that a walk
+// allocates nothing once the lists have grown. A deque: growing it leaves
+// the outer levels' lists where they are.
+template <class T>
+class ScratchCopy {
+public:
+    explicit ScratchCopy(const std::vector<T>& from) : list_(Take()) { list_ = from; }
+    ~ScratchCopy() { --Depth(); }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    const std::vector<T>& list() const { return list_; }
+
+private:
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    static std::vector<T>& Take() {
+        static std::deque<std::vector<T>> levels;
+        if (Depth() == levels.size()) levels.emplace_back();
+        return levels[Depth()++];
+    }
+    std::vector<T>& list_;
+};
+
 }  // namespace
 
 // ---- hooks -----------------------------------------------------------------
 
 struct Lifecycle {
-    static void Update(Component* c) { c->Update(); }
-    static void LateUpdate(Component* c) { c->LateUpdate(); }
+    static void Update() { RunEach(S().updating, &Component::Update, &Component::noUpdate_); }
+    static void LateUpdate() {
+        RunEach(S().lateUpdating, &Component::LateUpdate, &Component::noLateUpdate_);
+    }
     static bool IsLive(const Component* c) {
         return c->enabled_ && !c->destroyQueued_ && c->gameObject_->activeInHierarchy_;
     }
@@ -107,8 +143,16 @@ struct Lifecycle {
             }
         }
         // A copy: a hook may add or move children meanwhile.
-        const std::vector<Transform*> children = object->transform_->children_;
-        for (Transform* child : children) Refresh(child->gameObject());
+        const ScratchCopy<Transform*> children(object->transform_->children_);
+        for (Transform* child : children.list()) Refresh(child->gameObject());
+    }
+
+    // Recomputes the cached flag for a subtree before any hook runs, so a
+    // hook sees a consistent hierarchy.
+    static void MarkActiveInHierarchy(GameObject* object, bool parentActive) {
+        object->activeInHierarchy_ = parentActive && object->activeSelf_;
+        for (Transform* child : object->transform_->children_)
+            MarkActiveInHierarchy(child->gameObject(), object->activeInHierarchy_);
     }
 
     static void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
@@ -116,7 +160,9 @@ struct Lifecycle {
     static void ProcessDestroys();
     static void RunStarts();
     static void SetSceneRecursive(GameObject* object, Scene* scene);
-    static void RunEach(void (*hook)(Component*));
+    static void RunEach(std::vector<Component*>& list, void (Component::*hook)(),
+                        bool Component::*noHook);
+    static void MakeHookLists();
     static bool OrderLess(const Component* a, const Component* b) {
         if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
         return a->serial_ < b->serial_;
@@ -145,18 +191,7 @@ void World::OnComponentAttached(Component* c) {
 
 void World::OnActiveChanged(GameObject* object) {
     Transform* parent = object->transform_->parent_;
-    const bool parentActive = !parent || parent->gameObject()->activeInHierarchy_;
-    std::vector<GameObject*> stack{object};
-    // Recompute the cached flag for the whole subtree before any hook runs,
-    // so a hook sees a consistent hierarchy.
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        Transform* p = o->transform_->parent_;
-        const bool above = o == object ? parentActive : p->gameObject()->activeInHierarchy_;
-        o->activeInHierarchy_ = above && o->activeSelf_;
-        for (Transform* child : o->transform_->children_) stack.push_back(child->gameObject());
-    }
+    Lifecycle::MarkActiveInHierarchy(object, !parent || parent->gameObject()->activeInHierarchy_);
     Lifecycle::Refresh(object);
 }
 
@@ -174,11 +209,13 @@ void World::OnEnabledChanged(Component* c) {
 
 void World::SendCollisionEnter(GameObject* receiver, const Collision& collision) {
     if (!receiver || receiver->destroyQueued_) return;
-    // A copy: a handler may add components to the object.
-    std::vector<Component*> components;
-    for (auto& c : receiver->components_) components.push_back(c.get());
-    for (Component* c : components)
+    // Components only join at the end of the list (and leave at the end of
+    // the frame), so the ones a handler adds are the ones past `count`.
+    const std::size_t count = receiver->components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = receiver->components_[i].get();
         if (c->lifecycle_ && c->live_) c->OnCollisionEnter(collision);
+    }
 }
 
 void World::OnParentChanged(GameObject* object) {
@@ -279,15 +316,35 @@ void Lifecycle::RunStarts() {
     if (s.runningDirty) {
         std::stable_sort(s.running.begin(), s.running.end(), Lifecycle::OrderLess);
         s.runningDirty = false;
+        s.hookListsStale = true;
     }
 }
 
-void Lifecycle::RunEach(void (*hook)(Component*)) {
-    auto& running = S().running;
-    const std::size_t count = running.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = running[i];
-        if (c && c->live_) hook(c);
+void Lifecycle::MakeHookLists() {
+    WorldState& s = S();
+    s.updating.clear();
+    s.lateUpdating.clear();
+    for (Component* c : s.running) {
+        if (!c) continue;
+        if (!c->noUpdate_) s.updating.push_back(c);
+        if (!c->noLateUpdate_) s.lateUpdating.push_back(c);
+    }
+    s.hookListsStale = false;
+}
+
+void Lifecycle::RunEach(std::vector<Component*>& list, void (Component::*hook)(),
+                        bool Component::*noHook) {
+    WorldState& s = S();
+    if (s.hookListsStale) MakeHookLists();
+    // Components started during the hooks join the lists next frame, and
+    // objects are only freed at the end of the frame; a world reset by a
+    // hook empties the lists.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->live_) continue;
+        (c->*hook)();
+        if (c->*noHook) s.hookListsStale = true;
     }
 }
 
@@ -303,18 +360,18 @@ void World::Step(float unscaledDt) {
     MainThreadQueue::Drain();       //    services hand over their notifications
     Input::BeginFrame();            //    the frame's pointer state is fixed
     RunPhase(FramePhase::Pointer);  //    EventSystem: layout, pointer events
-    SceneManager::RunPendingOperations();    //    pending scene loads and unloads
-    RunPhase(FramePhase::Physics);           // 2. engine/physics: fixed steps, contact callbacks
-    Lifecycle::RunStarts();                  // 3. Start of newly enabled components
-    Lifecycle::RunEach(&Lifecycle::Update);  // 4. Update
-    detail::Routines::ResumeDue();           // 5. routines
-    detail::TimerQueue::RunDue();            // 6. timers and delayed calls
-    RunPhase(FramePhase::Animation);         // 7. Animator: states, animation events
-    RunPhase(FramePhase::Tweens);            // 8. Tweens
-    Lifecycle::RunEach(&Lifecycle::LateUpdate);  // 9. LateUpdate
-    RunPhase(FramePhase::Particles);             // 10. ParticleSystem
-    Lifecycle::ProcessDestroys();                // 11. deferred destroys
-    RunPhase(FramePhase::Render);                // 12. RenderPipeline
+    SceneManager::RunPendingOperations();  //    pending scene loads and unloads
+    RunPhase(FramePhase::Physics);         // 2. engine/physics: fixed steps, contact callbacks
+    Lifecycle::RunStarts();                // 3. Start of newly enabled components
+    Lifecycle::Update();                   // 4. Update
+    detail::Routines::ResumeDue();         // 5. routines
+    detail::TimerQueue::RunDue();          // 6. timers and delayed calls
+    RunPhase(FramePhase::Animation);       // 7. Animator: states, animation events
+    RunPhase(FramePhase::Tweens);          // 8. Tweens
+    Lifecycle::LateUpdate();               // 9. LateUpdate
+    RunPhase(FramePhase::Particles);       // 10. ParticleSystem
+    Lifecycle::ProcessDestroys();          // 11. deferred destroys
+    RunPhase(FramePhase::Render);          // 12. RenderPipeline
 }
 
 // ---- destruction -----------------------------------------------------------
@@ -359,7 +416,11 @@ void Lifecycle::FreeObjects(std::vector<GameObject*> doomed) {
         return std::binary_search(sorted.begin(), sorted.end(), o);
     };
     for (Component*& c : s.running)
-        if (c && isDoomed(c->gameObject())) c = nullptr;
+        if (c && isDoomed(c->gameObject())) {
+            c = nullptr;
+            s.runningHasHoles = true;
+            s.hookListsStale = true;
+        }
     std::erase_if(s.pendingStart, [&](Component* c) { return isDoomed(c->gameObject()); });
     std::erase_if(s.pendingAwake, [&](Component* c) { return isDoomed(c->gameObject()); });
     std::erase_if(s.objects,
@@ -375,6 +436,7 @@ void Lifecycle::ProcessDestroys() {
             if (c->gameObject()->destroyQueued()) continue;  // goes with its object
             Lifecycle::DestroyComponent(c);
             std::erase(s.running, c);
+            s.hookListsStale = true;
             std::erase(s.pendingStart, c);
             std::erase(s.pendingAwake, c);
             auto& owned =
@@ -395,7 +457,8 @@ void Lifecycle::ProcessDestroys() {
         for (GameObject* o : doomed) o->destroyQueued_ = true;
         FreeObjects(std::move(doomed));
     }
-    std::erase(s.running, nullptr);
+    if (s.runningHasHoles) std::erase(s.running, nullptr);
+    s.runningHasHoles = false;
 }
 
 // ---- scenes' objects ----------------------------------------------------------
@@ -497,6 +560,10 @@ void World::Reset() {
     s.pendingStart.clear();
     s.running.clear();
     s.runningDirty = false;
+    s.runningHasHoles = false;
+    s.updating.clear();
+    s.lateUpdating.clear();
+    s.hookListsStale = true;
     s.destroyObjects.clear();
     s.destroyComponents.clear();
     Time::deltaTime = 0.0f;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <set>
 #include <unordered_set>
 #include <utility>
 
@@ -62,6 +61,15 @@ struct ConstraintEntry {
     btRigidBody* b = nullptr;
 };
 
+// A contact that began in the last step.
+struct Began {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    GameObject* a;
+    GameObject* b;
+    int layerA, layerB;
+    glm::vec3 onA, onB, normalOnB, velocityA, velocityB;
+};
+
 struct PhysicsState {
     std::uint64_t generation = ~0ull;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -84,7 +92,15 @@ struct PhysicsState {
     double accumulator = 0.0;
     std::uint64_t steps = 0;
     std::uint64_t nextId = 1;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
+    // The pairs of body ids in contact after the last step, sorted.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
+
+    // Kept between frames so a step allocates nothing once they have grown.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touchingNow;
+    std::vector<Began> began;
+    std::vector<Rigidbody*> syncBodies;
+    std::vector<Collider*> syncColliders;
+    std::vector<CharacterJoint*> syncJoints;
 };
 
 PhysicsState& S() {
@@ -318,20 +334,14 @@ void SyncJoint(CharacterJoint* joint) {
 
 void SyncAll() {
     PhysicsState& s = S();
-    const std::vector<Rigidbody*> bodies = s.bodies;
-    for (Rigidbody* rb : bodies) SyncBody(rb);
-    const std::vector<Collider*> colliders = s.colliders;
-    for (Collider* c : colliders) SyncStatic(c);
-    const std::vector<CharacterJoint*> joints = s.joints;
-    for (CharacterJoint* j : joints) SyncJoint(j);
+    // Copies: building a body may add or drop entries of the lists.
+    s.syncBodies = s.bodies;
+    for (Rigidbody* rb : s.syncBodies) SyncBody(rb);
+    s.syncColliders = s.colliders;
+    for (Collider* c : s.syncColliders) SyncStatic(c);
+    s.syncJoints = s.joints;
+    for (CharacterJoint* j : s.syncJoints) SyncJoint(j);
 }
-
-struct Began {
-    GameObject* a;
-    GameObject* b;
-    int layerA, layerB;
-    glm::vec3 onA, onB, normalOnB, velocityA, velocityB;
-};
 
 glm::vec3 VelocityOf(const btCollisionObject* o) {
     const btRigidBody* body = btRigidBody::upcast(o);
@@ -341,8 +351,10 @@ glm::vec3 VelocityOf(const btCollisionObject* o) {
 // Returns whether any component heard of a contact.
 bool ReportContacts() {
     PhysicsState& s = S();
-    std::set<std::pair<std::uint64_t, std::uint64_t>> now;
-    std::vector<Began> began;
+    auto& now = s.touchingNow;
+    auto& began = s.began;
+    now.clear();
+    began.clear();
     const int count = s.dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = s.dispatcher->getManifoldByIndexInternal(i);
@@ -353,14 +365,19 @@ bool ReportContacts() {
         const Binding* a = BindingOf(m->getBody0());
         const Binding* b = BindingOf(m->getBody1());
         if (!a || !b) continue;
-        const auto key = std::minmax(a->id, b->id);
-        if (!now.insert(key).second || s.touching.count(key)) continue;
-        began.push_back({a->object, b->object, a->layer, b->layer,
+        const std::pair<std::uint64_t, std::uint64_t> key = std::minmax(a->id, b->id);
+        now.push_back(key);
+        if (std::binary_search(s.touching.begin(), s.touching.end(), key) ||
+            std::any_of(began.begin(), began.end(), [&](const Began& e) { return e.key == key; }))
+            continue;
+        began.push_back({key, a->object, b->object, a->layer, b->layer,
                          ToGlm(touch->getPositionWorldOnA()), ToGlm(touch->getPositionWorldOnB()),
                          ToGlm(touch->m_normalWorldOnB), VelocityOf(m->getBody0()),
                          VelocityOf(m->getBody1())});
     }
-    s.touching = std::move(now);
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    s.touching.swap(now);
     for (const Began& e : began) {
         World::SendCollisionEnter(e.a,
                                   {e.b, e.layerB, e.onB, e.normalOnB, e.velocityB - e.velocityA});

@@ -1,5 +1,8 @@
 #include "engine/platform/Reachability.h"
 
+#include <chrono>
+#include <mutex>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -40,8 +43,26 @@ bool InterfaceUp() {
 }
 #endif
 
+// Asking the system walks every interface through a socket (about 100 us);
+// the answer is kept for a second of wall-clock time, so a run many times
+// faster than real time does not spend its time asking. The ad network's
+// worker asks too, hence the lock.
+bool InterfaceUpLately() {
+    using Clock = std::chrono::steady_clock;
+    static std::mutex mutex;
+    static std::optional<Clock::time_point> askedAt;
+    static bool up = false;
+    const std::lock_guard lock(mutex);
+    const Clock::time_point now = Clock::now();
+    if (!askedAt || now - *askedAt >= std::chrono::seconds(1)) {
+        up = InterfaceUp();
+        askedAt = now;
+    }
+    return up;
+}
+
 bool Reachable() {
-    return forced ? *forced : InterfaceUp();
+    return forced ? *forced : InterfaceUpLately();
 }
 }  // namespace
 

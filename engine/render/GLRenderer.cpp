@@ -89,7 +89,8 @@ long long UploadPixels(int width, int height, const std::uint8_t* rgba, TextureS
     }
     // Interface art is drawn at half its size in the default window; mipmaps
     // keep its edges smooth there.
-    const std::vector<MipLevel> chain = BuildMipChain(width, height, rgba);
+    const std::vector<MipLevel> chain = BuildMipChain(
+        width, height, rgba, sampling == TextureSampling::Atlas ? kAtlasMipLevels : 64);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, chain[i].width,
                      chain[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain[i].rgba.data());
@@ -376,6 +377,15 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
     glBindTexture(GL_TEXTURE_2D, 0);
     texture.width = width;
     texture.height = height;
+}
+
+void GLRenderer::UpdateTextureRegion(Texture& texture, int level, int x, int y, int width,
+                                     int height, const std::uint8_t* rgba) {
+    if (texture.owner != state_->serial || !texture.id || texture.framebuffer) return;
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::string& name) {

@@ -29,6 +29,8 @@ public:
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
                              const std::string& name, TextureSampling sampling) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
+    void UpdateTextureRegion(Texture& texture, int level, int x, int y, int width, int height,
+                             const std::uint8_t* rgba) override;
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 
     void BeginFrame(const glm::vec4& clearColor) override;

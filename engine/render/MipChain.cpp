@@ -45,9 +45,10 @@ MipLevel HalveLevel(int width, int height, const std::uint8_t* rgba) {
 
 }  // namespace
 
-std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba) {
+std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba,
+                                    int maxLevels) {
     std::vector<MipLevel> chain;
-    while (width > 1 || height > 1) {
+    while ((width > 1 || height > 1) && static_cast<int>(chain.size()) < maxLevels) {
         const std::uint8_t* above = chain.empty() ? rgba : chain.back().rgba.data();
         chain.push_back(HalveLevel(width, height, above));
         width = chain.back().width;

@@ -13,10 +13,11 @@ struct MipLevel {
 };
 
 // The levels below an image, each half the one above (rounded down, at least
-// one pixel), down to 1x1. Built on the CPU because a driver without a GPU
+// one pixel), down to 1x1 or to `maxLevels` levels. Built on the CPU because a driver without a GPU
 // takes far longer to generate them. Colours are averaged by coverage, so
 // the see-through pixels around a shape do not darken its edge as it
 // shrinks.
-std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba);
+std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba,
+                                    int maxLevels = 64);
 
 }  // namespace engine

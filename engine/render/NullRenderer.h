@@ -14,6 +14,7 @@ public:
     TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
                              const std::string& name, TextureSampling sampling) override;
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
+    void UpdateTextureRegion(Texture&, int, int, int, int, int, const std::uint8_t*) override {}
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
 
     void BeginFrame(const glm::vec4&) override {}

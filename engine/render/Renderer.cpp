@@ -117,20 +117,30 @@ void Renderer::PrefetchFolder(const std::filesystem::path& folder) {
 #endif
 }
 
-TextureRef Renderer::LoadTexture(const std::filesystem::path& file) {
-    if (std::optional<Decoded> image = TakePrefetched(file))
-        return CreateTexture(image->width, image->height, image->pixels.get(),
-                             file.stem().string());
+bool Renderer::ReadImage(const std::filesystem::path& file,
+                         const std::function<void(int, int, const std::uint8_t*)>& use) {
+    if (std::optional<Decoded> image = TakePrefetched(file)) {
+        use(image->width, image->height, image->pixels.get());
+        return true;
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
     if (!pixels) {
         Log::Error("cannot load image " + file.string() + ": " + stbi_failure_reason());
-        return nullptr;
+        return false;
     }
-    TextureRef texture = CreateTexture(width, height, pixels, file.stem().string());
+    use(width, height, pixels);
     stbi_image_free(pixels);
+    return true;
+}
+
+TextureRef Renderer::LoadTexture(const std::filesystem::path& file, TextureSampling sampling) {
+    TextureRef texture;
+    ReadImage(file, [&](int width, int height, const std::uint8_t* rgba) {
+        texture = CreateTexture(width, height, rgba, file.stem().string(), sampling);
+    });
     return texture;
 }
 

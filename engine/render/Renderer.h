@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@ namespace engine {
 
 // How a texture is sampled. Art drawn at other sizes than its own gets a mip
 // chain so its edges stay smooth when shrunk; text is drawn 1:1 and needs
-// none.
-enum class TextureSampling { Mipmapped, Exact };
+// none. An atlas page holds many images, each in a slot on a grid of
+// 2^kAtlasMipLevels pixels, so its chain stops at that level: below it, one
+// texel would average neighbouring images.
+enum class TextureSampling { Mipmapped, Exact, Atlas };
+inline constexpr int kAtlasMipLevels = 3;
 
 // An RGBA8 image on the GPU (or, with the null renderer, only its size).
 // Colours in textures are sRGB, as painted.
@@ -96,11 +100,20 @@ public:
                                      TextureSampling sampling = TextureSampling::Mipmapped) = 0;
     virtual void UpdateTexture(Texture& texture, int width, int height,
                                const std::uint8_t* rgba) = 0;
+    // Replaces a rectangle (top-left origin, in that level's pixels) of one
+    // mip level, keeping the rest of the texture.
+    virtual void UpdateTextureRegion(Texture& texture, int level, int x, int y, int width,
+                                     int height, const std::uint8_t* rgba) = 0;
     // A texture that cameras can draw into (see RenderTexture).
     virtual TextureRef CreateRenderTexture(int width, int height, const std::string& name) = 0;
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
-    TextureRef LoadTexture(const std::filesystem::path& file);
+    TextureRef LoadTexture(const std::filesystem::path& file,
+                           TextureSampling sampling = TextureSampling::Mipmapped);
+    // Decodes such a file and hands its RGBA rows (top row first) to `use`;
+    // false with an error line when it cannot be read.
+    static bool ReadImage(const std::filesystem::path& file,
+                          const std::function<void(int, int, const std::uint8_t*)>& use);
     // Starts decoding every PNG in the folder on another thread, so that the
     // images are ready in memory when the window is; LoadTexture takes them
     // from there (and reads any file it does not find there itself).

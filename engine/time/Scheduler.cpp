@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/time/Time.h"
 #include "engine/time/Timers.h"
 
@@ -14,7 +15,7 @@ namespace engine {
 constexpr double kDueEpsilon = 1e-6;
 
 struct TimerState {
-    std::function<void()> callback;
+    Timers::Callback callback;
     double period = 0.0;
     double remaining = 0.0;
     std::int64_t sinceFrame = 0;
@@ -168,8 +169,9 @@ void TimerQueue::RunDue() {
             } else {
                 timer->cancelled = true;
             }
-            auto callback = timer->callback;  // the callback may cancel its own timer
-            callback();
+            // Cancelling only flags the timer, so the callback lives through
+            // its own cancellation.
+            timer->callback();
         }
     }
     std::erase_if(list, [](const std::shared_ptr<TimerState>& t) { return t->cancelled; });
@@ -183,8 +185,8 @@ void TimerQueue::Reset() {
 }  // namespace detail
 
 namespace {
-Subscription AddTimer(double seconds, bool repeating, bool realtime, std::function<void()> cb) {
-    auto state = std::make_shared<TimerState>();
+Subscription AddTimer(double seconds, bool repeating, bool realtime, Timers::Callback cb) {
+    auto state = std::allocate_shared<TimerState>(RecyclingAllocator<TimerState>());
     state->callback = std::move(cb);
     // A zero period would loop forever inside one frame.
     state->period = std::max(seconds, repeating ? 1e-3 : 0.0);
@@ -208,16 +210,16 @@ bool Subscription::active() const {
     return state_ && !state_->cancelled;
 }
 
-Subscription Timers::Once(double delay, std::function<void()> cb) {
+Subscription Timers::Once(double delay, Timers::Callback cb) {
     return AddTimer(delay, false, false, std::move(cb));
 }
-Subscription Timers::Interval(double period, std::function<void()> cb) {
+Subscription Timers::Interval(double period, Timers::Callback cb) {
     return AddTimer(period, true, false, std::move(cb));
 }
-Subscription Timers::OnceRealtime(double delay, std::function<void()> cb) {
+Subscription Timers::OnceRealtime(double delay, Timers::Callback cb) {
     return AddTimer(delay, false, true, std::move(cb));
 }
-Subscription Timers::IntervalRealtime(double period, std::function<void()> cb) {
+Subscription Timers::IntervalRealtime(double period, Timers::Callback cb) {
     return AddTimer(period, true, true, std::move(cb));
 }
 

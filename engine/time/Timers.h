@@ -1,7 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
+
+#include "engine/core/InplaceFunction.h"
 
 namespace engine {
 
@@ -39,10 +40,11 @@ private:
 // frame it was started.
 class Timers {
 public:
-    static Subscription Once(double delay, std::function<void()> callback);
-    static Subscription Interval(double period, std::function<void()> callback);
-    static Subscription OnceRealtime(double delay, std::function<void()> callback);
-    static Subscription IntervalRealtime(double period, std::function<void()> callback);
+    using Callback = InplaceFunction<void(), 64>;
+    static Subscription Once(double delay, Callback callback);
+    static Subscription Interval(double period, Callback callback);
+    static Subscription OnceRealtime(double delay, Callback callback);
+    static Subscription IntervalRealtime(double period, Callback callback);
 };
 
 }  // namespace engine

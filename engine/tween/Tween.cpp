@@ -119,8 +119,12 @@ void Advance(TweenState& s, double dt) {
     }
     const bool done = lastLoop >= 0 && s.completedLoops > lastLoop;
     if (s.onUpdate) {
-        auto onUpdate = s.onUpdate;  // the callback may replace itself
+        // The callback may replace itself: it runs from here, and goes back
+        // unless it did.
+        TweenCallback onUpdate = std::move(s.onUpdate);
+        s.onUpdate = nullptr;
         onUpdate();
+        if (!s.onUpdate && s.active) s.onUpdate = std::move(onUpdate);
     }
     if (done && s.active) Finish(s);
 }
@@ -161,26 +165,53 @@ void EndTween(TweenState& s, bool complete) {
     Finish(s);
 }
 
-std::vector<std::shared_ptr<TweenState>> Matching(const Object* target) {
+bool Matches(const TweenState& s, const Object* target) {
+    return s.active && !TargetGone(s) && (!target || (s.hasTarget && s.target.get() == target));
+}
+
+// Ends the matching tweens (all of them without a target); returns how many.
+int EndMatching(const Object* target, bool complete) {
     DropStaleWorld();
+    TweenList& l = L();
+    int count = 0;
+    if (!complete) {
+        // Ending without completing only flags the tween: nothing runs that
+        // could change the lists.
+        for (const auto* list : {&l.tweens, &l.incoming})
+            for (const auto& s : *list)
+                if (Matches(*s, target)) {
+                    s->active = false;
+                    ++count;
+                }
+        return count;
+    }
+    // OnComplete callbacks may start and kill tweens: they run over a copy.
     std::vector<std::shared_ptr<TweenState>> found;
+    for (const auto* list : {&l.tweens, &l.incoming})
+        for (const auto& s : *list)
+            if (Matches(*s, target)) found.push_back(s);
+    for (auto& s : found) EndTween(*s, true);
+    return static_cast<int>(found.size());
+}
+
+std::size_t CountMatching(const Object* target) {
+    DropStaleWorld();
+    std::size_t count = 0;
     for (const auto* list : {&L().tweens, &L().incoming})
         for (const auto& s : *list)
-            if (s->active && !TargetGone(*s) &&
-                (!target || (s->hasTarget && s->target.get() == target)))
-                found.push_back(s);
-    return found;
+            if (Matches(*s, target)) ++count;
+    return count;
 }
 
 }  // namespace
 
 // ---- Tweens ----------------------------------------------------------------
 
-Tween Tweens::Add(Ref<Object> target, float duration, std::function<void(bool)> capture,
-                  std::function<void(float)> apply) {
+Tween Tweens::Add(Ref<Object> target, float duration, detail::TweenCapture capture,
+                  detail::TweenApply apply) {
     DropStaleWorld();
     TweenList& l = L();
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(RecyclingAllocator<TweenState>());
     s->hasTarget = static_cast<bool>(target);
     s->target = std::move(target);
     s->generation = l.generation;
@@ -192,24 +223,19 @@ Tween Tweens::Add(Ref<Object> target, float duration, std::function<void(bool)> 
 }
 
 int Tweens::Kill(const Object* target, bool complete) {
-    if (!target) return 0;
-    auto found = Matching(target);
-    for (auto& s : found) EndTween(*s, complete);
-    return static_cast<int>(found.size());
+    return target ? EndMatching(target, complete) : 0;
 }
 
 int Tweens::KillAll(bool complete) {
-    auto found = Matching(nullptr);
-    for (auto& s : found) EndTween(*s, complete);
-    return static_cast<int>(found.size());
+    return EndMatching(nullptr, complete);
 }
 
 bool Tweens::IsTweening(const Object* target) {
-    return target && !Matching(target).empty();
+    return target && CountMatching(target) > 0;
 }
 
 std::size_t Tweens::ActiveCount() {
-    return Matching(nullptr).size();
+    return CountMatching(nullptr);
 }
 
 // ---- Tween -----------------------------------------------------------------
@@ -258,12 +284,12 @@ Tween& Tween::SetRelative(bool relative) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     if (TweenState* s = Live()) s->onComplete = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
     if (TweenState* s = Live()) s->onUpdate = std::move(callback);
     return *this;
 }

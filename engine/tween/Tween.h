@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/InplaceFunction.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
@@ -19,7 +21,15 @@ enum class LoopType {
     Yoyo,     // loops alternate direction: start to end, end to start, ...
 };
 
+// What a tween calls back (on completion, after each step), held in place.
+using TweenCallback = InplaceFunction<void()>;
+
 namespace detail {
+
+// Reads the start value (and turns a relative end into an absolute one).
+using TweenCapture = InplaceFunction<void(bool relative), 64>;
+// Writes the value at an eased progress (0 = start, 1 = end; may overshoot).
+using TweenApply = InplaceFunction<void(float eased), 64>;
 
 // One running tween. Shared by the tween list and every Tween handle to it.
 struct TweenState {
@@ -35,13 +45,10 @@ struct TweenState {
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
     bool relative = false;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
-
-    // Reads the start value (and turns a relative end into an absolute one).
-    std::function<void(bool relative)> capture;
-    // Writes the value at an eased progress (0 = start, 1 = end; may overshoot).
-    std::function<void(float eased)> apply;
+    TweenCallback onComplete;
+    TweenCallback onUpdate;
+    TweenCapture capture;
+    TweenApply apply;
 
     double delayLeft = 0.0;
     double elapsed = 0.0;  // within the current loop
@@ -103,9 +110,9 @@ public:
     // The end value is an offset from the start value (a turn, for rotations).
     Tween& SetRelative(bool relative = true);
     // Runs once, after the final value was written.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
     // Runs after every step that wrote a value.
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnUpdate(TweenCallback callback);
 
     // Stops the tween where it is; with complete, it first jumps to its end
     // and calls OnComplete.
@@ -148,7 +155,7 @@ struct Tweens {
             T start{};
             T end{};
         };
-        auto values = std::make_shared<Values>();
+        auto values = std::allocate_shared<Values>(RecyclingAllocator<Values>());
         values->end = end;
         auto capture = [values, getter = std::move(getter)](bool relative) {
             values->start = getter();
@@ -162,8 +169,8 @@ struct Tweens {
 
     // The building block of To and the shortcuts: `capture` reads the start,
     // `apply` writes the value at an eased progress.
-    static Tween Add(Ref<Object> target, float duration, std::function<void(bool relative)> capture,
-                     std::function<void(float eased)> apply);
+    static Tween Add(Ref<Object> target, float duration, detail::TweenCapture capture,
+                     detail::TweenApply apply);
 
     // Kills every tween whose target is exactly `target` (a transform's tweens
     // are not its object's); returns how many.

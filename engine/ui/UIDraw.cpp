@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIAtlas.h"
 
 namespace engine {
 
@@ -40,21 +41,81 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder) {
         Log::Error("The sprite manifest in " + folder.string() + " is not valid");
         return false;
     }
-    // "sprites": { name: {"file": ..., "border": {"left", "top", "right", "bottom"}} }
+    // "atlas": {"pages": [file, ...]}: the first page becomes the interface's
+    // own texture, shared with the labels' glyphs; any further page is a
+    // texture of its own.
+    std::vector<TextureRef> pages;
+    if (const auto atlas = manifest.find("atlas"); atlas != manifest.end() && atlas->is_object()) {
+        for (const auto& page : atlas->value("pages", nlohmann::json::array())) {
+            if (!page.is_string()) {
+                pages.emplace_back();
+                continue;
+            }
+            const std::filesystem::path file = folder / page.get<std::string>();
+            if (!pages.empty()) {
+                pages.push_back(Renderer::Current().LoadTexture(file, TextureSampling::Atlas));
+                continue;
+            }
+            const bool read =
+                Renderer::ReadImage(file, [](int width, int height, const std::uint8_t* rgba) {
+                    UIAtlas::Install(width, height, rgba);
+                });
+            pages.push_back(read ? UIAtlas::Texture() : nullptr);
+        }
+    }
+    // "sprites": { name: {"page", "x", "y", "width", "height"} on a page, or
+    // {"file"} of its own; "border": {"left", "top", "right", "bottom"} }
     for (const auto& [name, entry] : manifest["sprites"].items()) {
-        const std::string file = entry.value("file", name + ".png");
-        TextureRef texture = Renderer::Current().LoadTexture(folder / file);
-        if (!texture) continue;
         auto sprite = std::make_shared<Sprite>();
         sprite->name = name;
-        sprite->texture = texture;
-        sprite->size = {static_cast<float>(texture->width), static_cast<float>(texture->height)};
+        const std::string file = entry.value("file", name + ".png");
+        const int page = entry.value("page", -1);
+        // An image file named after the sprite (an artist's) wins over its
+        // place on a page.
+        std::error_code error;
+        if (page < 0 || std::filesystem::exists(folder / file, error)) {
+            sprite->texture = Renderer::Current().LoadTexture(folder / file);
+            if (!sprite->texture) continue;
+            sprite->size = {static_cast<float>(sprite->texture->width),
+                            static_cast<float>(sprite->texture->height)};
+        } else {
+            if (static_cast<std::size_t>(page) >= pages.size() || !pages[page]) {
+                Log::Error("Sprite '" + name + "' is on atlas page " + std::to_string(page) +
+                           ", which is missing");
+                continue;
+            }
+            const int x = entry.value("x", 0), y = entry.value("y", 0);
+            const int w = entry.value("width", 0), h = entry.value("height", 0);
+            sprite->texture = pages[page];
+            sprite->size = {static_cast<float>(w), static_cast<float>(h)};
+            const glm::vec2 pageSize(pages[page]->width, pages[page]->height);
+            sprite->uvRect = page == 0 ? UIAtlas::PageUv(x, y, w, h)
+                                       : glm::vec4(x / pageSize.x, y / pageSize.y, w / pageSize.x,
+                                                   h / pageSize.y);
+        }
         if (const auto b = entry.find("border"); b != entry.end() && b->is_object())
             sprite->border = {b->value("left", 0.0f), b->value("bottom", 0.0f),
                               b->value("right", 0.0f), b->value("top", 0.0f)};
         SpriteMap()[name] = std::move(sprite);
     }
     return true;
+}
+
+bool SpriteLibrary::Exists(const std::filesystem::path& folder, const std::string& name) {
+    // The manifest is read once per folder.
+    static std::map<std::filesystem::path, std::vector<std::string>> listed;
+    auto [it, added] = listed.try_emplace(folder);
+    if (added) {
+        std::ifstream in(folder / "manifest.json");
+        const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+        if (!manifest.is_discarded() && manifest.contains("sprites") &&
+            manifest["sprites"].is_object())
+            for (const auto& [listedName, entry] : manifest["sprites"].items())
+                it->second.push_back(listedName);
+    }
+    std::error_code error;
+    return std::find(it->second.begin(), it->second.end(), name) != it->second.end() ||
+           std::filesystem::exists(folder / (name + ".png"), error);
 }
 
 SpriteRef SpriteLibrary::Get(const std::string& name) {
@@ -66,6 +127,7 @@ SpriteRef SpriteLibrary::Get(const std::string& name) {
 
 void SpriteLibrary::Clear() {
     SpriteMap().clear();
+    UIAtlas::Clear();
 }
 
 // ---- fonts and text textures -------------------------------------------------
@@ -105,34 +167,11 @@ TTF_Font* FontAt(bool bold, int pixels) {
     return font;
 }
 
-// What a label's texture was rendered from; compared field by field every
-// frame, so that a steady frame builds no strings.
-struct TextKey {
-    std::string text;
-    int pixels = 0;
-    bool bold = false;
-    int wrapPixels = 0;
-    int outlinePixels = 0;
-    int align = 0;
-};
-
-struct TextTexture {
-    TextKey key;
-    TextureRef fill;
-    TextureRef outline;
-    int outlinePixels = 0;
-};
-
-// White glyphs, tinted by the vertex colour.
-TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, int outline,
-                      TextureSampling sampling, int wrappedAlign = TTF_WRAPPED_ALIGN_LEFT) {
+// White glyphs, tinted by the vertex colour: a line for text in the world.
+TextureRef RenderLine(TTF_Font* font, const std::string& text, int outline) {
     TTF_SetFontOutline(font, outline);
-    TTF_SetFontWrappedAlign(font, wrappedAlign);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* raw = wrapPixels > 0
-                           ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                            static_cast<Uint32>(wrapPixels))
-                           : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), white);
     TTF_SetFontOutline(font, 0);
     if (!raw) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -143,42 +182,321 @@ TextureRef RenderText(TTF_Font* font, const std::string& text, int wrapPixels, i
         std::memcpy(pixels.data() + static_cast<std::size_t>(y * rgba->w * 4),
                     static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     static_cast<std::size_t>(rgba->w * 4));
-    TextureRef texture =
-        Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text, sampling);
+    TextureRef texture = Renderer::Current().CreateTexture(rgba->w, rgba->h, pixels.data(), text,
+                                                           TextureSampling::Mipmapped);
     SDL_FreeSurface(rgba);
     return texture;
 }
 
-std::unordered_map<const Text*, std::pair<Ref<Text>, TextTexture>>& TextCache() {
-    static std::unordered_map<const Text*, std::pair<Ref<Text>, TextTexture>> cache;
+// ---- glyphs ------------------------------------------------------------------
+//
+// A label is drawn as one quad per glyph from the interface atlas. Each glyph
+// is the image SDL_ttf renders for that one character, so a label put
+// together from them shows the pixels SDL_ttf's own line would: a glyph's
+// image starts at the pen less its overhang on the left, and a line starts
+// where its leftmost overhang ends.
+
+// One character of one font, size and outline.
+struct Glyph {
+    int advance = 0;
+    int minX = 0;  // ink's left and right edges from the pen
+    int maxX = 0;
+    glm::ivec2 inkOffset{0};  // the ink's box within the character's image
+    glm::ivec2 inkSize{0};    // zero: nothing to draw (white space)
+    glm::vec4 uv{0.0f};
+};
+
+struct GlyphCache {
+    std::unordered_map<std::uint64_t, Glyph> glyphs;
+    std::uint64_t epoch = 0;  // of the atlas text rows they sit in
+    std::vector<std::uint8_t> scratch;
+};
+
+GlyphCache& Glyphs() {
+    static GlyphCache cache;
     return cache;
 }
 
-const TextTexture* TextureFor(const Text* text, int pixels, int wrapPixels, int outlinePixels) {
-    // Wrapped lines line up as the label does.
-    const int align = text->alignment == Text::HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                      : text->alignment == Text::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_LEFT;
-    auto& [ref, entry] = TextCache()[text];
-    const TextKey& was = entry.key;
-    if (ref.get() == text && was.text == text->text && was.pixels == pixels &&
+std::uint64_t GlyphKey(char32_t codepoint, bool bold, int pixels, int outline) {
+    return static_cast<std::uint64_t>(codepoint) | (static_cast<std::uint64_t>(bold) << 21) |
+           (static_cast<std::uint64_t>(std::clamp(pixels, 0, 0xFFFF)) << 22) |
+           (static_cast<std::uint64_t>(std::clamp(outline, 0, 0xFFFF)) << 38);
+}
+
+// Decodes the UTF-8 text (a broken sequence reads as U+FFFD).
+void Codepoints(const std::string& text, std::vector<char32_t>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80         ? 1
+                           : (c >> 5) == 6  ? 2
+                           : (c >> 4) == 14 ? 3
+                           : (c >> 3) == 30 ? 4
+                                            : 0;
+        if (length == 0 || i + length > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(valid ? cp : 0xFFFD);
+        i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+}
+
+// The glyph, rasterised into the atlas on first use; empty when the atlas's
+// text rows are full.
+const Glyph* GlyphFor(TTF_Font* font, char32_t cp, bool bold, int pixels, int outline) {
+    GlyphCache& cache = Glyphs();
+    if (cache.epoch != UIAtlas::epoch()) {
+        cache.glyphs.clear();
+        cache.epoch = UIAtlas::epoch();
+    }
+    const std::uint64_t key = GlyphKey(cp, bold, pixels, outline);
+    if (const auto it = cache.glyphs.find(key); it != cache.glyphs.end()) return &it->second;
+
+    if (TTF_GetFontOutline(font) != outline) TTF_SetFontOutline(font, outline);
+    Glyph glyph;
+    int minY = 0, maxY = 0;
+    const auto ch = static_cast<Uint32>(cp);
+    if (TTF_GlyphMetrics32(font, ch, &glyph.minX, &glyph.maxX, &minY, &maxY, &glyph.advance) != 0)
+        glyph = Glyph{};
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, ch, white);
+    SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (image) {
+        // Only the ink goes into the atlas.
+        const auto alphaAt = [&](int x, int y) {
+            return static_cast<const std::uint8_t*>(image->pixels)[y * image->pitch + x * 4 + 3];
+        };
+        glm::ivec2 lo(image->w, image->h), hi(-1);
+        for (int y = 0; y < image->h; ++y)
+            for (int x = 0; x < image->w; ++x)
+                if (alphaAt(x, y)) {
+                    lo = glm::min(lo, glm::ivec2(x, y));
+                    hi = glm::max(hi, glm::ivec2(x, y));
+                }
+        if (hi.x >= 0) {
+            glyph.inkOffset = lo;
+            glyph.inkSize = hi - lo + 1;
+            cache.scratch.assign(static_cast<std::size_t>(glyph.inkSize.x) * glyph.inkSize.y * 4,
+                                 255);
+            for (int y = 0; y < glyph.inkSize.y; ++y)
+                for (int x = 0; x < glyph.inkSize.x; ++x)
+                    cache.scratch[(static_cast<std::size_t>(y) * glyph.inkSize.x + x) * 4 + 3] =
+                        alphaAt(lo.x + x, lo.y + y);
+            if (!UIAtlas::AddImage(glyph.inkSize.x, glyph.inkSize.y, cache.scratch.data(),
+                                   glyph.uv)) {
+                SDL_FreeSurface(image);
+                return nullptr;
+            }
+        }
+        SDL_FreeSurface(image);
+    }
+    return &cache.glyphs.emplace(key, glyph).first->second;
+}
+
+// What a label's layout was made from; compared field by field every frame,
+// so that a steady frame builds no strings.
+struct TextKey {
+    std::string text;
+    int pixels = 0;
+    bool bold = false;
+    int wrapPixels = 0;
+    int outlinePixels = 0;
+    Text::HAlign align = Text::HAlign::Center;
+    std::uint64_t epoch = 0;
+};
+
+// A glyph's quad in the pixels of the label's fill image (top-left origin,
+// y down): where SDL_ttf's line image of the label would hold its ink.
+struct GlyphQuad {
+    glm::vec2 lo;
+    glm::vec2 size;
+    glm::vec4 uv;
+};
+
+struct TextLayout {
+    TextKey key;
+    glm::vec2 size{0.0f};            // of the fill image; zero draws nothing
+    std::vector<GlyphQuad> outline;  // drawn first, under the fill
+    std::vector<GlyphQuad> fill;
+};
+
+struct LayoutScratch {
+    std::vector<char32_t> codepoints;
+    std::vector<const Glyph*> glyphs;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // [first, end) codepoints
+};
+
+LayoutScratch& Scratch() {
+    static LayoutScratch scratch;
+    return scratch;
+}
+
+// The glyphs of codepoints [first, end) of the scratch at one outline; false
+// when the atlas is full.
+bool GlyphsOf(TTF_Font* font, const TextKey& key, int outline, std::size_t first, std::size_t end,
+              std::vector<const Glyph*>& out) {
+    out.clear();
+    const LayoutScratch& s = Scratch();
+    for (std::size_t i = first; i < end; ++i) {
+        const Glyph* g = GlyphFor(font, s.codepoints[i], key.bold, key.pixels, outline);
+        if (!g) return false;
+        out.push_back(g);
+    }
+    return true;
+}
+
+// A line's width and where its first pen position sits in its image, as
+// SDL_ttf sizes a line.
+void MeasureLine(const std::vector<const Glyph*>& glyphs, int& width, int& start) {
+    int pen = 0, minX = 0, maxX = 0;
+    for (const Glyph* g : glyphs) {
+        minX = std::min(minX, pen + g->minX);
+        maxX = std::max(maxX, pen + g->maxX);
+        pen += g->advance;
+    }
+    maxX = std::max(maxX, pen);
+    width = maxX - minX;
+    start = -minX;
+}
+
+// Quads of a line's glyphs with the line's image at `origin`.
+void PlaceLine(const std::vector<const Glyph*>& glyphs, glm::ivec2 origin,
+               std::vector<GlyphQuad>& out) {
+    int width = 0, start = 0;
+    MeasureLine(glyphs, width, start);
+    int pen = start;
+    for (const Glyph* g : glyphs) {
+        if (g->inkSize.x > 0) {
+            const glm::ivec2 at = origin + glm::ivec2(pen + std::min(g->minX, 0), 0) + g->inkOffset;
+            out.push_back({glm::vec2(at), glm::vec2(g->inkSize), g->uv});
+        }
+        pen += g->advance;
+    }
+}
+
+// Breaks the scratch's codepoints into lines no wider than the wrap width,
+// at spaces (a word wider than a line alone stays whole) and at line feeds.
+bool BreakLines(TTF_Font* font, const TextKey& key) {
+    LayoutScratch& s = Scratch();
+    s.lines.clear();
+    const std::vector<char32_t>& cp = s.codepoints;
+    const std::size_t n = cp.size();
+    if (key.wrapPixels <= 0) {
+        s.lines.emplace_back(0, n);
+        return true;
+    }
+    std::size_t first = 0;
+    while (true) {
+        // The line grows word by word while it fits.
+        std::size_t end = first, scan = first;
+        while (scan < n && cp[scan] != U'\n') {
+            std::size_t wordEnd = scan;
+            while (wordEnd < n && cp[wordEnd] != U' ' && cp[wordEnd] != U'\n') ++wordEnd;
+            if (!GlyphsOf(font, key, 0, first, wordEnd, s.glyphs)) return false;
+            int width = 0, start = 0;
+            MeasureLine(s.glyphs, width, start);
+            if (width > key.wrapPixels && end > first) break;
+            end = wordEnd;
+            scan = wordEnd < n && cp[wordEnd] == U' ' ? wordEnd + 1 : wordEnd;
+        }
+        // The space at a break ends its line (and counts in its width, as
+        // SDL_ttf aligns it); a line feed belongs to neither line.
+        s.lines.emplace_back(first, end < n && cp[end] == U' ' ? end + 1 : end);
+        if (end + 1 >= n) break;
+        first = end + 1;
+    }
+    return true;
+}
+
+bool LayOut(const TextKey& key, TextLayout& layout) {
+    layout.size = glm::vec2(0.0f);
+    layout.outline.clear();
+    layout.fill.clear();
+    TTF_Font* font = FontAt(key.bold, key.pixels);
+    if (!font || key.text.empty()) return true;
+    LayoutScratch& s = Scratch();
+    Codepoints(key.text, s.codepoints);
+    if (!BreakLines(font, key)) return false;
+
+    if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
+    const int lineSkip = TTF_FontLineSkip(font);
+    const bool wrapped = s.lines.size() > 1;
+    // Line widths first: a wrapped label is as wide as its wrap width.
+    int imageWidth = 0;
+    for (const auto& [first, end] : s.lines) {
+        if (!GlyphsOf(font, key, 0, first, end, s.glyphs)) return false;
+        int width = 0, start = 0;
+        MeasureLine(s.glyphs, width, start);
+        imageWidth = std::max(imageWidth, width);
+    }
+    if (wrapped) imageWidth = key.wrapPixels;
+    const int imageHeight =
+        wrapped ? lineSkip * static_cast<int>(s.lines.size()) : TTF_FontHeight(font);
+    layout.size = glm::vec2(imageWidth, imageHeight);
+
+    std::vector<const Glyph*> outlined;
+    const int grow = key.outlinePixels;
+    for (std::size_t line = 0; line < s.lines.size(); ++line) {
+        const auto [first, end] = s.lines[line];
+        if (!GlyphsOf(font, key, 0, first, end, s.glyphs)) return false;
+        int width = 0, start = 0;
+        MeasureLine(s.glyphs, width, start);
+        int x = 0;
+        if (key.align == Text::HAlign::Center) x = imageWidth / 2 - width / 2;
+        if (key.align == Text::HAlign::Right) x = imageWidth - width;
+        const glm::ivec2 origin(x, static_cast<int>(line) * lineSkip);
+        PlaceLine(s.glyphs, origin, layout.fill);
+        // The outlined line is the same line grown by the outline on every
+        // side.
+        if (grow > 0) {
+            if (!GlyphsOf(font, key, grow, first, end, outlined)) return false;
+            PlaceLine(outlined, origin - glm::ivec2(grow), layout.outline);
+        }
+    }
+    if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
+    return true;
+}
+
+std::unordered_map<const Text*, std::pair<Ref<Text>, TextLayout>>& LayoutCache() {
+    static std::unordered_map<const Text*, std::pair<Ref<Text>, TextLayout>> cache;
+    return cache;
+}
+
+// Set when a label found no room for its glyphs in this frame.
+bool textRowsFull = false;
+
+// The label's glyph quads, laid out again when what they show changed; empty
+// when the atlas ran out of room for them.
+const TextLayout* LayoutFor(const Text* text, int pixels, int wrapPixels, int outlinePixels) {
+    auto& [ref, layout] = LayoutCache()[text];
+    const TextKey& was = layout.key;
+    const std::uint64_t epoch = UIAtlas::epoch();
+    if (ref.get() == text && was.epoch == epoch && was.text == text->text && was.pixels == pixels &&
         was.bold == text->bold && was.wrapPixels == wrapPixels &&
-        was.outlinePixels == outlinePixels && was.align == align)
-        return &entry;
+        was.outlinePixels == outlinePixels && was.align == text->alignment)
+        return &layout;
     ref = Ref<Text>(const_cast<Text*>(text));
-    entry = TextTexture{{text->text, pixels, text->bold, wrapPixels, outlinePixels, align},
-                        nullptr,
-                        nullptr,
-                        outlinePixels};
-    if (text->text.empty()) return &entry;
-    TTF_Font* font = FontAt(text->bold, pixels);
-    if (!font) return &entry;
-    // Labels are rendered at the size they are drawn.
-    constexpr TextureSampling kLabel = TextureSampling::Exact;
-    entry.fill = RenderText(font, text->text, wrapPixels, 0, kLabel, align);
-    if (outlinePixels > 0)
-        entry.outline = RenderText(font, text->text, wrapPixels, outlinePixels, kLabel, align);
-    return &entry;
+    layout.key.text = text->text;
+    layout.key.pixels = pixels;
+    layout.key.bold = text->bold;
+    layout.key.wrapPixels = wrapPixels;
+    layout.key.outlinePixels = outlinePixels;
+    layout.key.align = text->alignment;
+    layout.key.epoch = epoch;
+    if (LayOut(layout.key, layout)) return &layout;
+    layout.key.epoch = 0;
+    textRowsFull = true;
+    return nullptr;
 }
 
 }  // namespace
@@ -195,7 +513,7 @@ TextureRef Fonts::Render(const std::string& text, bool bold, int pixels, int out
     if (text.empty()) return nullptr;
     TTF_Font* font = FontAt(bold, pixels);
     // Text in the world is seen at any size.
-    return font ? RenderText(font, text, 0, outlinePixels, TextureSampling::Mipmapped) : nullptr;
+    return font ? RenderLine(font, text, outlinePixels) : nullptr;
 }
 
 Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) {
@@ -227,26 +545,23 @@ namespace {
 
 class BatchWriter final : public UIQuadSink {
 public:
-    explicit BatchWriter(std::vector<UIBatch>& out) : out_(out) {}
+    BatchWriter(std::vector<UIBatch>& out, glm::vec2 screen) : out_(out), screen_(screen) {}
 
     // A quad already in framebuffer pixels (graphics that draw themselves).
     void Quad(const TextureRef& tex, const glm::vec2 p[4], const glm::vec2 uv[4],
               const glm::vec4& color) override {
-        UIBatch& b = BatchFor(tex);
-        const UIVertex a{p[0], uv[0], color}, bb{p[1], uv[1], color}, c{p[2], uv[2], color},
-            d{p[3], uv[3], color};
-        b.vertices.insert(b.vertices.end(), {a, bb, c, a, c, d});
+        UIVertex v[4] = {
+            {p[0], uv[0], color}, {p[1], uv[1], color}, {p[2], uv[2], color}, {p[3], uv[3], color}};
+        Emit(tex, v);
     }
 
     // A quad given by its four local corners (bl, tl, tr, br) and uvs.
     void Quad(const glm::mat4& m, const TextureRef& tex, const glm::vec2 p[4],
               const glm::vec2 uv[4], const glm::vec4& color) {
-        UIBatch& b = BatchFor(tex);
-        auto v = [&](int i) {
-            return UIVertex{glm::vec2(m * glm::vec4(p[i], 0.0f, 1.0f)), uv[i], color};
-        };
-        const UIVertex a = v(0), bb = v(1), c = v(2), d = v(3);
-        b.vertices.insert(b.vertices.end(), {a, bb, c, a, c, d});
+        UIVertex v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = {glm::vec2(m * glm::vec4(p[i], 0.0f, 1.0f)), uv[i], color};
+        Emit(tex, v);
     }
 
     void Rect(const glm::mat4& m, const TextureRef& tex, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo,
@@ -260,18 +575,45 @@ public:
 
     void Triangle(const glm::mat4& m, const TextureRef& tex, const glm::vec2 p[3],
                   const glm::vec2 uv[3], const glm::vec4& color) {
-        UIBatch& b = BatchFor(tex);
+        UIVertex v[3];
         for (int i = 0; i < 3; ++i)
-            b.vertices.push_back({glm::vec2(m * glm::vec4(p[i], 0.0f, 1.0f)), uv[i], color});
+            v[i] = {glm::vec2(m * glm::vec4(p[i], 0.0f, 1.0f)), uv[i], color};
+        if (OffScreen(v, 3)) return;
+        UIBatch& b = BatchFor(tex, v, 3);
+        b.vertices.insert(b.vertices.end(), v, v + 3);
     }
 
 private:
-    UIBatch& BatchFor(const TextureRef& tex) {
-        if (out_.empty() || out_.back().texture != tex)
-            out_.push_back({tex, UIBatch::TakeVertexBuffer()});
+    void Emit(const TextureRef& tex, UIVertex v[4]) {
+        if (OffScreen(v, 4)) return;
+        UIBatch& b = BatchFor(tex, v, 4);
+        b.vertices.insert(b.vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+
+    // Wholly beyond one edge of the screen: nothing of it would be drawn.
+    bool OffScreen(const UIVertex* v, int n) const {
+        glm::vec2 lo(v[0].position), hi(v[0].position);
+        for (int i = 1; i < n; ++i) {
+            lo = glm::min(lo, v[i].position);
+            hi = glm::max(hi, v[i].position);
+        }
+        return hi.x <= 0.0f || hi.y <= 0.0f || lo.x >= screen_.x || lo.y >= screen_.y;
+    }
+
+    // Plain colour comes from the atlas's white block, so it joins the
+    // batch of the art and text around it.
+    UIBatch& BatchFor(const TextureRef& tex, UIVertex* v, int n) {
+        const TextureRef& texture = tex ? tex : UIAtlas::Texture();
+        if (!tex) {
+            const glm::vec2 white = UIAtlas::WhiteUv();
+            for (int i = 0; i < n; ++i) v[i].uv = white;
+        }
+        if (out_.empty() || out_.back().texture != texture)
+            out_.push_back({texture, UIBatch::TakeVertexBuffer()});
         return out_.back();
     }
     std::vector<UIBatch>& out_;
+    glm::vec2 screen_;
 };
 
 glm::vec2 UvAt(const Sprite* s, glm::vec2 f) {  // f: 0..1 across the sprite, y up
@@ -389,58 +731,60 @@ void DrawImage(BatchWriter& w, const Image* img, const glm::vec4& color) {
 void DrawText(BatchWriter& w, const Text* text, const glm::vec4& color) {
     const RectTransform* rect = text->rectTransform();
     if (!rect || text->text.empty()) return;
-    // Render at the pixel size the label has on screen, so it stays sharp.
+    // Laid out at the pixel size the label has on screen, so it stays sharp.
     const float scale = std::max(std::abs(rect->lossyScale().y), 1e-3f);
     const int pixels = std::max(4, static_cast<int>(std::lround(text->fontSize * scale)));
     const glm::vec2 lo = rect->rectMin(), hi = rect->rectMax();
     const int wrap = text->wrap ? static_cast<int>((hi.x - lo.x) * scale) : 0;
     const int outline = static_cast<int>(std::lround(text->outlineWidth * scale));
-    const TextTexture* t = TextureFor(text, pixels, wrap, outline);
-    if (!t || !t->fill) return;
+    const TextLayout* t = LayoutFor(text, pixels, wrap, outline);
+    if (!t || t->size.x <= 0.0f) return;
 
-    const glm::mat4 m = rect->localToWorldMatrix();
-    auto place = [&](const TextureRef& tex, float grow, const glm::vec4& c) {
-        glm::vec2 size = glm::vec2(tex->width, tex->height) / scale;
-        const glm::vec2 fillSize = glm::vec2(t->fill->width, t->fill->height) / scale;
-        float fit = 1.0f;
-        if (text->shrinkToFit && !text->wrap && fillSize.x > hi.x - lo.x && fillSize.x > 0)
-            fit = (hi.x - lo.x) / fillSize.x;
-        size *= fit;
-        const glm::vec2 fill = fillSize * fit;
-        glm::vec2 origin{lo};  // bottom-left of the fill texture
-        switch (text->alignment) {
-            case Text::HAlign::Left:
-                origin.x = lo.x;
-                break;
-            case Text::HAlign::Center:
-                origin.x = (lo.x + hi.x - fill.x) * 0.5f;
-                break;
-            case Text::HAlign::Right:
-                origin.x = hi.x - fill.x;
-                break;
-        }
-        switch (text->verticalAlignment) {
-            case Text::VAlign::Top:
-                origin.y = hi.y - fill.y;
-                break;
-            case Text::VAlign::Middle:
-                origin.y = (lo.y + hi.y - fill.y) * 0.5f;
-                break;
-            case Text::VAlign::Bottom:
-                origin.y = lo.y;
-                break;
-        }
-        const glm::vec2 a = origin - glm::vec2(grow) * fit / scale;
-        w.Rect(m, tex, a, a + size, {0, 0}, {1, 1}, c);
-    };
-    if (t->outline) {
-        // The outline fades with its text: a label fading out must not leave
-        // a dark rim behind.
-        glm::vec4 oc = text->outlineColor;
-        oc.a *= color.a;
-        place(t->outline, static_cast<float>(t->outlinePixels), oc);
+    const glm::vec2 fillSize = t->size / scale;
+    float fit = 1.0f;
+    if (text->shrinkToFit && !text->wrap && fillSize.x > hi.x - lo.x && fillSize.x > 0)
+        fit = (hi.x - lo.x) / fillSize.x;
+    const glm::vec2 fill = fillSize * fit;
+    glm::vec2 origin{lo};  // bottom-left of the fill image
+    switch (text->alignment) {
+        case Text::HAlign::Left:
+            origin.x = lo.x;
+            break;
+        case Text::HAlign::Center:
+            origin.x = (lo.x + hi.x - fill.x) * 0.5f;
+            break;
+        case Text::HAlign::Right:
+            origin.x = hi.x - fill.x;
+            break;
     }
-    place(t->fill, 0.0f, color);
+    switch (text->verticalAlignment) {
+        case Text::VAlign::Top:
+            origin.y = hi.y - fill.y;
+            break;
+        case Text::VAlign::Middle:
+            origin.y = (lo.y + hi.y - fill.y) * 0.5f;
+            break;
+        case Text::VAlign::Bottom:
+            origin.y = lo.y;
+            break;
+    }
+    const glm::mat4 m = rect->localToWorldMatrix();
+    const TextureRef& atlas = UIAtlas::Texture();
+    const float unit = fit / scale;  // local units per image pixel
+    const glm::vec2 top(origin.x, origin.y + fill.y);
+    auto place = [&](const std::vector<GlyphQuad>& quads, const glm::vec4& c) {
+        for (const GlyphQuad& q : quads) {
+            const glm::vec2 a(top.x + q.lo.x * unit, top.y - (q.lo.y + q.size.y) * unit);
+            w.Rect(m, atlas, a, a + q.size * unit, {q.uv.x, q.uv.y},
+                   {q.uv.x + q.uv.z, q.uv.y + q.uv.w}, c);
+        }
+    };
+    // The outline fades with its text: a label fading out must not leave a
+    // dark rim behind.
+    glm::vec4 oc = text->outlineColor;
+    oc.a *= color.a;
+    place(t->outline, oc);
+    place(t->fill, color);
 }
 
 void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
@@ -474,12 +818,22 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
 
 void BuildUIBatches(std::vector<UIBatch>& out) {
     EventSystem::LayoutAll();
-    BatchWriter writer(out);
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
-    for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
+    const glm::vec2 screen(Renderer::Current().DrawableSize());
+    textRowsFull = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        BatchWriter writer(out, screen);
+        for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
+        if (!textRowsFull) break;
+        // The glyphs of labels long gone filled the atlas: it starts again
+        // with only this frame's, and the frame is drawn again from them.
+        UIBatch::Recycle(out);
+        UIAtlas::ResetText();
+        textRowsFull = false;
+    }
     // Forget the text of labels that are gone.
-    std::erase_if(TextCache(), [](const auto& kv) { return !kv.second.first; });
+    std::erase_if(LayoutCache(), [](const auto& kv) { return !kv.second.first; });
 }
 
 }  // namespace engine

@@ -10,15 +10,19 @@
 namespace engine {
 
 // Builds the interface's draw batches for the current frame: every canvas
-// in order, every visible graphic in hierarchy order. The platform hands it
-// to the render pipeline as its interface source.
+// in order, every visible graphic in hierarchy order (`out` starts empty).
+// The platform hands it to the render pipeline as its interface source.
 void BuildUIBatches(std::vector<UIBatch>& out);
 
 // The sprites of a generated (or artist-made) folder: manifest.json lists
-// each sprite's file and 9-slice border.
+// each sprite's place on an atlas page (or its own file) and 9-slice border.
+// A PNG named after a sprite beside the manifest replaces its atlas place.
 class SpriteLibrary {
 public:
     static bool LoadFolder(const std::filesystem::path& folder);
+    // Whether the folder has that sprite (in its manifest or as its own
+    // PNG), without loading any image.
+    static bool Exists(const std::filesystem::path& folder, const std::string& name);
     // Empty (a solid rectangle) with one error line for an unknown name.
     static SpriteRef Get(const std::string& name);
     static void Clear();

@@ -45,25 +45,30 @@ double RoundTenthHalfEven(double a) {
     return tenths / 10;
 }
 
-std::string WithCommas(std::string text) {
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+NumberText WithCommas(NumberText text) {
+    NumberText out;
+    for (char c : text.view()) out.Append(c == '.' ? ',' : c);
+    return out;
 }
 
 }  // namespace
 
-std::string CurrencyManager::Convert(double input) {
-    if (input < 1000) return FormatGeneral(RoundHalfEven(input));
+NumberText CurrencyManager::ConvertText(double input) {
+    if (input < 1000) return FormatGeneralText(RoundHalfEven(input));
 
     for (std::size_t k = 1; k <= kFormat.size(); ++k) {
         const double a = input / kThousandPow[k];
         if (a < 1000) {
             const double rounded = a < 100 ? RoundTenthHalfEven(a) : RoundHalfEven(a);
-            return WithCommas(FormatGeneral(rounded) + std::string(kFormat[k - 1]));
+            return WithCommas(FormatGeneralText(rounded).Append(kFormat[k - 1]));
         }
     }
 
-    const std::string text = WithCommas(FormatGeneral(input / kThousandPow[kFormat.size()]));
-    engine::Log::Debug("offline: " + text);
+    const NumberText text = WithCommas(FormatGeneralText(input / kThousandPow[kFormat.size()]));
+    engine::Log::Debug("offline: " + std::string(text.view()));
     return text;
+}
+
+std::string CurrencyManager::Convert(double input) {
+    return std::string(ConvertText(input).view());
 }

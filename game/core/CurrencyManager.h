@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/core/NumberFormat.h"
+
 // The one text form of every amount the player sees (money, gems, income,
 // prices, rewards): at most three integer digits and a magnitude suffix.
 class CurrencyManager {
@@ -13,4 +15,6 @@ public:
     // Amounts beyond the last suffix are written unrounded in units of the
     // last magnitude, without suffix, and logged.
     static std::string Convert(double input);
+    // The same text, held in place: for labels relabelled while the game runs.
+    static NumberText ConvertText(double input);
 };

@@ -83,7 +83,7 @@ void SetBalance(std::string_view key, double value) {
         return;
     }
     GetBalance(key);  // an unreadable text is kept aside before it is overwritten
-    PlayerPrefs::SetString(key, FormatGeneral(value));
+    PlayerPrefs::SetString(key, FormatGeneralText(value));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void UIController::OnChangeMoney(double _money) {
     PlayerPrefSave::SetMoney(money);
     // Relabel.
     if (UIMain && UIMain->txtMoney)
-        UIMain->txtMoney->text = CurrencyManager::Convert(PlayerPrefSave::GetMoney());
+        UIMain->txtMoney->text = CurrencyManager::ConvertText(PlayerPrefSave::GetMoney());
     // Tell the screens.
     EventDispatcherExtension::PostEvent(this, EventID::OnChangeMoney);
 }
@@ -34,14 +34,14 @@ void UIController::OnChangeGem(double _gem) {
     if (gem < 0) gem = 0;
     PlayerPrefSave::SetGem(gem);
     if (UIMain && UIMain->txtGem)
-        UIMain->txtGem->text = CurrencyManager::Convert(PlayerPrefSave::GetGem());
+        UIMain->txtGem->text = CurrencyManager::ConvertText(PlayerPrefSave::GetGem());
 }
 
 void UIController::OnChangeIncome() {
     const double income = DataManager::instance ? DataManager::instance->income : 0.0;
     if (!UIMain || !UIMain->txtIncome) return;
     if (shownIncome_ == income && shownOn_ == UIMain->txtIncome) return;
-    UIMain->txtIncome->text = CurrencyManager::Convert(income) + "/s";
+    UIMain->txtIncome->text = CurrencyManager::ConvertText(income).Append("/s");
     shownIncome_ = income;
     shownOn_ = UIMain->txtIncome;
 }

@@ -82,15 +82,15 @@ void UIMainIdle::UpdateInfoUIUpgrade() {
     priceSpeed = PriceOf(data->StatRow(p, TypeStats::Speed), p, TypeStats::Speed);
     priceWeight = PriceOf(data->StatRow(p, TypeStats::Weight), p, TypeStats::Weight);
     // Level and price labels.
-    auto label = [](engine::Text* t, const std::string& s) {
+    auto label = [](engine::Text* t, std::string_view s) {
         if (t) t->text = s;
     };
     label(txtLevelStamina, "Level " + std::to_string(lvStamina + 1));
     label(txtLevelSpeed, "Level " + std::to_string(lvSpeed + 1));
     label(txtLevelWeight, "Level " + std::to_string(lvWeight + 1));
-    label(txtMoneyStamina, CurrencyManager::Convert(priceStamina));
-    label(txtMoneySpeed, CurrencyManager::Convert(priceSpeed));
-    label(txtMoneyWeight, CurrencyManager::Convert(priceWeight));
+    label(txtMoneyStamina, CurrencyManager::ConvertText(priceStamina));
+    label(txtMoneySpeed, CurrencyManager::ConvertText(priceSpeed));
+    label(txtMoneyWeight, CurrencyManager::ConvertText(priceWeight));
     // Part levels of every part, into the training manager.
     for (TypePart part : kAllParts) data->SetPartLevel(part, data->PartLevelOfStats(part));
     // Button faces.

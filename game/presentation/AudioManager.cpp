@@ -34,7 +34,7 @@ void AudioManager::PlaySound(int id) {
                                  PlayerPrefSave::GetSound());
 }
 
-void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
+void AudioManager::PlayRandomSound(std::span<const int> listRdSound) {
     if (listRdSound.empty()) {
         engine::Log::Error("PlayRandomSound: empty list of sound ids");
         return;

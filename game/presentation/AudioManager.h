@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -33,7 +34,7 @@ public:
     // logged and nothing plays.
     void PlaySound(int id);
     // Plays one of the listed sound ids, picked uniformly at random.
-    void PlayRandomSound(const std::vector<int>& listRdSound);
+    void PlayRandomSound(std::span<const int> listRdSound);
     void StopSound();
 
     // Mutes both sources; playback goes on silently.

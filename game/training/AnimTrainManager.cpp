@@ -97,6 +97,7 @@ void AnimTrainManager::IncomeMoney() {
     EffectManager::instance->SpawnFxIncomeMoney(hud->iconMoney, hud->transform(), [] {
         if (UIController::instance && DataManager::instance)
             UIController::instance->OnChangeMoney(DataManager::instance->income);
-        if (AudioManager::instance) AudioManager::instance->PlayRandomSound({0, 1, 2, 3, 4, 5, 6});
+        static constexpr int kCoinSounds[] = {0, 1, 2, 3, 4, 5, 6};
+        if (AudioManager::instance) AudioManager::instance->PlayRandomSound(kCoinSounds);
     });
 }

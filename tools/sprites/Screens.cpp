@@ -135,7 +135,9 @@ Sprite GymFloor() {
             c.Fill(Rim(Grow(tileShape, -1.5f), vec2(0.f, 2.f)), vec4(1.f, 1.f, 1.f, 0.12f));
         }
     }
-    return {"gym_floor", std::move(c)};
+    Sprite floor{"gym_floor", std::move(c)};
+    floor.tiled = true;
+    return floor;
 }
 
 // Diagonal bands `period` apart, `halfWidth` thick, as a distance across the bands.

@@ -29,6 +29,9 @@ struct Sprite {
     Border border;
     // Drawn white or light grey on purpose so that an image colour can tint it.
     bool tintable = false;
+    // Repeated over 3D surfaces (its uvs run past 0..1), so it keeps a texture of its own
+    // instead of a place in the interface atlas.
+    bool tiled = false;
 };
 
 using SpriteList = std::vector<Sprite>;

@@ -1,7 +1,8 @@
 // make_sprites <outdir> [--contact-sheet]
-// Renders the game's 2D art as PNG files plus manifest.json, which tells the UI each sprite's size
-// and 9-slice borders. Output is the same on every run. --contact-sheet also writes
-// contact_sheet.png with every sprite on one page, for looking the set over.
+// Renders the game's 2D art onto atlas pages (atlas_0.png, ...) plus manifest.json, which tells the
+// UI where each sprite sits, its size and 9-slice borders. A tiled sprite is a PNG of its own.
+// Output is the same on every run. --contact-sheet also writes contact_sheet.png with every sprite
+// on one page, for looking the set over.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include <future>
 #include <string>
 
+#include <stb_image_write.h>
+
+#include "tools/sprites/Atlas.h"
 #include "tools/sprites/Sprites.h"
 
 namespace {
@@ -34,13 +38,26 @@ SpriteList MakeAll(const Font& font) {
     return all;
 }
 
-bool WriteManifest(const SpriteList& list, const std::filesystem::path& path) {
+std::string PageFile(size_t page) {
+    return "atlas_" + std::to_string(page) + ".png";
+}
+
+bool WriteManifest(const SpriteList& list, const Atlas& atlas, const std::filesystem::path& path) {
     std::ofstream out(path);
-    out << "{\n  \"referenceWidth\": 1080,\n  \"alpha\": \"straight\",\n  \"sprites\": {\n";
+    out << "{\n  \"referenceWidth\": 1080,\n  \"alpha\": \"straight\",\n";
+    out << "  \"atlas\": {\"mipLevels\": " << kAtlasMipLevels << ", \"pages\": [";
+    for (size_t p = 0; p < atlas.pages.size(); ++p)
+        out << (p ? ", " : "") << "\"" << PageFile(p) << "\"";
+    out << "]},\n  \"sprites\": {\n";
     for (size_t i = 0; i < list.size(); ++i) {
         const Sprite& s = list[i];
-        out << "    \"" << s.name << "\": {\"file\": \"" << s.name
-            << ".png\", \"width\": " << s.canvas.Width() << ", \"height\": " << s.canvas.Height()
+        const AtlasPlace& at = atlas.places[i];
+        out << "    \"" << s.name << "\": {";
+        if (at.page < 0)
+            out << "\"file\": \"" << s.name << ".png\"";
+        else
+            out << "\"page\": " << at.page << ", \"x\": " << at.x << ", \"y\": " << at.y;
+        out << ", \"width\": " << s.canvas.Width() << ", \"height\": " << s.canvas.Height()
             << ", \"border\": {\"left\": " << s.border.left << ", \"top\": " << s.border.top
             << ", \"right\": " << s.border.right << ", \"bottom\": " << s.border.bottom
             << "}, \"tintable\": " << (s.tintable ? "true" : "false") << "}"
@@ -113,14 +130,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     SpriteList list = MakeAll(font);
-    for (const Sprite& s : list) {
-        std::filesystem::path file = outDir / (s.name + ".png");
-        if (!s.canvas.SavePng(file.string())) {
+    const Atlas atlas = PackAtlas(list);
+    // A sprite file left from an older set would replace its place in the atlas.
+    for (const auto& entry : std::filesystem::directory_iterator(outDir, error))
+        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), error);
+    for (size_t p = 0; p < atlas.pages.size(); ++p) {
+        const AtlasPage& page = atlas.pages[p];
+        const std::filesystem::path file = outDir / PageFile(p);
+        if (!stbi_write_png(file.string().c_str(), page.width, page.height, 4, page.rgba.data(),
+                            page.width * 4)) {
             std::fprintf(stderr, "make_sprites: cannot write %s\n", file.string().c_str());
             return 1;
         }
     }
-    if (!WriteManifest(list, outDir / "manifest.json")) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (atlas.places[i].page >= 0) continue;
+        std::filesystem::path file = outDir / (list[i].name + ".png");
+        if (!list[i].canvas.SavePng(file.string())) {
+            std::fprintf(stderr, "make_sprites: cannot write %s\n", file.string().c_str());
+            return 1;
+        }
+    }
+    if (!WriteManifest(list, atlas, outDir / "manifest.json")) {
         std::fprintf(stderr, "make_sprites: cannot write manifest.json\n");
         return 1;
     }

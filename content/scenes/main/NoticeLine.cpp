@@ -1,20 +1,27 @@
 // The notice line: a short message that rises and fades, over everything.
+// Its layout is content/ui/notice.json; this file wires the objects by name.
 #include "content/scenes/UiKit.h"
+#include "content/scenes/UiLayout.h"
 #include "content/scenes/main/Screens.h"
+#include "game/core/GameFolders.h"
 #include "game/presentation/NotiManager.h"
 
-using engine::GameObject;
-using ui::kCentre;
+using Kind = ui::Need::Kind;
+
+const ui::ScreenFile& NoticeLineFile() {
+    static const ui::ScreenFile file{"notice.json",
+                                     {{"posFrom"}, {"posTo"}, {"txtDes", Kind::Text}}};
+    return file;
+}
 
 void BuildNoticeLine() {
-    GameObject* canvas = ui::Canvas("NotiManager", 200);
-    auto* noti = canvas->AddComponent<NotiManager>();
-    GameObject* from = ui::Rect("posFrom", canvas->transform(), kCentre, {0, -120}, {10, 10});
-    GameObject* to = ui::Rect("posTo", canvas->transform(), kCentre, {0, 160}, {10, 10});
-    GameObject* text = ui::Rect("txtDes", canvas->transform(), kCentre, {0, -120}, {1000, 110});
-    noti->txtDes = ui::Label(text, "", 64);
-    noti->txtDes->color.a = 0.0f;
-    noti->txtDes->outlineWidth = 6.0f;
-    noti->posFrom = from->transform();
-    noti->posTo = to->transform();
+    const ui::Layout layout =
+        ui::Layout::Build(GameFolders::ContentDir(), NoticeLineFile(), nullptr);
+    if (!layout.root()) return;  // the content check has named the fault
+    ui::MakeCanvas(layout.root(), 200);
+    auto* noti = layout.root()->AddComponent<NotiManager>();
+    // The message rises from one mark to the other.
+    noti->posFrom = layout.Find("posFrom")->transform();
+    noti->posTo = layout.Find("posTo")->transform();
+    noti->txtDes = layout.Get<engine::Text>("txtDes");
 }

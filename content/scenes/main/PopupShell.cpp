@@ -1,13 +1,10 @@
 #include "content/scenes/main/PopupShell.h"
 
-#include "content/scenes/UiKit.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIDraw.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/BaseUI.h"
 #include "game/idle_ui/RewardPopup.h"
 
 using engine::GameObject;
-using engine::Transform;
 using Kind = ui::Need::Kind;
 
 ui::ScreenFile PopupFile(const char* file, std::vector<ui::Need> own) {
@@ -23,45 +20,16 @@ ui::ScreenFile RewardPopupFile(const char* file, std::vector<ui::Need> own) {
     return PopupFile(file, std::move(needs));
 }
 
-namespace {
-
-BaseUI* Frame(GameObject* root, GameObject* panel) {
-    auto* base = root->AddComponent<BaseUI>();
-    base->PopupShow = panel;
-    base->soundOpen = true;
-    base->soundClose = true;
-    return base;
-}
-
-}  // namespace
-
 Popup PopupShell(const ui::Layout& layout) {
     GameObject* root = layout.root();
     root->AddComponent<engine::CanvasGroup>();
     GameObject* panel = layout.Find("panel");
-    BaseUI* base = Frame(root, panel);
+    auto* base = root->AddComponent<BaseUI>();
+    base->PopupShow = panel;
+    base->soundOpen = true;
+    base->soundClose = true;
     layout.PopInOn(base->eventShow);
     return {root, panel, base};
-}
-
-Popup PopupShell(Transform* canvas, const std::string& name, const std::string& title,
-                 glm::vec2 panelSize) {
-    GameObject* root = engine::CreateUIObject(name, canvas);
-    engine::RectOf(root)->Stretch();
-    root->AddComponent<engine::CanvasGroup>();
-    ui::Image(root, "", ui::kDim)->preserveAspect = false;
-    GameObject* panel = ui::Rect("panel", root->transform(), ui::kCentre, {0, 0}, panelSize);
-    ui::Sliced(panel, "popup_frame");
-    GameObject* header =
-        ui::Rect("title", panel->transform(), ui::kTop, {0, -22}, {panelSize.x - 80, 96});
-    ui::Label(header, title, 64);
-    return {root, panel, Frame(root, panel)};
-}
-
-void CloseButton(const Popup& popup) {
-    engine::Button* close = ui::IconButton("btnClose", popup.panel->transform(), ui::kTopRight,
-                                           {14, 14}, 110, "close_x");
-    close->onClick.AddListener([base = popup.base] { base->HidePopup(true); });
 }
 
 void CloseButton(const Popup& popup, const ui::Layout& layout) {

@@ -6,14 +6,12 @@
 // pointer) with the framed panel and its title, then the popup's own
 // content. Its builder wires the frame here and the rest by name.
 
-#include <string>
 #include <vector>
 
 #include "content/scenes/UiLayout.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "glm/vec2.hpp"
 
 class BaseUI;
 class RewardPopup;
@@ -35,15 +33,9 @@ ui::ScreenFile RewardPopupFile(const char* file, std::vector<ui::Need> own);
 // "popIn" entrances of the file on every show.
 Popup PopupShell(const ui::Layout& layout);
 
-// A popup built in code, named `name` on `canvas`: the same frame, with a
-// title that pops in.
-Popup PopupShell(engine::Transform* canvas, const std::string& name, const std::string& title,
-                 glm::vec2 panelSize);
-
-// The round X in the panel's top right corner that hides the popup. Popups
-// that pay a reward have none: their ways out are their reward buttons.
-void CloseButton(const Popup& popup);
-// The same from the popup's file ("btnClose").
+// The round X in the panel's top right corner ("btnClose") hides the popup.
+// Popups that pay a reward have none: their ways out are their reward
+// buttons.
 void CloseButton(const Popup& popup, const ui::Layout& layout);
 
 // Dresses a reward popup from its file: its own closing sound, the reward

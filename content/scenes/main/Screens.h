@@ -23,7 +23,9 @@ BaseUI* BuildSettingsPopup(engine::Transform* canvas);
 BaseUI* BuildRemoveAdsPopup(engine::Transform* canvas);
 void BuildMuscleUpPopup(engine::Transform* canvas);
 void BuildUnlockDumbellPopup(engine::Transform* canvas);
-// What the milestone popups wire from their layout files.
+// What the settings, no-ads and milestone popups wire from their layout files.
+const ui::ScreenFile& SettingsPopupFile();
+const ui::ScreenFile& RemoveAdsPopupFile();
 const ui::ScreenFile& MuscleUpPopupFile();
 const ui::ScreenFile& UnlockDumbellPopupFile();
 
@@ -59,9 +61,17 @@ void BuildLoadingScreen();
 // What the loading screen wires from its layout file.
 const ui::ScreenFile& LoadingScreenFile();
 void BuildNoticeLine();
+// What the notice line wires from its layout file.
+const ui::ScreenFile& NoticeLineFile();
 void BuildFpsCounter();
+// What the frame counter wires from its layout file.
+const ui::ScreenFile& FpsCounterFile();
 
 // The services: the ad facade and its formats, analytics, remote config and
 // app tracking, with the screens of their own (the local ad network's ads,
 // the offline cover).
 void BuildServices();
+// What the local ad network's screen and the offline cover wire from their
+// layout files.
+const ui::ScreenFile& AdScreenFile();
+const ui::ScreenFile& OfflineCoverFile();

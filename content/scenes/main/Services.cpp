@@ -7,11 +7,13 @@
 #include <string>
 
 #include "content/scenes/UiKit.h"
+#include "content/scenes/UiLayout.h"
 #include "content/scenes/main/Screens.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/LocalAdNetwork.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
 #include "game/services/AdmobBanner.h"
 #include "game/services/AdmobInter.h"
 #include "game/services/AdmobManager.h"
@@ -25,9 +27,7 @@
 namespace {
 
 using engine::GameObject;
-using engine::Transform;
-
-constexpr float kBannerHeight = 170.0f;  // reference units, over the full width
+using Kind = ui::Need::Kind;
 
 // One house ad: the game advertising its own features.
 struct HouseAd {
@@ -63,6 +63,7 @@ class AdScreen : public engine::Component {
 public:
     engine::Canvas* canvas = nullptr;
     GameObject* banner = nullptr;
+    float bannerHeight = 0.0f;  // reference units, kept clear of the game's layout
     GameObject* fullScreen = nullptr;
     engine::Image* creativeBg = nullptr;
     engine::Image* creativeIcon = nullptr;
@@ -85,7 +86,7 @@ protected:
         const engine::LocalAdDisplay shown =
             network ? network->Display() : engine::LocalAdDisplay{};
         banner->SetActive(shown.banner);
-        canvas->reservedBottom = shown.banner ? kBannerHeight : 0.0f;
+        canvas->reservedBottom = shown.banner ? bannerHeight : 0.0f;
         fullScreen->SetActive(shown.fullScreen.has_value());
         if (!shown.fullScreen) return;
 
@@ -125,114 +126,82 @@ void BuildAdFacade() {
         GameObject::Create("AdmobReward", root->transform())->AddComponent<AdmobReward>();
 }
 
-// The yellow "Ad" mark in the top-left corner of every ad view.
-void AdTag(Transform* parent, glm::vec2 position, glm::vec2 size, int textSize) {
-    GameObject* tag = ui::Rect("adTag", parent, {0, 1}, position, size);
-    ui::Image(tag, "", {1.0f, 0.84f, 0.25f, 1.0f});
-    ui::Label(ui::Fill("txt", tag->transform()), "Ad", textSize, ui::kInk)->outlineWidth = 0;
+// A press on the banner or the creative is the ad's own click: no button
+// pop, the network takes it.
+void OnAdClick(engine::GameObject* area, void (engine::LocalAdNetwork::*click)()) {
+    area->AddComponent<engine::Button>()->onClick.AddListener([click] {
+        if (engine::LocalAdNetwork* network = AdScreen::Network()) (network->*click)();
+    });
 }
 
-void BuildBanner(AdScreen* screen, Transform* canvas) {
-    GameObject* banner = ui::Rect("AdBanner", canvas, {0.5f, 0}, {0, 0}, {1080, kBannerHeight});
-    engine::RectTransform* rect = engine::RectOf(banner);
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 0};
-    rect->sizeDelta = {0, kBannerHeight};
-    ui::Image(banner, "", {0.10f, 0.07f, 0.20f, 1.0f});
-    auto* button = banner->AddComponent<engine::Button>();
-    button->onClick.AddListener([] {
-        if (engine::LocalAdNetwork* network = AdScreen::Network()) network->ClickBanner();
-    });
-    ui::Image(ui::Rect("icon", banner->transform(), {0, 0.5f}, {30, 0}, {130, 130}), "icon_fight");
-    ui::Label(ui::Rect("title", banner->transform(), {0, 0.5f}, {185, 28}, {640, 70}),
-              "IDLE TRAINER TOURNAMENT", 46, ui::kGold, engine::Text::HAlign::Left);
-    ui::Label(ui::Rect("line", banner->transform(), {0, 0.5f}, {185, -36}, {640, 56}),
-              "Train hard, then beat every rival!", 36, ui::kWhite, engine::Text::HAlign::Left);
-    GameObject* play = ui::Rect("play", banner->transform(), {1, 0.5f}, {-30, 0}, {200, 100});
-    ui::Sliced(play, "button_green");
-    ui::Label(ui::Fill("txt", play->transform(), 6.0f), "PLAY", 44);
-    AdTag(banner->transform(), {6, -6}, {64, 36}, 26);
-    banner->SetActive(false);
-    screen->banner = banner;
-}
+void BuildAdScreen() {
+    const ui::Layout layout = ui::Layout::Build(GameFolders::ContentDir(), AdScreenFile(), nullptr);
+    if (!layout.root()) return;  // the content check has named the fault
+    // Over everything, the notice line and the loading screen included, as a
+    // vendor's ad view would be.
+    ui::MakeCanvas(layout.root(), 1000);
+    auto* screen = layout.root()->AddComponent<AdScreen>();
+    screen->canvas = layout.root()->GetComponent<engine::Canvas>();
 
-void BuildFullScreenAd(AdScreen* screen, Transform* canvas) {
-    GameObject* page = ui::Fill("AdFullScreen", canvas);
-    ui::Image(page, "", {0.05f, 0.03f, 0.12f, 0.97f});  // catches every touch meant for the game
-    screen->fullScreen = page;
+    // The banner along the bottom, the rest of the layout above it.
+    screen->banner = layout.Find("AdBanner");
+    screen->bannerHeight = engine::RectOf(screen->banner)->sizeDelta.y;
+    OnAdClick(screen->banner, &engine::LocalAdNetwork::ClickBanner);
 
-    GameObject* card = ui::Rect("creative", page->transform(), {0.5f, 0.5f}, {0, 0}, {900, 1300});
-    engine::RectOf(card)->pivot = {0.5f, 0.5f};
-    screen->creativeBg = ui::Sliced(card, "panel", kHouseAds[0].tint);
-    auto* click = card->AddComponent<engine::Button>();
-    click->onClick.AddListener([] {
-        if (engine::LocalAdNetwork* network = AdScreen::Network()) network->ClickFullScreen();
-    });
-    screen->creativeIcon = ui::Image(
-        ui::Rect("icon", card->transform(), {0.5f, 1}, {0, -120}, {420, 420}), kHouseAds[0].icon);
-    screen->creativeTitle =
-        ui::Label(ui::Rect("title", card->transform(), {0.5f, 1}, {0, -580}, {820, 260}),
-                  kHouseAds[0].title, 92);
-    screen->creativeTitle->wrap = true;
-    screen->creativeLine =
-        ui::Label(ui::Rect("line", card->transform(), {0.5f, 1}, {0, -860}, {800, 120}),
-                  kHouseAds[0].line, 46);
-    screen->creativeLine->wrap = true;
-    GameObject* cta = ui::Rect("play", card->transform(), {0.5f, 0}, {0, 90}, {560, 170});
-    ui::Sliced(cta, "button_orange");
-    ui::Label(ui::Fill("txt", cta->transform(), 8.0f), "PLAY NOW", 70);
-
-    AdTag(page->transform(), {40, -60}, {110, 60}, 40);
-
-    GameObject* countdown =
-        ui::Rect("AdCountdown", page->transform(), {1, 1}, {-40, -40}, {110, 110});
-    ui::Image(countdown, "circle", {0.2f, 0.16f, 0.35f, 0.9f});
-    screen->countdownText = ui::Label(ui::Fill("txt", countdown->transform()), "5", 56);
-    screen->countdown = countdown;
-
-    engine::Button* close =
-        ui::IconButton("AdClose", page->transform(), {1, 1}, {-40, -40}, 110, "close_x");
+    // The full-screen page: the creative, its countdown, close and reward.
+    screen->fullScreen = layout.Find("AdFullScreen");
+    screen->creativeBg = layout.Get<engine::Image>("creative");
+    OnAdClick(screen->creativeBg->gameObject(), &engine::LocalAdNetwork::ClickFullScreen);
+    screen->creativeIcon = layout.Get<engine::Image>("creative/icon");
+    screen->creativeTitle = layout.Get<engine::Text>("creative/title");
+    screen->creativeLine = layout.Get<engine::Text>("creative/line");
+    screen->countdown = layout.Find("AdCountdown");
+    screen->countdownText = layout.Get<engine::Text>("AdCountdown/txt");
+    auto* close = layout.Get<engine::Button>("AdClose");
     close->onClick.AddListener([] {
         if (engine::LocalAdNetwork* network = AdScreen::Network()) network->CloseFullScreen();
     });
     screen->close = close->gameObject();
-
-    GameObject* pill = ui::Rect("AdReward", page->transform(), {0.5f, 1}, {0, -55}, {520, 100});
-    ui::Sliced(pill, "pill_dark");
-    screen->rewardText = ui::Label(ui::Fill("txt", pill->transform(), 6.0f), "", 50, ui::kGold);
-    screen->rewardPill = pill;
-    page->SetActive(false);
-}
-
-void BuildAdScreen() {
-    // Over everything, the notice line and the loading screen included, as a
-    // vendor's ad view would be.
-    GameObject* canvas = ui::Canvas("AdCanvas", 1000);
-    auto* screen = canvas->AddComponent<AdScreen>();
-    screen->canvas = canvas->GetComponent<engine::Canvas>();
-    BuildBanner(screen, canvas->transform());
-    BuildFullScreenAd(screen, canvas->transform());
+    screen->rewardPill = layout.Find("AdReward");
+    screen->rewardText = layout.Get<engine::Text>("AdReward/txt");
 }
 
 void BuildOfflineCover() {
-    GameObject* canvas = ui::Canvas("OfflineCanvas", 900);
+    engine::GameObject* canvas = ui::Canvas("OfflineCanvas", 900);
     canvas->GetComponent<engine::Canvas>()->keepSafeArea = false;  // covers the whole screen
-    GameObject* cover = ui::Fill("CheckInternet", canvas->transform());
-    ui::Image(cover, "", {0.05f, 0.03f, 0.12f, 0.92f});
-    ui::Image(ui::Rect("icon", cover->transform(), {0.5f, 0.5f}, {0, 220}, {260, 260}), "circle",
-              {0.93f, 0.36f, 0.22f, 1.0f});
-    ui::Label(ui::Rect("mark", cover->transform(), {0.5f, 0.5f}, {0, 220}, {260, 260}), "!", 180);
-    ui::Label(ui::Rect("title", cover->transform(), {0.5f, 0.5f}, {0, -20}, {900, 110}),
-              "NO CONNECTION", 84, ui::kGold);
-    auto* line =
-        ui::Label(ui::Rect("line", cover->transform(), {0.5f, 0.5f}, {0, -150}, {860, 140}),
-                  "Training pauses until your device is back online.", 48);
-    line->wrap = true;
+    const ui::Layout layout =
+        ui::Layout::Build(GameFolders::ContentDir(), OfflineCoverFile(), canvas->transform());
+    if (!layout.root()) return;  // the content check has named the fault
+    engine::GameObject* cover = layout.root();
     cover->transform()->localScale = glm::vec3(0.0f);  // hidden until a check finds no network
     cover->AddComponent<CheckInternet>();
 }
 
 }  // namespace
+
+// What the ad screen wires from its layout file: the banner and the
+// full-screen page, whose creative shows one house ad at a time.
+const ui::ScreenFile& AdScreenFile() {
+    static const ui::ScreenFile file{"ad_screen.json",
+                                     {{"AdBanner"},
+                                      {"AdFullScreen"},
+                                      {"creative", Kind::Image},
+                                      {"creative/icon", Kind::Image},
+                                      {"creative/title", Kind::Text},
+                                      {"creative/line", Kind::Text},
+                                      {"AdCountdown"},
+                                      {"AdCountdown/txt", Kind::Text},
+                                      {"AdClose", Kind::Button},
+                                      {"AdReward"},
+                                      {"AdReward/txt", Kind::Text}}};
+    return file;
+}
+
+// What the offline cover wires from its layout file: only its root.
+const ui::ScreenFile& OfflineCoverFile() {
+    static const ui::ScreenFile file{"offline.json", {}};
+    return file;
+}
 
 void BuildServices() {
     BuildAdFacade();

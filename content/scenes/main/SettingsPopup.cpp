@@ -1,84 +1,70 @@
 // The settings popup: music, sound and vibration toggles, render quality,
-// and quit.
+// and quit. Its layout is content/ui/settings_popup.json; this file wires
+// the objects by name.
 #include <array>
+#include <string>
 
-#include "content/scenes/UiKit.h"
 #include "content/scenes/main/PopupShell.h"
 #include "content/scenes/main/Screens.h"
-#include "engine/ui/UIDraw.h"
 #include "game/core/BaseUI.h"
-#include "game/presentation/AnimHelpers.h"
+#include "game/core/GameFolders.h"
 #include "game/presentation/UISetting.h"
 
-using engine::GameObject;
-using ui::kTop;
+using Kind = ui::Need::Kind;
+
+namespace {
+
+const char* const kToggles[] = {"btnMusic", "btnSound", "btnVibration"};
+
+std::string Quality(std::size_t row) {
+    return "btnQuality" + std::to_string(row);
+}
+
+ui::ScreenFile File() {
+    std::vector<ui::Need> needs{{"btnClose", Kind::Button}, {"btnQuit", Kind::Button}};
+    for (const char* toggle : kToggles) {
+        needs.push_back({toggle, Kind::Button});
+        needs.push_back({std::string(toggle) + "/off"});
+        needs.push_back({std::string(toggle) + "/on"});
+    }
+    for (std::size_t i = 0; i < UISetting::kQualityRows; ++i) {
+        needs.push_back({Quality(i), Kind::Button});
+        needs.push_back({Quality(i) + "/txt", Kind::Text});
+    }
+    return PopupFile("settings_popup.json", std::move(needs));
+}
+
+}  // namespace
+
+const ui::ScreenFile& SettingsPopupFile() {
+    static const ui::ScreenFile file = File();
+    return file;
+}
 
 BaseUI* BuildSettingsPopup(engine::Transform* canvas) {
-    const Popup popup = PopupShell(canvas, "UISetting", "SETTINGS", {860, 1560});
-    CloseButton(popup);
-    GameObject* panel = popup.panel;
+    const ui::Layout layout =
+        ui::Layout::Build(GameFolders::ContentDir(), SettingsPopupFile(), canvas);
+    if (!layout.root()) return nullptr;  // the content check has named the fault
+    const Popup popup = PopupShell(layout);
+    CloseButton(popup, layout);
     auto* setting = popup.root->AddComponent<UISetting>();
 
-    // One row per toggle: icon, label, and an off/on switch.
-    struct Row {
-        const char* name;
-        const char* label;
-        const char* icon;
-        engine::Button** button;
-        std::array<GameObject*, 2>* indicators;
-    };
-    const Row rows[] = {
-        {"btnMusic", "Music", "icon_music", &setting->btnMusic, &setting->objMusic},
-        {"btnSound", "Sound", "icon_sound", &setting->btnSound, &setting->objSound},
-        {"btnVibration", "Vibration", "icon_vibration", &setting->btnVibration,
-         &setting->objVibration},
-    };
-    float y = -190;
-    for (const Row& row : rows) {
-        GameObject* line =
-            ui::Rect(std::string(row.name) + "Row", panel->transform(), kTop, {0, y}, {720, 150});
-        ui::Sliced(line, "panel", {0.93f, 0.91f, 1.0f, 1.0f});
-        ui::Image(ui::Rect("icon", line->transform(), {0, 0.5f}, {24, 0}, {110, 110}), row.icon);
-        ui::Label(ui::Rect("label", line->transform(), {0, 0.5f}, {150, 0}, {300, 100}), row.label,
-                  54, ui::kInk, engine::Text::HAlign::Left)
-            ->outlineWidth = 0;
-        GameObject* toggle = ui::Rect(row.name, line->transform(), {1, 0.5f}, {-24, 0}, {190, 96});
-        *row.button = toggle->AddComponent<engine::Button>();
-        toggle->AddComponent<AnimButton>();
-        // The toggle itself catches the pointer through its indicators.
-        GameObject* off = ui::Fill("off", toggle->transform());
-        ui::Image(off, "toggle_off")->minimumHitSize = {ui::kThumb, ui::kThumb};
-        GameObject* on = ui::Fill("on", toggle->transform());
-        ui::Image(on, "toggle_on")->minimumHitSize = {ui::kThumb, ui::kThumb};
-        (*row.indicators)[0] = off;
-        (*row.indicators)[1] = on;
-        y -= 180;
+    // The toggles, each with its off and on indicator.
+    engine::Button** buttons[] = {&setting->btnMusic, &setting->btnSound, &setting->btnVibration};
+    std::array<engine::GameObject*, 2>* indicators[] = {&setting->objMusic, &setting->objSound,
+                                                        &setting->objVibration};
+    for (std::size_t i = 0; i < std::size(kToggles); ++i) {
+        *buttons[i] = layout.Get<engine::Button>(kToggles[i]);
+        *indicators[i] = {layout.Find(std::string(kToggles[i]) + "/off"),
+                          layout.Find(std::string(kToggles[i]) + "/on")};
     }
 
-    // Render quality: a compact row each, its button showing the value.
-    const char* const qualityLabels[UISetting::kQualityRows] = {"Anti-aliasing", "Shadows",
-                                                                "Resolution", "Frame rate"};
-    y -= 10;
+    // Render quality: each row's button shows its value.
     for (std::size_t i = 0; i < UISetting::kQualityRows; ++i) {
-        GameObject* line = ui::Rect("quality" + std::to_string(i) + "Row", panel->transform(), kTop,
-                                    {0, y}, {720, 96});
-        ui::Label(ui::Rect("label", line->transform(), {0, 0.5f}, {24, 0}, {420, 80}),
-                  qualityLabels[i], 44, ui::kInk, engine::Text::HAlign::Left)
-            ->outlineWidth = 0;
-        engine::Button* button = ui::Button("btnQuality" + std::to_string(i), line->transform(),
-                                            {1, 0.5f}, {-24, 0}, {240, 90}, "button_blue", "-", 40);
-        setting->btnQuality[i] = button;
-        setting->txtQuality[i] = button->gameObject()
-                                     ->transform()
-                                     ->GetChild(0)
-                                     ->gameObject()
-                                     ->GetComponent<engine::Text>();
-        // A thumb's height apart, so each button's press area stays its own.
-        y -= 150;
+        setting->btnQuality[i] = layout.Get<engine::Button>(Quality(i));
+        setting->txtQuality[i] = layout.Get<engine::Text>(Quality(i) + "/txt");
     }
 
-    // Quit along the bottom.
-    setting->btnQuit = ui::Button("btnQuit", panel->transform(), {0.5f, 0}, {0, 70}, {460, 140},
-                                  "button_red", "QUIT");
+    setting->btnQuit = layout.Get<engine::Button>("btnQuit");
     return popup.base;
 }

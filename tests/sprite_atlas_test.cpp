@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/ui/UIAtlas.h"
+#include "engine/ui/UIDraw.h"
+#include "game/core/GameFolders.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct PageImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+PageImage LoadPage(const fs::path& file) {
+    PageImage page;
+    int channels = 0;
+    if (stbi_uc* data = stbi_load(file.c_str(), &page.width, &page.height, &channels, 4)) {
+        page.rgba.assign(data, data + static_cast<std::size_t>(page.width) * page.height * 4);
+        stbi_image_free(data);
+    }
+    return page;
+}
+
+int OnGrid(int v) {
+    return (v + UIAtlas::kGrid - 1) / UIAtlas::kGrid * UIAtlas::kGrid;
+}
+
+// Every sprite of the generated set sits in a slot of its own on the grid,
+// ringed by copies of its own edge, so that no mip level the page keeps
+// mixes two sprites and a sprite's edge filters as if clamped; the floor
+// that 3D surfaces repeat stays a file of its own.
+TEST(SpriteAtlasTest, GeneratedPagesGiveEverySpriteASlotOfItsOwnOnTheGrid) {
+    const fs::path folder = GameFolders::ShippedAssetDir() / "sprites";
+    std::ifstream in(folder / "manifest.json");
+    ASSERT_TRUE(in);
+    const nlohmann::json manifest = nlohmann::json::parse(in);
+    EXPECT_EQ(manifest["atlas"]["mipLevels"], kAtlasMipLevels);
+    std::vector<PageImage> pages;
+    for (const auto& file : manifest["atlas"]["pages"]) pages.push_back(LoadPage(folder / file));
+    ASSERT_FALSE(pages.empty());
+
+    struct Slot {
+        std::string name;
+        int page, x0, y0, x1, y1;
+    };
+    std::vector<Slot> slots;
+    for (const auto& [name, e] : manifest["sprites"].items()) {
+        SCOPED_TRACE(name);
+        if (!e.contains("page")) {
+            EXPECT_EQ(name, "gym_floor");
+            EXPECT_TRUE(fs::exists(folder / e["file"].get<std::string>()));
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(folder / (name + ".png"))) << "a file would replace the page";
+        const int page = e["page"], x = e["x"], y = e["y"], w = e["width"], h = e["height"];
+        ASSERT_LT(static_cast<std::size_t>(page), pages.size());
+        const PageImage& p = pages[static_cast<std::size_t>(page)];
+        const int g = UIAtlas::kGrid;
+        EXPECT_EQ(x % g, 0);
+        EXPECT_EQ(y % g, 0);
+        EXPECT_EQ(p.width % g, 0);
+        EXPECT_EQ(p.height % g, 0);
+        const Slot slot{
+            name, page, x - g, y - g, x - g + OnGrid(w + 2 * g), y - g + OnGrid(h + 2 * g)};
+        ASSERT_GE(slot.x0, 0);
+        ASSERT_GE(slot.y0, 0);
+        ASSERT_LE(slot.x1, p.width);
+        ASSERT_LE(slot.y1, p.height);
+        for (const Slot& other : slots)
+            EXPECT_FALSE(other.page == slot.page && other.x0 < slot.x1 && slot.x0 < other.x1 &&
+                         other.y0 < slot.y1 && slot.y0 < other.y1)
+                << "overlaps " << other.name;
+        slots.push_back(slot);
+        int wrong = 0;
+        for (int sy = slot.y0; sy < slot.y1; ++sy)
+            for (int sx = slot.x0; sx < slot.x1; ++sx) {
+                const std::uint8_t* edge =
+                    p.At(std::clamp(sx, x, x + w - 1), std::clamp(sy, y, y + h - 1));
+                wrong += !std::equal(edge, edge + 4, p.At(sx, sy));
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_GT(slots.size(), 40u);
+}
+
+class SpriteFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "idletrainer-sprites-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        Log::ClearCapture();
+    }
+    void TearDown() override {
+        SpriteLibrary::Clear();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    void Png(const char* name, int width, int height) {
+        const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 200);
+        ASSERT_TRUE(
+            stbi_write_png((folder / name).c_str(), width, height, 4, pixels.data(), width * 4));
+    }
+    fs::path folder;
+};
+
+// A sprite on the first page draws from the interface's own texture (the
+// page with the text rows below it), one on a further page from that page;
+// an artist's file named after a sprite replaces its place, and a sprite on a
+// page that is not there is reported and left out.
+TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
+    Png("atlas_0.png", 32, 16);
+    Png("atlas_1.png", 16, 8);
+    Png("button.png", 3, 5);  // the artist's
+    Png("floor.png", 4, 4);
+    std::ofstream(folder / "manifest.json") << R"({
+      "atlas": {"mipLevels": 3, "pages": ["atlas_0.png", "atlas_1.png"]},
+      "sprites": {
+        "panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4,
+                  "border": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
+        "button": {"page": 0, "x": 8, "y": 0, "width": 8, "height": 8},
+        "badge": {"page": 1, "x": 8, "y": 0, "width": 4, "height": 8},
+        "lost": {"page": 4, "x": 0, "y": 0, "width": 4, "height": 4},
+        "floor": {"file": "floor.png", "width": 4, "height": 4}
+      }
+    })";
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder));
+
+    const TextureRef& atlas = UIAtlas::Texture();
+    EXPECT_EQ(atlas->width, 32);
+    EXPECT_EQ(atlas->height, 16 + UIAtlas::kTextRows);
+    const SpriteRef panel = SpriteLibrary::Get("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->texture, atlas);
+    EXPECT_EQ(panel->size, glm::vec2(16, 4));
+    const float h = static_cast<float>(atlas->height);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+    EXPECT_EQ(panel->border, glm::vec4(1, 4, 3, 2));  // left, bottom, right, top
+
+    const SpriteRef button = SpriteLibrary::Get("button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->texture, atlas);
+    EXPECT_EQ(button->size, glm::vec2(3, 5));
+    EXPECT_EQ(button->uvRect, glm::vec4(0, 0, 1, 1));
+
+    const SpriteRef badge = SpriteLibrary::Get("badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->texture->sampling, TextureSampling::Atlas);
+    EXPECT_EQ(badge->uvRect, glm::vec4(0.5f, 0.0f, 0.25f, 1.0f));
+
+    EXPECT_EQ(SpriteLibrary::Get("floor")->size, glm::vec2(4, 4));
+    EXPECT_EQ(SpriteLibrary::Get("lost"), nullptr);
+    EXPECT_TRUE(Log::Contains("Sprite 'lost' is on atlas page 4, which is missing"));
+
+    EXPECT_TRUE(SpriteLibrary::Exists(folder, "panel"));
+    EXPECT_TRUE(SpriteLibrary::Exists(folder, "floor"));
+    EXPECT_FALSE(SpriteLibrary::Exists(folder, "atlas"));
+}
+
+}  // namespace
