@@ -117,15 +117,23 @@ protected:
 
     fs::path content() const { return dir.path() / "content"; }
     fs::path panelFile() const { return content() / "ui/upgrade_panel.json"; }
-    // Long enough for a look at the folder and the reload after it.
-    static void Settle() { Frames(75); }
 
     static engine::GameObject* Only(const std::string& path) {
         const auto found = engine::World::FindByPath(path);
         return found.size() == 1 ? found[0] : nullptr;
     }
     static glm::vec2 FightAt() { return engine::RectOf(Only("btnTournament"))->anchoredPosition; }
-    static std::string Notice() { return NotiManager::instance->txtDes->text; }
+    // The text of the next notice the line starts to show (within a poll and
+    // the travel of a notice already on its way).
+    static std::string NextNotice() {
+        const NotiManager* line = NotiManager::instance.get();
+        for (int i = 0; i < 200; ++i) {
+            const bool showing = line->isShowNoti;
+            Frames(1);
+            if (!showing && line->isShowNoti) return line->txtDes->text;
+        }
+        return "(no notice)";
+    }
 
     PrefsTestDir dir;
 };
@@ -136,14 +144,13 @@ TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVers
 
     // F5 with nothing edited reloads the same content.
     engine::Input::QueueKeyDown(engine::Input::Key::F5);
-    Frames(2);
+    EXPECT_EQ(NextNotice(), "Content reloaded");
     const std::string reloaded = "content reloaded: " + content().string();
     EXPECT_EQ(engine::Log::Count(reloaded), 1u);
-    EXPECT_EQ(Notice(), "Content reloaded");
 
     // Moving FIGHT: the button moves, and so does the end of its slide-in.
     Edit(panelFile(), place, "\"position\": [300, 400],\n      \"size\": [190, 190]");
-    Settle();
+    EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(FightAt(), glm::vec2(300, 400));
     EXPECT_EQ(Only("btnTournament")->GetComponent<AnimUIMove>()->posTo, glm::vec2(300, 400));
     EXPECT_TRUE(engine::Log::Contains("content reload: ui/upgrade_panel.json on screen"));
@@ -155,19 +162,17 @@ TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVers
     const std::vector<std::string> faults = LoadAllContent(content()).faults;
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].rfind("ui/upgrade_panel.json:", 0), 0u) << faults[0];
-    Settle();
+    EXPECT_EQ(NextNotice(), "Not reloaded: " + faults[0].substr(0, faults[0].find(':', 22)));
     EXPECT_TRUE(engine::Log::Contains(faults[0]));
     EXPECT_TRUE(engine::Log::Contains("content reload: kept the running content: 1 fault(s)"));
-    EXPECT_EQ(Notice(), "Not reloaded: " + faults[0].substr(0, faults[0].find(':', 22)));
     EXPECT_EQ(FightAt(), glm::vec2(300, 400));
     EXPECT_EQ(engine::Log::Count(reloaded), 2u);
 
     // Mended, with one more move: the watch kept watching.
     Edit(panelFile(), "\"btnTournamnt\"", "\"btnTournament\"");
     Edit(panelFile(), "[300, 400]", "[300, 500]");
-    Settle();
+    EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(FightAt(), glm::vec2(300, 500));
-    EXPECT_EQ(Notice(), "Content reloaded");
 }
 
 // What a layout edit does to a running screen: settings go on its objects
@@ -249,10 +254,9 @@ TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningScreenOrWaitForARestart) {
         engine::Log::ClearCapture();
         Edit(hud, c.from, c.to);
         engine::Input::QueueKeyDown(engine::Input::Key::F5);
-        Frames(2);
+        EXPECT_EQ(NextNotice(), c.restart ? "Restart to see ui/hud.json" : "Content reloaded");
         EXPECT_TRUE(c.shows());
         EXPECT_EQ(engine::Log::Contains(restart), c.restart);
-        EXPECT_EQ(Notice(), c.restart ? "Restart to see ui/hud.json" : "Content reloaded");
         // Back to the shipped file for the next case: what the reload made goes.
         WriteFile(hud, shipped);
         engine::Input::QueueKeyDown(engine::Input::Key::F5);
@@ -269,7 +273,7 @@ TEST_F(ContentReloadTest, ABalanceEditShowsNewPricesAndIsNoMilestone) {
     ASSERT_EQ(price->text, CurrencyManager::Convert(36));
     Edit(content() / "balance/upgrade.csv", "1,0,100,0.839,1,5 kg,1,1,0.3,1,10,2.52,40,44,36,",
          "1,0,102.5,0.839,2,5 kg,1,1,0.3,1,10,2.52,40,44,777,");
-    Settle();
+    EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(price->text, CurrencyManager::Convert(777));
     Frames(120);
     EXPECT_FALSE(engine::Log::Contains("Show Scene Tranform"));
@@ -310,12 +314,11 @@ TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
         c.busy();
         Edit(panelFile(), c.from, c.to);
         engine::Input::QueueKeyDown(engine::Input::Key::F5);
-        Frames(2);
-        EXPECT_EQ(Notice(), "Reload waits for the idle screen");
+        EXPECT_EQ(NextNotice(), "Reload waits for the idle screen");
         c.calm();
-        Frames(2);
+        EXPECT_EQ(NextNotice(), "Content reloaded");
         EXPECT_EQ(FightAt(), c.at);
-        EXPECT_EQ(Notice(), "Content reloaded");
+        Frames(100);  // the notice line free again
     }
 }
 
