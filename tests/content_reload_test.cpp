@@ -6,7 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "content/scenes/Characters.h"
 #include "content/scenes/Scenes.h"
+#include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDraw.h"
+#include "game/character/ControlSkin.h"
 #include "game/core/BaseUI.h"
 #include "game/core/ContentReload.h"
 #include "game/core/CurrencyManager.h"
@@ -267,7 +270,8 @@ TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningScreenOrWaitForARestart) {
 }
 
 // A price edit shows at once; an edit of the trained part's muscle value or
-// dumbbell is no milestone: no transformation, no popup, no reward.
+// dumbbell is no milestone: no transformation, no popup, no reward, though
+// the body takes its new shape.
 TEST_F(ContentReloadTest, ABalanceEditShowsNewPricesAndIsNoMilestone) {
     auto* price = Only("btnStamina/objDefault/txtMoney")->GetComponent<engine::Text>();
     ASSERT_EQ(price->text, CurrencyManager::Convert(36));
@@ -275,10 +279,22 @@ TEST_F(ContentReloadTest, ABalanceEditShowsNewPricesAndIsNoMilestone) {
          "1,0,102.5,0.839,2,5 kg,1,1,0.3,1,10,2.52,40,44,777,");
     EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(price->text, CurrencyManager::Convert(777));
+    EXPECT_FLOAT_EQ(characters::BodyOf(Only("Player"))->GetBlendShapeWeight(4), 2.5f);  // ArmStrong
     Frames(120);
     EXPECT_FALSE(engine::Log::Contains("Show Scene Tranform"));
     EXPECT_FALSE(Only("UIMuscleUp")->GetComponent<BaseUI>()->canvasGroup->blocksRaycasts);
     EXPECT_FALSE(Only("UIUnlockDumbell")->GetComponent<BaseUI>()->canvasGroup->blocksRaycasts);
+}
+
+// The trainee puts on the costume the new base settings give it.
+TEST_F(ContentReloadTest, ACostumeEditDressesTheTrainee) {
+    auto* skin = Only("Player")->GetComponent<ControlSkin>();
+    ASSERT_TRUE(skin->objHair);
+    EXPECT_EQ(skin->objHair->name(), "hair_short");
+    Edit(content() / "balance/base_stat.json", "\"idHair\": 0", "\"idHair\": 1");
+    EXPECT_EQ(NextNotice(), "Content reloaded");
+    ASSERT_TRUE(skin->objHair);
+    EXPECT_EQ(skin->objHair->name(), "hair_mohawk");
 }
 
 // A popup up is no moment to change what it shows or pays, and a control
