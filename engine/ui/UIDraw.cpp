@@ -821,16 +821,17 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
     const glm::vec2 screen(Renderer::Current().DrawableSize());
-    textRowsFull = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
+        textRowsFull = false;
         BatchWriter writer(out, screen);
         for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
-        if (!textRowsFull) break;
+        // A frame that still does not fit after a fresh start is drawn
+        // without the labels that found no room, rather than not at all.
+        if (!textRowsFull || attempt == 1) break;
         // The glyphs of labels long gone filled the atlas: it starts again
         // with only this frame's, and the frame is drawn again from them.
         UIBatch::Recycle(out);
         UIAtlas::ResetText();
-        textRowsFull = false;
     }
     // Forget the text of labels that are gone.
     std::erase_if(LayoutCache(), [](const auto& kv) { return !kv.second.first; });
