@@ -146,7 +146,7 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
 
     const TextureRef& atlas = UIAtlas::Texture();
     EXPECT_EQ(atlas->width, 32);
-    EXPECT_EQ(atlas->height, 16 + UIAtlas::kTextRows);
+    EXPECT_EQ(atlas->height, 16 + UIAtlas::textRows());
     const SpriteRef panel = SpriteLibrary::Get("panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->texture, atlas);
@@ -174,6 +174,45 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     EXPECT_TRUE(SpriteLibrary::Exists(folder, "floor"));
     EXPECT_FALSE(SpriteLibrary::Exists(folder, "atlas_0"));
     EXPECT_EQ(SpriteLibrary::Get("unknown"), nullptr);
+}
+
+// The text rows grow under the page: the texture keeps its handle, the page
+// is read again from its file, and the sprites on it keep their pixels. With
+// the file gone the rows stay as they were.
+TEST_F(SpriteFolderTest, TextRowsGrowUnderThePage) {
+    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 384);
+    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 1080);
+    Png("atlas_0.png", 32, 16);
+    std::ofstream(folder / "manifest.json") << R"({
+      "atlas": {"pages": ["atlas_0.png"]},
+      "sprites": {"panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4}}
+    })";
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, {}));
+    const TextureRef atlas = UIAtlas::Texture();
+    const SpriteRef panel = SpriteLibrary::Get("panel");
+    ASSERT_NE(panel, nullptr);
+    const int rows = UIAtlas::textRows();
+    EXPECT_FALSE(UIAtlas::ReserveTextRows(rows));
+    EXPECT_FALSE(UIAtlas::GrowText());  // nothing has missed its place
+
+    const std::uint64_t epoch = UIAtlas::epoch();
+    ASSERT_TRUE(UIAtlas::ReserveTextRows(rows + 100));
+    EXPECT_NE(UIAtlas::epoch(), epoch);
+    EXPECT_EQ(UIAtlas::Texture(), atlas);
+    EXPECT_EQ(UIAtlas::textRows(), rows + 104);  // on the grid
+    EXPECT_EQ(atlas->height, 16 + rows + 104);
+    const float h = static_cast<float>(atlas->height);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+
+    fs::remove(folder / "atlas_0.png");
+    EXPECT_FALSE(UIAtlas::ReserveTextRows(rows * 2));
+    EXPECT_EQ(atlas->height, 16 + rows + 104);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+
+    // Never taller than the largest texture.
+    UIAtlas::Clear();
+    ASSERT_TRUE(UIAtlas::ReserveTextRows(100000));
+    EXPECT_EQ(UIAtlas::Texture()->height, UIAtlas::kMaxHeight);
 }
 
 }  // namespace
