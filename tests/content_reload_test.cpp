@@ -26,6 +26,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/NotiManager.h"
+#include "game/training/AnimTrainManager.h"
 #include "tests/game_run.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
@@ -280,6 +281,8 @@ TEST_F(ContentReloadTest, ABalanceEditShowsNewPricesAndIsNoMilestone) {
     EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(price->text, CurrencyManager::Convert(777));
     EXPECT_FLOAT_EQ(characters::BodyOf(Only("Player"))->GetBlendShapeWeight(4), 2.5f);  // ArmStrong
+    EXPECT_EQ(Only("Player")->GetComponent<AnimTrainManager>()->dumbbellCurrent->name(),
+              "dumbbell_2");
     Frames(120);
     EXPECT_FALSE(engine::Log::Contains("Show Scene Tranform"));
     EXPECT_FALSE(Only("UIMuscleUp")->GetComponent<BaseUI>()->canvasGroup->blocksRaycasts);
