@@ -21,7 +21,7 @@
 // It then checks the whole folder as --check-content does; content with
 // faults is not played: the running content stays, every fault is logged as
 // "file:line: ..." and the notice line names the first. Checked content goes
-// on the running game through `apply`; the save store is never touched.
+// on the running game through `apply`; saved progress never changes.
 class ContentReload : public engine::Component {
 public:
     // Scene settings.
