@@ -270,6 +270,28 @@ TEST_F(ContentReloadTest, LayoutEditsGoOnTheRunningScreenOrWaitForARestart) {
     }
 }
 
+// A scale the game gives an object stays through an edit of its place, and
+// the file's own scale goes on when edited: the offline cover, hidden at
+// scale 0 until a check finds no network, stays hidden when it is moved.
+TEST_F(ContentReloadTest, APlaceEditKeepsTheScaleTheGameGave) {
+    engine::Transform* cover = Only("CheckInternet")->transform();
+    ASSERT_EQ(cover->localScale, glm::vec3(0.0f));
+    Frames(30);  // half a second from the cover's next look at the network
+    const fs::path file = content() / "ui/offline.json";
+    Edit(file, "\"fill\": 0,", "\"fill\": 10,");
+    engine::Input::QueueKeyDown(engine::Input::Key::F5);
+    Frames(2);
+    EXPECT_EQ(engine::RectOf(cover->gameObject())->sizeDelta, glm::vec2(-20, -20));
+    EXPECT_EQ(cover->localScale, glm::vec3(0.0f));
+
+    engine::Transform* bar = Only("objColorBar")->transform();
+    ASSERT_EQ(bar->localScale, glm::vec3(2.0f));
+    Edit(content() / "ui/keg_tossing.json", "\"scale\": 2,", "\"scale\": 1.5,");
+    engine::Input::QueueKeyDown(engine::Input::Key::F5);
+    Frames(2);
+    EXPECT_EQ(bar->localScale, glm::vec3(1.5f));
+}
+
 // A price edit shows at once; an edit of the trained part's muscle value or
 // dumbbell is no milestone: no transformation, no popup, no reward, though
 // the body takes its new shape.

@@ -491,7 +491,13 @@ void ApplyEdits(const Json& was, const Json& now, engine::GameObject* o) {
     bool placed = false;
     for (const char* key : {"anchor", "anchorMax", "pivot", "position", "size", "fill", "scale"})
         placed = placed || edited(key);
-    if (placed) Place(now, o);
+    if (placed) {
+        // A scale the game gave the object (a hidden cover, a popup mid-pop)
+        // is the game's unless the file's own scale changed.
+        const glm::vec3 scale = o->transform()->localScale;
+        Place(now, o);
+        if (!edited("scale")) o->transform()->localScale = scale;
+    }
     if (slide && (placed || edited("slideIn") || edited("slideSeconds"))) DressSlide(slide, now, o);
     if (move && edited("move")) DressMove(move, now["move"]);
     if (edited("image")) DressImage(o->GetComponent<engine::Image>(), now["image"]);
