@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/FolderWatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -127,11 +128,11 @@ protected:
         return found.size() == 1 ? found[0] : nullptr;
     }
     static glm::vec2 FightAt() { return engine::RectOf(Only("btnTournament"))->anchoredPosition; }
-    // The text of the next notice the line starts to show (within a poll and
-    // the travel of a notice already on its way).
+    // The text of the next notice the line starts to show (within a poll,
+    // the travel of a notice already on its way, or a loading screen).
     static std::string NextNotice() {
         const NotiManager* line = NotiManager::instance.get();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const bool showing = line->isShowNoti;
             Frames(1);
             if (!showing && line->isShowNoti) return line->txtDes->text;
@@ -322,8 +323,9 @@ TEST_F(ContentReloadTest, ACostumeEditDressesTheTrainee) {
     EXPECT_EQ(skin->objHair->name(), "hair_mohawk");
 }
 
-// A popup up is no moment to change what it shows or pays, and a control
-// sliding in would end its slide at the old place: the reload waits.
+// A popup, an ad or a match up is no moment to change what it shows or pays,
+// and a control sliding in would end its slide at the old place: the reload
+// waits for the idle screen at rest.
 TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
     struct Case {
         const char* what;
@@ -349,6 +351,24 @@ TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
          "[300, 400]",
          "[300, 500]",
          {300, 500}},
+        {"a full-screen ad in front",
+         [] { engine::AppStateEvents::Report(engine::AppState::Background); },
+         [] { engine::AppStateEvents::Report(engine::AppState::Foreground); },
+         "[300, 500]",
+         "[300, 550]",
+         {300, 550}},
+        {"a match at its result",
+         [] {
+             // Past its loading screen, its own screen gone at the result:
+             // only the match itself is left to wait for.
+             GameStateManager::SceneKegTossing();
+             Frames(250);
+             Only("UIMiniGameKegTossing")->GetComponent<BaseUI>()->HidePopup(false);
+         },
+         [] { GameStateManager::SceneIdle(); },
+         "[300, 550]",
+         "[300, 600]",
+         {300, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
