@@ -146,6 +146,8 @@ protected:
 TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVersion) {
     const std::string place = "\"position\": [24, 60],\n      \"size\": [190, 190]";
     ASSERT_EQ(FightAt(), glm::vec2(24, 60));
+    // The designer's editor has the focus: no reason to wait.
+    engine::AppStateEvents::Report(engine::AppState::Background);
 
     // F5 with nothing edited reloads the same content.
     engine::Input::QueueKeyDown(engine::Input::Key::F5);
@@ -178,6 +180,7 @@ TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVers
     Edit(panelFile(), "[300, 400]", "[300, 500]");
     EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(FightAt(), glm::vec2(300, 500));
+    engine::AppStateEvents::Report(engine::AppState::Foreground);
 }
 
 // What a layout edit does to a running screen: settings go on its objects
@@ -323,9 +326,9 @@ TEST_F(ContentReloadTest, ACostumeEditDressesTheTrainee) {
     EXPECT_EQ(skin->objHair->name(), "hair_mohawk");
 }
 
-// A popup, an ad or a match up is no moment to change what it shows or pays,
-// and a control sliding in would end its slide at the old place: the reload
-// waits for the idle screen at rest.
+// A popup (a rewarded ad plays over one) or a match up is no moment to change
+// what it shows or pays, and a control sliding in would end its slide at the
+// old place: the reload waits for the idle screen at rest.
 TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
     struct Case {
         const char* what;
@@ -351,12 +354,6 @@ TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
          "[300, 400]",
          "[300, 500]",
          {300, 500}},
-        {"a full-screen ad in front",
-         [] { engine::AppStateEvents::Report(engine::AppState::Background); },
-         [] { engine::AppStateEvents::Report(engine::AppState::Foreground); },
-         "[300, 500]",
-         "[300, 550]",
-         {300, 550}},
         {"a match at its result",
          [] {
              // Past its loading screen, its own screen gone at the result:
@@ -366,7 +363,7 @@ TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
              Only("UIMiniGameKegTossing")->GetComponent<BaseUI>()->HidePopup(false);
          },
          [] { GameStateManager::SceneIdle(); },
-         "[300, 550]",
+         "[300, 500]",
          "[300, 600]",
          {300, 600}},
     };
