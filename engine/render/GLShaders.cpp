@@ -174,7 +174,10 @@ void main() {
 }
 )",
     R"(
-in vec2 vUV;
+// Colours need no more than half floats, which a phone's GPU shades at up to
+// twice the rate; the atlas's uvs keep full precision to address its texels.
+precision mediump float;
+in highp vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
