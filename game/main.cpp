@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     // plays without a mixer, as a machine with no sound would.
     if (!simulation) engine::Audio::InitInBackground(options.headless);
     QualitySettings::Apply();
-    engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites");
+    engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites",
+                                      GameFolders::ContentDir() / "sprites");
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);

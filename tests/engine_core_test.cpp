@@ -220,6 +220,43 @@ TEST_F(EngineCoreTest, AsyncLoadFinishesOnALaterFrameAndWakesItsObjects) {
     EXPECT_EQ(World::FindByPath("thing")[0]->scene()->buildIndex(), 1);
 }
 
+// A scene built a part a frame: what the builder makes at once wakes at once;
+// the later parts' objects sleep (an Instantiate among them included) until
+// the last part, then wake as one batch in execution order, and only then
+// is the scene loaded and its asynchronous load done.
+TEST_F(EngineCoreTest, ASceneBuiltInPartsWakesAsOneBatchAfterItsLastPart) {
+    const engine::ObjectTemplate spark{"spark",
+                                       [](GameObject& root) { root.AddComponent<Probe>("spark"); }};
+    const auto sparkTemplate = std::make_shared<engine::ObjectTemplate>(spark);
+    engine::SceneManager::SetBuildList(
+        {{"Main", {}}, {"Level", [&](engine::Scene&) {
+                            GameObject::Create("screen")->AddComponent<Probe>("screen");
+                            engine::SceneManager::BuildLater(
+                                [] { GameObject::Create("a")->AddComponent<Probe>("a"); });
+                            engine::SceneManager::BuildLater([&] {
+                                GameObject::Create("b")->AddComponent<Probe>("b", -5);
+                                engine::Instantiate(sparkTemplate);
+                            });
+                        }}});
+    engine::SceneManager::LoadScene(0);
+    auto load = engine::SceneManager::LoadSceneAsync(1);
+    Frames(2);  // the load runs its builder; the next frame, the first part
+    const engine::Scene* level = engine::SceneManager::GetSceneByBuildIndex(1);
+    ASSERT_TRUE(level);
+    EXPECT_FALSE(level->isLoaded());
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"screen.Awake", "screen.OnEnable", "screen.Start"}));
+    journal.clear();
+    Frames(1);  // the last part
+    EXPECT_TRUE(level->isLoaded());
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.Awake", "b.OnEnable", "a.Awake", "a.OnEnable",
+                                                 "spark.Awake", "spark.OnEnable", "b.Start",
+                                                 "a.Start", "spark.Start"}));
+    EXPECT_EQ(World::FindByPath("b")[0]->scene(), level);
+}
+
 TEST_F(EngineCoreTest, InstantiateBuildsATemplateUnderAParentAndWakesAtOnce) {
     LoadMain({});
     GameObject* holder = GameObject::Create("holder");

@@ -36,7 +36,8 @@ protected:
         engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
         engine::SceneManager::LoadScene(0);
-        Frames(300);
+        FramesUntilLoaded(0);
+        Frames(299);  // 5 s from the frame the main scene woke in
     }
 
     // Stops the trainee's exercise, so no income arrives during a test of

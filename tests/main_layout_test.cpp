@@ -112,3 +112,26 @@ TEST_F(MainLayoutTest, AClosedSelectorLeavesNothingOnScreen) {
 }
 
 }  // namespace
+
+// The launch's first frame has the loading screen alone, on show; the rest
+// of the main scene is built behind it and wakes a few frames later, and
+// the first load then counts from the screen as it stands.
+TEST_F(MainLayoutTest, TheFirstFrameShowsTheLoadingScreenAloneAndTheRestFollows) {
+    engine::World::Reset();
+    GameStateManager::OnStateChanged.clear();
+    engine::SceneManager::SetBuildList(GameBuildList(content));
+    engine::EventSystem::Install();
+    engine::SceneManager::LoadScene(0);
+    Frames(1);
+    auto* loading = Find<BaseUI>("UILoading");
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->canvasGroup->alpha, 1.0f);
+    EXPECT_TRUE(engine::World::FindByPath("UIMainIdle").empty());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::None);
+
+    FramesUntilLoaded(0);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::SceneIdle);
+    EXPECT_EQ(loading->canvasGroup->alpha, 1.0f);
+    Frames(60);
+    EXPECT_EQ(loading->canvasGroup->alpha, 1.0f);  // still counting, never faded
+}

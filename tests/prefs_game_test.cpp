@@ -70,6 +70,7 @@ protected:
         engine::SceneManager::SetBuildList(GameBuildList(content));
         engine::EventSystem::Install();
         engine::SceneManager::LoadScene(0);
+        FramesUntilLoaded(0);
         Frames(2);
     }
 };

@@ -40,4 +40,15 @@ protected:
     static void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) engine::World::Step(dt);
     }
+
+    // Frames until the scene of `buildIndex`, built a part a frame, is
+    // whole and awake.
+    static void FramesUntilLoaded(int buildIndex) {
+        for (int i = 0; i < 100; ++i) {
+            const engine::Scene* scene = engine::SceneManager::GetSceneByBuildIndex(buildIndex);
+            if (scene && scene->isLoaded()) return;
+            Frames(1);
+        }
+        FAIL() << "scene " << buildIndex << " never finished building";
+    }
 };

@@ -1,42 +1,65 @@
 // The permanent main scene, screen by screen in the order they are made.
 // Each builder lives in its own file under content/scenes/main/.
+#include <memory>
+
 #include "content/scenes/UiKit.h"
 #include "content/scenes/main/PopupCharacter.h"
 #include "content/scenes/main/Screens.h"
+#include "engine/core/SceneManager.h"
 
 void BuildMainScene(engine::Scene&, const GameContent& content) {
-    BuildManagers(content);
+    // The first frame shows the loading screen alone; the rest of the scene
+    // is built behind it, a part a frame, and wakes after the last part as
+    // if built at once (see SceneManager::BuildLater). Over everything.
+    BuildLoadingScreen();
 
-    // Screens on the main canvas sit under the popups.
-    engine::GameObject* canvas = ui::Canvas("Canvas", 0);
-    engine::GameObject* popups = ui::Canvas("PopupCanvas", 10);
-    // Popups are panels in the middle of the screen: their dimmed backdrop
-    // reaches under a notch too.
-    popups->GetComponent<engine::Canvas>()->keepSafeArea = false;
+    // What later parts hand on to the screens built after them.
+    struct Made {
+        engine::Transform* canvas = nullptr;
+        engine::Transform* popups = nullptr;
+        BaseUI* settings = nullptr;
+        BaseUI* removeAds = nullptr;
+        BaseUI* tournamentInfo = nullptr;
+        UIMainIdle* panel = nullptr;
+    };
+    auto made = std::make_shared<Made>();
+
+    engine::SceneManager::BuildLater([&content] { BuildManagers(content); });
 
     // Popups.
-    BaseUI* settings = BuildSettingsPopup(popups->transform());
-    BaseUI* removeAds = BuildRemoveAdsPopup(popups->transform());
-    BuildMuscleUpPopup(popups->transform());
-    BuildUnlockDumbellPopup(popups->transform());
-    const PopupCharacter character = BuildPopupCharacter();
-    BaseUI* tournamentInfo = BuildInfoBattlePopup(popups->transform(), character);
-    BuildResultPopup(popups->transform(), character);
+    engine::SceneManager::BuildLater([made] {
+        // Screens on the main canvas sit under the popups.
+        made->canvas = ui::Canvas("Canvas", 0)->transform();
+        engine::GameObject* popups = ui::Canvas("PopupCanvas", 10);
+        // Popups are panels in the middle of the screen: their dimmed
+        // backdrop reaches under a notch too.
+        popups->GetComponent<engine::Canvas>()->keepSafeArea = false;
+        made->popups = popups->transform();
+        made->settings = BuildSettingsPopup(made->popups);
+        made->removeAds = BuildRemoveAdsPopup(made->popups);
+        BuildMuscleUpPopup(made->popups);
+        BuildUnlockDumbellPopup(made->popups);
+    });
+    engine::SceneManager::BuildLater([made] {
+        const PopupCharacter character = BuildPopupCharacter();
+        made->tournamentInfo = BuildInfoBattlePopup(made->popups, character);
+        BuildResultPopup(made->popups, character);
+    });
 
-    // The idle screen.
-    UIMainIdle* panel = BuildUpgradePanel(canvas->transform(), tournamentInfo);
-    BuildHud(canvas->transform(), {settings, removeAds}, panel);
+    // The idle screen and the match.
+    engine::SceneManager::BuildLater([made] {
+        made->panel = BuildUpgradePanel(made->canvas, made->tournamentInfo);
+        BuildHud(made->canvas, {made->settings, made->removeAds}, made->panel);
+        BuildKegTossingScreen(made->canvas);
+    });
 
-    // The match.
-    BuildKegTossingScreen(canvas->transform());
-
-    // Over everything.
-    BuildLoadingScreen();
-    BuildNoticeLine();
-    BuildFpsCounter();
-
-    // Services: the ad facade and analytics, the ad screen and the offline cover.
-    BuildServices();
+    // Over everything; then the services: the ad facade and analytics, the
+    // ad screen and the offline cover.
+    engine::SceneManager::BuildLater([] {
+        BuildNoticeLine();
+        BuildFpsCounter();
+        BuildServices();
+    });
 }
 
 const std::vector<const ui::ScreenFile*>& ScreenLayoutFiles() {

@@ -6,7 +6,10 @@
 #include "content/scenes/UiLayout.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "game/character/ControlSkin.h"
 #include "game/core/ContentReload.h"
+#include "game/core/EventDispatcher.h"
 #include "game/sim/BotProfile.h"
 #include "game/training/DataManager.h"
 
@@ -46,12 +49,20 @@ void BuildContentReload(const std::filesystem::path& contentDir, float pollSecon
         for (const std::string& file : screens.changed)
             engine::Log::Debug("content reload: " + file + " on screen");
         // The balance and the costume catalogue; the bots are read by a
-        // simulation only, when it starts.
+        // simulation only, when it starts, the models and animator
+        // controllers when a character is made.
         if (DataManager::instance) {
             DataCostume costumes = content.dataCostume;
             characters::LoadCostumes(costumes);
             DataManager::instance->ReplaceTables(content.dataGame, content.baseStat,
                                                  std::move(costumes));
+            // Every character in its costume and body shape of the new tables.
+            for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+                for (engine::GameObject* root : scene->GetRootGameObjects())
+                    for (ControlSkin* skin : root->GetComponentsInChildren<ControlSkin>(true))
+                        skin->SetCostume();
+            EventDispatcherExtension::PostEvent(DataManager::instance.get(),
+                                                EventID::OnChangeMusclePlayer);
         }
         return std::move(screens.restart);
     };

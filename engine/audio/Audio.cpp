@@ -147,22 +147,37 @@ float SecondsOfChunk(const Mix_Chunk& chunk) {
     return static_cast<float>(chunk.alen / bytesPerSecond);
 }
 
+// The length of a WAV file in seconds; nothing when it is no readable WAV.
+std::optional<float> WavSeconds(const std::filesystem::path& path) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return std::nullopt;
+    SDL_FreeWAV(buffer);
+    const double bytesPerSecond =
+        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return static_cast<float>(bytes / bytesPerSecond);
+}
+
 // Without a mixer a WAV file still gives its length, so a silent run knows
 // what it would have played and for how long.
 std::shared_ptr<AudioClip> LoadWavMetadata(const std::filesystem::path& path, std::string name,
                                            AudioClip::Kind kind) {
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+    const std::optional<float> seconds = WavSeconds(path);
+    if (!seconds) {
         Log::Error("Audio clip could not be read: " + path.string() + " (" + SDL_GetError() + ")");
         return nullptr;
     }
-    SDL_FreeWAV(buffer);
-    const double bytesPerSecond =
-        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    return std::make_shared<AudioClip>(std::move(name), kind,
-                                       static_cast<float>(bytes / bytesPerSecond));
+    return std::make_shared<AudioClip>(std::move(name), kind, *seconds);
+}
+
+Mix_Chunk* DecodeChunk(const std::filesystem::path& path) {
+    // The stream is ours to close: SDL_mixer leaks it when a file fails to
+    // decode.
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    return chunk;
 }
 
 }  // namespace
@@ -234,12 +249,14 @@ std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
 
     std::shared_ptr<AudioClip> clip;
     if (kind == AudioClip::Kind::Sound) {
-        // The stream is ours to close: SDL_mixer leaks it when a file fails
-        // to decode.
-        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
-        if (stream) SDL_RWclose(stream);
-        if (chunk) {
+        // An effect is decoded when it first plays: most are heard only in
+        // a match, if at all, and decoded for the mixer an effect takes
+        // twice its file. A WAV is checked and measured here, so a broken
+        // file is still reported at load.
+        if (std::optional<float> seconds = WavSeconds(path)) {
+            clip = std::make_shared<AudioClip>(std::move(name), kind, *seconds);
+            clip->source_ = path;
+        } else if (Mix_Chunk* chunk = DecodeChunk(path)) {
             clip = std::make_shared<AudioClip>(std::move(name), kind, SecondsOfChunk(*chunk));
             clip->chunk_ = chunk;
         }
@@ -270,7 +287,7 @@ Audio::Voice Audio::PlayChunk(const AudioClip& clip, bool loop, float volume) {
     Settle();
     Voice voice{-1, NextSerial()};
     AudioState& s = S();
-    if (!s.mixerOpen || !clip.chunk_) return voice;
+    if (!s.mixerOpen || !clip.Decoded()) return voice;
     const int channel = FreeChannel();
     if (channel < 0) {
         Log::Error("Audio: every channel is busy, dropped " + clip.name());
@@ -347,6 +364,18 @@ void AudioClip::Release() {
     }
     chunk_ = nullptr;
     music_ = nullptr;
+    source_.clear();
+}
+
+bool AudioClip::Decoded() const {
+    if (chunk_ || source_.empty()) return chunk_ != nullptr;
+    chunk_ = DecodeChunk(source_);
+    if (!chunk_) {
+        Log::Error("Audio clip could not be read: " + source_.string() + " (" + Mix_GetError() +
+                   ")");
+        source_.clear();  // said once
+    }
+    return chunk_ != nullptr;
 }
 
 }  // namespace engine

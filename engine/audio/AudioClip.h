@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -8,8 +9,8 @@ struct _Mix_Music;
 
 namespace engine {
 
-// A loaded sound. Short effects are decoded into memory (a mixer chunk) and
-// can overlap on free channels; a music clip is streamed and only one plays at
+// A loaded sound. Short effects are decoded into memory (a mixer chunk) when
+// they first play and can overlap on free channels; a music clip is streamed and only one plays at
 // a time. When no mixer is open (silent runs without even the dummy driver)
 // a clip holds only its name and length, so the game and its tests still see
 // what would play. Made by Audio::LoadClip.
@@ -35,11 +36,14 @@ private:
 
     // Frees the mixer data while the mixer is still open.
     void Release();
+    // Decodes an effect at its first play; false when it has no data.
+    bool Decoded() const;
 
     std::string name_;
     Kind kind_;
     float length_;
-    Mix_Chunk* chunk_ = nullptr;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable std::filesystem::path source_;  // an effect not yet decoded
     _Mix_Music* music_ = nullptr;
 };
 

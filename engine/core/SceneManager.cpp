@@ -18,6 +18,14 @@ struct PendingSceneOp {
     std::shared_ptr<AsyncOperation> operation;
 };
 
+// A scene whose builder left parts for later frames.
+struct PartlyBuilt {
+    Scene* scene;
+    std::vector<std::function<void()>> parts;
+    std::size_t next = 0;
+    std::shared_ptr<AsyncOperation> operation;  // of an asynchronous load
+};
+
 struct SceneState {
     std::vector<std::unique_ptr<Scene>> scenes;
     std::unique_ptr<Scene> dontDestroyScene;
@@ -25,6 +33,7 @@ struct SceneState {
     Scene* activeScene = nullptr;
     Scene* buildingScene = nullptr;
     std::vector<PendingSceneOp> pending;
+    std::vector<PartlyBuilt> partlyBuilt;
 };
 
 SceneState& S() {
@@ -64,13 +73,54 @@ Scene* SceneManager::LoadScene(int buildIndex) {
 
     Scene* previousBuilding = s.buildingScene;
     s.buildingScene = raw;
+    s.partlyBuilt.push_back({raw, {}, 0, nullptr});
     {
         ComponentBatch batch;
         if (auto& build = s.buildList[static_cast<std::size_t>(buildIndex)].build) build(*raw);
         s.buildingScene = previousBuilding;
     }
-    raw->loaded_ = true;
+    if (s.partlyBuilt.back().parts.empty()) {
+        s.partlyBuilt.pop_back();
+        raw->loaded_ = true;
+    }
     return raw;
+}
+
+void SceneManager::BuildLater(std::function<void()> part) {
+    SceneState& s = S();
+    if (!s.buildingScene || s.partlyBuilt.empty() ||
+        s.partlyBuilt.back().scene != s.buildingScene) {
+        Log::Error("BuildLater outside a scene's builder.");
+        return;
+    }
+    s.partlyBuilt.back().parts.push_back(std::move(part));
+}
+
+// One more part of the scene being built in parts; scenes behind it wait
+// their turn, so the held wakes are all this scene's.
+void SceneManager::BuildNextParts() {
+    SceneState& s = S();
+    if (s.partlyBuilt.empty()) return;
+    Scene* scene = s.partlyBuilt.front().scene;
+    // Moved out: the part may load a scene of its own and grow the list.
+    const std::function<void()> part =
+        std::move(s.partlyBuilt.front().parts[s.partlyBuilt.front().next++]);
+    Scene* previousBuilding = s.buildingScene;
+    s.buildingScene = scene;
+    World::HoldWakes(true);
+    {
+        ComponentBatch batch;
+        part();
+    }
+    World::HoldWakes(false);
+    s.buildingScene = previousBuilding;
+    if (s.partlyBuilt.empty()) return;  // the part unloaded its own scene
+    PartlyBuilt& built = s.partlyBuilt.front();
+    if (built.scene != scene || built.next < built.parts.size()) return;
+    World::WakeHeld();
+    scene->loaded_ = true;
+    if (built.operation) built.operation->done_ = true;
+    s.partlyBuilt.erase(s.partlyBuilt.begin());
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
@@ -87,6 +137,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
 
 void SceneManager::RunPendingOperations() {
     SceneState& s = S();
+    BuildNextParts();
     std::vector<PendingSceneOp> ops;
     ops.swap(s.pending);
     for (PendingSceneOp& op : ops) {
@@ -95,10 +146,16 @@ void SceneManager::RunPendingOperations() {
                 for (auto& scene : s.scenes)
                     for (GameObject* root : World::RootsOf(scene.get())) World::Destroy(root);
             }
-            LoadScene(op.buildIndex);
+            Scene* scene = LoadScene(op.buildIndex);
+            if (scene && !scene->isLoaded()) {
+                s.partlyBuilt.back().operation = op.operation;  // done after its last part
+                continue;
+            }
         } else if (Scene* scene = FindLoaded(op.buildIndex)) {
             for (GameObject* root : World::RootsOf(scene)) World::Destroy(root);
             World::FinishDestroys();  // the scene's objects go before the scene
+            std::erase_if(s.partlyBuilt,
+                          [scene](const PartlyBuilt& p) { return p.scene == scene; });
             if (s.activeScene == scene) s.activeScene = nullptr;
             std::erase_if(s.scenes, [scene](const auto& p) { return p.get() == scene; });
             if (!s.activeScene && !s.scenes.empty()) s.activeScene = s.scenes.front().get();
@@ -158,6 +215,7 @@ void SceneManager::Reset() {
     s.activeScene = nullptr;
     s.buildingScene = nullptr;
     s.pending.clear();
+    s.partlyBuilt.clear();
 }
 
 }  // namespace engine

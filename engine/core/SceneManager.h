@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(
         int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
+    // Called by a scene's builder: `part` builds more of the scene at the
+    // start of a later frame, one part a frame in the order given, so a big
+    // scene never stalls a frame (the first frame shows what the builder
+    // made at once, e.g. a loading screen). The objects of the later parts
+    // wake together after the last part, as if built at once, and only
+    // then is the scene loaded (and its asynchronous load done).
+    static void BuildLater(std::function<void()> part);
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);
     static Scene* GetSceneByBuildIndex(int buildIndex);
@@ -39,6 +47,7 @@ private:
     static Scene* SceneForNewObjects();
     // Frame step 1: the loads and unloads asked for since the last frame.
     static void RunPendingOperations();
+    static void BuildNextParts();
     // Part of World::Reset: no scenes, no build list.
     static void Reset();
 };

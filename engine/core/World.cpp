@@ -44,6 +44,8 @@ struct WorldState {
 
     int batchDepth = 0;
     std::vector<Component*> pendingAwake;
+    bool holdWakes = false;
+    std::vector<Component*> heldAwake;  // in creation order
     std::vector<Component*> pendingStart;
     std::vector<Component*> running;  // started, sorted by (executionOrder, serial)
     bool runningDirty = false;
@@ -233,6 +235,11 @@ void World::BeginBatch() {
 void World::EndBatch() {
     WorldState& s = S();
     if (--s.batchDepth > 0) return;
+    if (s.holdWakes) {
+        s.heldAwake.insert(s.heldAwake.end(), s.pendingAwake.begin(), s.pendingAwake.end());
+        s.pendingAwake.clear();
+        return;
+    }
     std::vector<Component*> batch;
     batch.swap(s.pendingAwake);
     std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
@@ -240,6 +247,18 @@ void World::EndBatch() {
     });
     for (Component* c : batch)
         if (!c->destroyQueued_) Lifecycle::Wake(c);
+}
+
+void World::HoldWakes(bool hold) {
+    S().holdWakes = hold;
+}
+
+void World::WakeHeld() {
+    WorldState& s = S();
+    BeginBatch();
+    s.pendingAwake.insert(s.pendingAwake.begin(), s.heldAwake.begin(), s.heldAwake.end());
+    s.heldAwake.clear();
+    EndBatch();
 }
 
 // ---- frame -----------------------------------------------------------------
@@ -423,6 +442,7 @@ void Lifecycle::FreeObjects(std::vector<GameObject*> doomed) {
         }
     std::erase_if(s.pendingStart, [&](Component* c) { return isDoomed(c->gameObject()); });
     std::erase_if(s.pendingAwake, [&](Component* c) { return isDoomed(c->gameObject()); });
+    std::erase_if(s.heldAwake, [&](Component* c) { return isDoomed(c->gameObject()); });
     std::erase_if(s.objects,
                   [&](const std::unique_ptr<GameObject>& o) { return isDoomed(o.get()); });
 }
@@ -557,6 +577,8 @@ void World::Reset() {
     SceneManager::Reset();
     s.batchDepth = 0;
     s.pendingAwake.clear();
+    s.holdWakes = false;
+    s.heldAwake.clear();
     s.pendingStart.clear();
     s.running.clear();
     s.runningDirty = false;

@@ -96,6 +96,12 @@ private:
     static std::vector<GameObject*> RootsOf(const Scene* scene);
     // Runs the deferred destroys now (an unload frees its scene's objects).
     static void FinishDestroys();
+    // A scene built over several frames keeps the components of its later
+    // parts asleep until the last part is built, then wakes them in one
+    // batch, as if the scene had been built at once. While held, an
+    // outermost batch end hands its components over instead of waking them.
+    static void HoldWakes(bool hold);
+    static void WakeHeld();
 };
 
 // RAII batch, so a builder that returns early still wakes its objects.

@@ -14,10 +14,6 @@
 
 namespace {
 
-void Notice(const std::string& text) {
-    if (NotiManager::instance) NotiManager::instance->ShowNoti(text);
-}
-
 // "ui/hud.json:12" of "ui/hud.json:12: what is wrong".
 std::string PlaceOf(const std::string& fault) {
     const std::size_t file = fault.find(':');
@@ -48,6 +44,16 @@ void ContentReload::OnAppState(engine::AppState state) {
 }
 
 void ContentReload::Update() {
+    Step();
+    // A notice on its way only takes a new text, so what the reload has to
+    // say waits for the line to be free.
+    if (!notice_.empty() && NotiManager::instance && !NotiManager::instance->isShowNoti) {
+        NotiManager::instance->ShowNoti(notice_);
+        notice_.clear();
+    }
+}
+
+void ContentReload::Step() {
     // F5, or a look at the folder once a pollInterval (unchanged files cost
     // one stat each and nothing else).
     if (engine::Input::GetKeyDown(engine::Input::Key::F5)) pending_ = true;
@@ -57,7 +63,7 @@ void ContentReload::Update() {
     }
     if (!pending_) return;
     if (!Calm()) {
-        if (!toldWaiting_) Notice("Reload waits for the idle screen");
+        if (!toldWaiting_) notice_ = "Reload waits for the idle screen";
         toldWaiting_ = true;
         return;
     }
@@ -95,13 +101,14 @@ void ContentReload::Reload() {
         for (const std::string& fault : loaded.faults) engine::Log::Error(fault);
         engine::Log::Error("content reload: kept the running content: " +
                            std::to_string(loaded.faults.size()) + " fault(s)");
-        Notice("Not reloaded: " + PlaceOf(loaded.faults.front()));
+        notice_ = "Not reloaded: " + PlaceOf(loaded.faults.front());
         return;
     }
     const std::vector<std::string> restart = apply(loaded.content);
     for (const std::string& file : restart)
         engine::Log::Error("content reload: " + file +
-                           " adds, removes or renames objects: restart the game to see it");
+                           " takes, reorders or changes the parts of objects the screen was "
+                           "built with: restart the game to see it");
     engine::Log::Debug("content reloaded: " + contentDir.string());
-    Notice(restart.empty() ? "Content reloaded" : "Restart to see " + restart.front());
+    notice_ = restart.empty() ? "Content reloaded" : "Restart to see " + restart.front();
 }

@@ -42,6 +42,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Step();
     bool Calm() const;
     void Reload();
     void OnAppState(engine::AppState state);
@@ -49,6 +50,7 @@ private:
     engine::AppStateEvents::Listener appStateListener_;
     std::unique_ptr<engine::FolderWatch> watch_;
     double nextPoll_ = 0.0;
+    std::string notice_;  // for the notice line, once it is free
     bool pending_ = false;
     bool toldWaiting_ = false;
     bool covered_ = false;  // a full-screen ad (or another window) is in front

@@ -24,7 +24,9 @@ void BuildLoadingScreen() {
     if (!layout.root()) return;  // the content check has named the fault
     engine::GameObject* screen = layout.root();
     screen->AddComponent<engine::CanvasGroup>();
-    screen->AddComponent<BaseUI>();
+    // On show from the first frame: the rest of the main scene is built
+    // behind it before the first load starts its count.
+    screen->AddComponent<BaseUI>()->isShow = true;
     auto* loading = screen->AddComponent<UILoading>();
     loading->logo = layout.Find("logo")->transform();  // pulses while the screen shows
     loading->imgFill = layout.Get<engine::Image>("imgFill");
