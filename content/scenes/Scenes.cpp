@@ -38,9 +38,10 @@ ContentLoadResult LoadAllContent(const std::filesystem::path& contentDir) {
     return loaded;
 }
 
-void BuildContentReload(const std::filesystem::path& contentDir) {
+void BuildContentReload(const std::filesystem::path& contentDir, float pollSeconds) {
     auto* reload = engine::GameObject::Create("ContentReload")->AddComponent<ContentReload>();
     reload->contentDir = contentDir;
+    reload->pollInterval = pollSeconds;
     reload->check = LoadAllContent;
     reload->apply = [contentDir](const GameContent& content) {
         // The screens first: an edited label shows the file's text until
