@@ -77,7 +77,19 @@ TEST(FolderWatchTest, SeesEveryKindOfEditAndNothingElse) {
         {"removed", [](const fs::path& root) { fs::remove(root / "sub/b.txt"); }, true},
         {"renamed",
          [](const fs::path& root) { fs::rename(root / "a.txt", root / "sub/deeper/a.txt"); }, true},
-        {"new folder", [](const fs::path& root) { fs::create_directory(root / "new"); }, true},
+        {"an empty new folder", [](const fs::path& root) { fs::create_directory(root / "new"); },
+         false},
+        // What editors leave beside the files they edit, and a hidden folder.
+        {"a swap file", [](const fs::path& root) { WriteFile(root / "sub/.b.txt.swp", "s"); },
+         false},
+        {"a backup", [](const fs::path& root) { WriteFile(root / "a.txt~", "aaaa"); }, false},
+        {"a lock", [](const fs::path& root) { WriteFile(root / "sub/#b.txt#", "b"); }, false},
+        {"a hidden folder's file",
+         [](const fs::path& root) {
+             fs::create_directory(root / ".git");
+             WriteFile(root / ".git/index", "i");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
