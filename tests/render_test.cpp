@@ -17,6 +17,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Scene3D.h"
+#include "engine/render/StaticLayer.h"
 #include "engine/time/Time.h"
 #include "tests/sdl_events.h"
 #include "tests/world_fixture.h"
@@ -332,6 +333,87 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
             EXPECT_GT(stats.textureBytes, 0) << name;
         }
     }
+}
+
+// Drawn anew every frame, as a bent character is: never part of a kept
+// picture.
+class MovingProp : public engine::Renderable {
+public:
+    engine::MeshRef mesh = engine::Mesh::Box(glm::vec3(0.6f));
+    engine::Material material;
+    void CollectDraws(std::vector<engine::DrawItem>& out) const override {
+        out.push_back({transform()->localToWorldMatrix(), mesh.get(), &material, castShadows});
+    }
+};
+
+// Pixels that differ by more than `by` in a channel.
+int Differing(const Image& a, const Image& b, int by) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > by) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+// Once the scene holds still, the frame is its kept picture with the moving
+// prop and its shadow drawn over it; that must look as a plain drawing of
+// the same scene does, after the prop moves, after a still box moves and
+// after its colour changes. A change of quality draws one frame plainly: the
+// reference.
+TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
+    const engine::Camera* camera = BuildScene();
+    GameObject* prop = GameObject::Create("Prop");
+    prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
+    prop->AddComponent<MovingProp>()->material.baseColor = {0.2f, 0.8f, 0.3f, 1.0f};
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->localPosition = {1.5f, 0.4f, -1.5f};
+    crate->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(glm::vec3(0.8f)),
+                                              std::make_shared<engine::Material>());
+    ShotDir dir;
+    const auto shot = [&dir]() {
+        RenderPipeline::RequestScreenshot(dir / "k.png", engine::Time::unscaledTime);
+        Frames(1);
+        return Load(dir / "k.png");
+    };
+    engine::RenderQuality quality;
+    quality.msaaSamples = 0;
+    const auto plain = [&]() {
+        quality.frameCap = quality.frameCap == 60 ? 30 : 60;
+        engine::Renderer::Current().SetQuality(quality);
+        return shot();
+    };
+    engine::Renderer::Current().SetQuality(quality);
+    Frames(engine::StaticLayer::kSettleFrames + 2);
+
+    const auto expectSame = [](const Image& kept, const Image& reference, const char* what) {
+        ASSERT_EQ(kept.rgba.size(), reference.rgba.size()) << what;
+        // The kept picture's shadow map is fitted with room for the moving
+        // draws, so shadow edges may fall a texel apart; nothing else may
+        // differ.
+        EXPECT_EQ(Differing(kept, reference, 48), 0) << what;
+        EXPECT_LT(Differing(kept, reference, 8), 1500) << what;
+    };
+    const Image first = shot();
+    expectSame(first, plain(), "at rest");
+    const int h = first.height;
+    // The prop's shadow on the floor, right of it and away from the light.
+    const glm::ivec2 shadowed = PixelOf(*camera, {-0.6f, 0.0f, -0.8f}, first.width, h);
+    ASSERT_TRUE(first.Contains(shadowed));
+    const int before = Brightness(first.At(shadowed.x, shadowed.y));
+
+    prop->transform()->localPosition = {-1.6f, 1.0f, -2.4f};  // its shadow goes with it
+    Frames(engine::StaticLayer::kSettleFrames);
+    const Image moved = shot();
+    EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10, before * 12);
+    expectSame(moved, plain(), "the prop moved");
+
+    crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
+    expectSame(shot(), plain(), "a still crate moved");
+    crate->GetComponent<engine::MeshRenderer>()->material->baseColor = {0.1f, 0.1f, 0.9f, 1.0f};
+    expectSame(shot(), plain(), "its colour changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

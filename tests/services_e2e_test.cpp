@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/GameFolders.h"
 #include "game/core/PlayerPrefSave.h"
 #include "game/training/Rewards.h"
 #include "tests/picture.h"
@@ -125,26 +126,51 @@ TEST_F(ServicesRunTest, GoingOfflineFromFourToSixSecondsStopsGameTimeForTwoSecon
 TEST_F(ServicesRunTest, TheHouseAdCoversTheGameAndTheBannerSitsUnderTheButtons) {
     if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
     const std::string ad = (dir.path() / "ad.png").string();
-    const std::string banner = (dir.path() / "banner.png").string();
     ASSERT_EQ(Run("ad", "--seconds 4.6 --screenshot " + ad + " --at 4.5", ""), 0);
-    ASSERT_EQ(
-        Run("banner", "--seconds 7.1 --screenshot " + banner + " --at 7.0", "6.3 click AdClose\n"),
-        0);
     // The app-open ad: the first house ad's blue card over a darkened game.
     const Picture a = Picture::Load(ad);
     ASSERT_GT(a.width, 0);
     const auto blue = [](glm::ivec3 c) { return c.b > 200 && c.r < 90 && c.g > 130; };
     EXPECT_GT(a.Share(a.width / 4, a.height / 3, a.width * 3 / 4, a.height * 2 / 3, blue), 0.5f);
     // Then the banner's dark strip along the bottom, the green upgrade
-    // buttons whole above it.
-    const Picture b = Picture::Load(banner);
-    ASSERT_GT(b.width, 0);
+    // buttons whole above it; a taller banner in the screen's file keeps a
+    // taller strip clear.
+    const auto tall = dir.path() / "tall-banner";
+    std::filesystem::copy(GameFolders::ShippedContentDir(), tall,
+                          std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(tall / "ui/ad_screen.json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string from = "\"size\": [0, 170]";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "\"size\": [0, 300]");
+        std::ofstream(tall / "ui/ad_screen.json") << text;
+    }
+    const struct {
+        std::string content;
+        int height;  // reference units
+    } banners[] = {{"", 170}, {" --content " + tall.string(), 300}};
     const auto night = [](glm::ivec3 c) { return c.r < 40 && c.g < 30 && c.b < 70; };
     const auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 140 && c.b < 120; };
-    const int strip = b.height * 170 / 1920;
-    EXPECT_GT(b.Share(0, b.height - strip + 4, b.width / 20, b.height - 4, night), 0.6f);
-    EXPECT_LT(b.Share(0, b.height - strip + 4, b.width, b.height - 4, green), 0.1f);
-    EXPECT_GT(b.Share(0, b.height - 2 * strip, b.width, b.height - strip, green), 0.2f);
+    for (const auto& banner : banners) {
+        SCOPED_TRACE(banner.height);
+        const std::string shot = (dir.path() / "banner.png").string();
+        ASSERT_EQ(Run("banner" + std::to_string(banner.height),
+                      "--seconds 7.1 --screenshot " + shot + " --at 7.0" + banner.content,
+                      "6.3 click AdClose\n"),
+                  0);
+        const Picture b = Picture::Load(shot);
+        ASSERT_GT(b.width, 0);
+        const int strip = b.height * banner.height / 1920;
+        EXPECT_GT(b.Share(0, b.height - strip + 4, b.width / 20, b.height - 4, night), 0.6f);
+        EXPECT_LT(b.Share(0, b.height - strip + 4, b.width, b.height - 4, green), 0.1f);
+        // The buttons stand a little above the strip, not cut off by it.
+        const int gap = 30 * b.height / 1920;
+        EXPECT_LT(b.Share(0, b.height - strip - gap, b.width, b.height - strip - 2, green), 0.1f);
+        EXPECT_GT(
+            b.Share(0, b.height - strip - 170 * b.height / 1920, b.width, b.height - strip, green),
+            0.2f);
+    }
 }
 
 }  // namespace

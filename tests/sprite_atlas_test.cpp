@@ -68,7 +68,6 @@ TEST(SpriteAtlasTest, GeneratedPagesGiveEverySpriteASlotOfItsOwnOnTheGrid) {
             EXPECT_TRUE(fs::exists(folder / e["file"].get<std::string>()));
             continue;
         }
-        EXPECT_FALSE(fs::exists(folder / (name + ".png"))) << "a file would replace the page";
         const int page = e["page"], x = e["x"], y = e["y"], w = e["width"], h = e["height"];
         ASSERT_LT(static_cast<std::size_t>(page), pages.size());
         const PageImage& p = pages[static_cast<std::size_t>(page)];
@@ -123,12 +122,14 @@ protected:
 
 // A sprite on the first page draws from the interface's own texture (the
 // page with the text rows below it), one on a further page from that page;
-// an artist's file named after a sprite replaces its place, and a sprite on a
-// page that is not there is reported and left out.
+// an artist's file named after a sprite replaces it, and a sprite on a page
+// that is not there is reported and left out.
 TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     Png("atlas_0.png", 32, 16);
     Png("atlas_1.png", 16, 8);
-    Png("button.png", 3, 5);  // the artist's
+    fs::create_directory(folder / "artist");
+    Png("artist/button.png", 3, 5);
+    Png("artist/unknown.png", 3, 5);  // no sprite of that name: nothing
     Png("floor.png", 4, 4);
     std::ofstream(folder / "manifest.json") << R"({
       "atlas": {"mipLevels": 3, "pages": ["atlas_0.png", "atlas_1.png"]},
@@ -141,7 +142,7 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
         "floor": {"file": "floor.png", "width": 4, "height": 4}
       }
     })";
-    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder));
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, folder / "artist"));
 
     const TextureRef& atlas = UIAtlas::Texture();
     EXPECT_EQ(atlas->width, 32);
@@ -171,7 +172,8 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
 
     EXPECT_TRUE(SpriteLibrary::Exists(folder, "panel"));
     EXPECT_TRUE(SpriteLibrary::Exists(folder, "floor"));
-    EXPECT_FALSE(SpriteLibrary::Exists(folder, "atlas"));
+    EXPECT_FALSE(SpriteLibrary::Exists(folder, "atlas_0"));
+    EXPECT_EQ(SpriteLibrary::Get("unknown"), nullptr);
 }
 
 }  // namespace

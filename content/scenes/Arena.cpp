@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/scenes/Characters.h"
+#include "content/scenes/main/PopupCharacter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/GltfAsset.h"
 #include "engine/core/Log.h"
@@ -74,6 +75,7 @@ GameObject* AddCamera(GameObject* set) {
     GameObject* lens = GameObject::Create("MainCamera");
     auto* cam = lens->AddComponent<engine::Camera>();
     cam->clearColor = {0.30f, 0.45f, 0.78f, 1.0f};
+    cam->cullingMask = kSceneLayers;
     cam->narrowestAspect = 9.0f / 16.0f;  // a tall phone sees as wide as a 16:9 one
     GameObject* camera = GameObject::Create("MatchCamera");
     camera->transform()->SetPosition(Place(set, "CameraSpot")->transform()->position());

@@ -2,6 +2,7 @@
 #include "content/scenes/Characters.h"
 #include "content/scenes/Gym.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/main/PopupCharacter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
@@ -88,6 +89,7 @@ void BuildTrainingScene(engine::Scene&) {
     cam->fieldOfView = 50.0f;
     cam->narrowestAspect = 9.0f / 16.0f;  // a tall phone sees as wide as a 16:9 one
     cam->clearColor = {0.45f, 0.62f, 0.90f, 1.0f};
+    cam->cullingMask = kSceneLayers;
     const glm::vec3 from = gym.cameraSpot->transform()->position();
     const glm::vec3 to = gym.cameraTarget->transform()->position();
     camera->transform()->SetPosition(from);

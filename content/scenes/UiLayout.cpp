@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "content/scenes/UiKit.h"
+#include "engine/core/World.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
@@ -435,12 +438,16 @@ engine::GameObject* BuildNode(const Json& j, engine::Transform* parent, const st
 // ---- a reload of the screens on show ------------------------------------------
 
 // A screen as built: its file's text as last put on screen and the object of
-// each node, in the order of the file's nodes.
+// each node, in the order of the file's nodes, with whether a reload made it
+// (the builder's objects are wired; a reload's are decoration).
 struct BuiltScreen {
     ScreenFile screen;
     Json json;
     std::vector<engine::Ref<engine::GameObject>> objects;
+    std::vector<bool> added;
 };
+
+using Nodes = std::vector<std::pair<std::string, const Json*>>;
 
 std::vector<BuiltScreen>& Built() {
     static std::vector<BuiltScreen> built;
@@ -448,8 +455,7 @@ std::vector<BuiltScreen>& Built() {
 }
 
 // The nodes of a file depth first, in file order, as the builder makes them.
-void Walk(const Json& j, const std::string& parentPath,
-          std::vector<std::pair<std::string, const Json*>>& out) {
+void Walk(const Json& j, const std::string& parentPath, Nodes& out) {
     const std::string path = parentPath.empty() ? j["name"].get<std::string>()
                                                 : parentPath + "/" + j["name"].get<std::string>();
     out.emplace_back(path, &j);
@@ -457,21 +463,22 @@ void Walk(const Json& j, const std::string& parentPath,
         for (const Json& child : j["children"]) Walk(child, path, out);
 }
 
-// Which objects a file makes, which parts each has and the motions set up
-// once when it is built: what an edit on a running screen cannot change.
-std::string Shape(const std::vector<std::pair<std::string, const Json*>>& nodes) {
+// The parts a node's object has and the motions set up once when it is
+// built: what an edit of a running object cannot change.
+std::string Shape(const Json& j) {
     std::string shape;
-    for (const auto& [path, j] : nodes) {
-        shape += path + ":";
-        for (const char* key : {"fill", "image", "text", "slideIn", "move"})
-            shape += j->contains(key) ? '1' : '0';
-        for (const char* key : {"button", "pressAndHold", "badge", "iconScale"})
-            shape += j->value(key, false) ? '1' : '0';
-        for (const char* key : {"bob", "bobSeconds", "popIn", "popSeconds"})
-            shape += j->value(key, Json()).dump();
-        shape += '\n';
-    }
+    for (const char* key : {"fill", "image", "text", "slideIn", "move"})
+        shape += j.contains(key) ? '1' : '0';
+    for (const char* key : {"button", "pressAndHold", "badge", "iconScale"})
+        shape += j.value(key, false) ? '1' : '0';
+    for (const char* key : {"bob", "bobSeconds", "popIn", "popSeconds"})
+        shape += j.value(key, Json()).dump();
     return shape;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t at = path.rfind('/');
+    return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
 // The settings that differ between two versions of one node, put on its
@@ -484,7 +491,13 @@ void ApplyEdits(const Json& was, const Json& now, engine::GameObject* o) {
     bool placed = false;
     for (const char* key : {"anchor", "anchorMax", "pivot", "position", "size", "fill", "scale"})
         placed = placed || edited(key);
-    if (placed) Place(now, o);
+    if (placed) {
+        // A scale the game gave the object (a hidden cover, a popup mid-pop)
+        // is the game's unless the file's own scale changed.
+        const glm::vec3 scale = o->transform()->localScale;
+        Place(now, o);
+        if (!edited("scale")) o->transform()->localScale = scale;
+    }
     if (slide && (placed || edited("slideIn") || edited("slideSeconds"))) DressSlide(slide, now, o);
     if (move && edited("move")) DressMove(move, now["move"]);
     if (edited("image")) DressImage(o->GetComponent<engine::Image>(), now["image"]);
@@ -512,8 +525,9 @@ Layout Layout::Build(const std::filesystem::path& contentDir, const ScreenFile& 
     // Kept for a reload while the game runs; screens since destroyed drop out.
     std::vector<BuiltScreen>& built = Built();
     std::erase_if(built, [](const BuiltScreen& b) { return !b.objects.front(); });
-    BuiltScreen& kept = built.emplace_back(BuiltScreen{screen, std::move(parsed.json), {}});
+    BuiltScreen& kept = built.emplace_back(BuiltScreen{screen, std::move(parsed.json), {}, {}});
     for (const auto& [path, object] : layout.named_) kept.objects.emplace_back(object);
+    kept.added.assign(kept.objects.size(), false);
     return layout;
 }
 
@@ -537,6 +551,81 @@ engine::GameObject* Layout::Find(const std::string& name) const {
     return found;
 }
 
+namespace {
+
+// Puts a new version of a screen's file on its running objects: kept objects
+// (same place in the tree, same parts) take the edits, objects new in the
+// file are built, and objects a reload made that the file no longer has go.
+// False, with nothing changed, when that would take an object the builder
+// made (the wiring holds on to it) or change the order the builder's objects
+// are drawn in: the screen then waits for a restart.
+bool PutOnScreen(BuiltScreen& b, const Nodes& was, const Nodes& now) {
+    std::map<std::string, std::size_t> oldAt, newAt;
+    for (std::size_t i = 0; i < was.size(); ++i) oldAt[was[i].first] = i;
+    // A node is kept when its parent is and the old file has it with the same parts.
+    std::vector<std::optional<std::size_t>> match(now.size());
+    std::vector<bool> keptOld(was.size(), false);
+    auto kept = [&](const std::string& path) {
+        return path.empty() || (newAt.count(path) && match[newAt[path]].has_value());
+    };
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        const std::string& path = now[k].first;
+        newAt[path] = k;
+        const auto old = oldAt.find(path);
+        if (kept(ParentOf(path)) && old != oldAt.end() &&
+            Shape(*was[old->second].second) == Shape(*now[k].second)) {
+            match[k] = old->second;
+            keptOld[old->second] = true;
+        }
+    }
+    std::vector<std::size_t> order;  // the builder's objects, in the new file's order
+    for (const std::optional<std::size_t>& m : match)
+        if (m && !b.added[*m]) order.push_back(*m);
+    for (std::size_t i = 0; i < was.size(); ++i)
+        if (!keptOld[i] && !b.added[i]) return false;
+    if (!std::is_sorted(order.begin(), order.end())) return false;
+
+    // What a reload made and the file no longer has (a child goes with its parent).
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        const auto parent = oldAt.find(ParentOf(was[i].first));
+        if (!keptOld[i] && parent != oldAt.end() && keptOld[parent->second])
+            if (engine::GameObject* o = b.objects[i].get()) engine::Destroy(o);
+    }
+    std::vector<engine::Ref<engine::GameObject>> objects(now.size());
+    std::vector<bool> added(now.size(), true);
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (!match[k]) continue;
+        objects[k] = b.objects[*match[k]];
+        added[k] = b.added[*match[k]];
+        if (engine::GameObject* o = objects[k].get())
+            ApplyEdits(*was[*match[k]].second, *now[k].second, o);
+    }
+    // What is new, each drawn right after its sibling before it in the file.
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        const std::string parent = ParentOf(now[k].first);
+        if (match[k] || !kept(parent)) continue;
+        engine::GameObject* under = objects[newAt[parent]].get();
+        if (!under) continue;
+        std::vector<std::pair<std::string, engine::GameObject*>> named;
+        std::vector<PopIn> popIns;  // a popup wires its entrances when it is built
+        engine::GameObject* o =
+            BuildNode(*now[k].second, under->transform(), now[k].first, named, popIns);
+        for (const auto& [path, object] : named) objects[newAt[path]] = object;
+        int at = 0;
+        for (std::size_t j = k; j-- > newAt[parent] + 1;)
+            if (ParentOf(now[j].first) == parent && objects[j]) {
+                at = objects[j]->transform()->GetSiblingIndex() + 1;
+                break;
+            }
+        o->transform()->SetSiblingIndex(at);
+    }
+    b.objects = std::move(objects);
+    b.added = std::move(added);
+    return true;
+}
+
+}  // namespace
+
 Relayout ApplyLayouts(const std::filesystem::path& contentDir) {
     Relayout result;
     std::vector<BuiltScreen>& built = Built();
@@ -546,16 +635,13 @@ Relayout ApplyLayouts(const std::filesystem::path& contentDir) {
         // The content check runs first; a file it passed reads the same.
         if (!parsed.faults.empty() || parsed.nodes.empty() || parsed.json == b.json) continue;
         const std::string file = std::string("ui/") + b.screen.file;
-        std::vector<std::pair<std::string, const Json*>> was, now;
+        Nodes was, now;
         Walk(b.json, "", was);
         Walk(parsed.json, "", now);
-        if (Shape(was) != Shape(now)) {
+        if (!PutOnScreen(b, was, now)) {
             result.restart.push_back(file);
             continue;
         }
-        for (std::size_t i = 0; i < now.size(); ++i)
-            if (engine::GameObject* o = b.objects[i].get())
-                ApplyEdits(*was[i].second, *now[i].second, o);
         b.json = std::move(parsed.json);
         result.changed.push_back(file);
     }

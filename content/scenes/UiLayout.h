@@ -95,13 +95,15 @@ private:
 // A reload of the layout files while the game runs, after the content check
 // has passed them: the edits of each screen on show are put on its objects
 // (places, sizes, sprites, colours, texts, slides and moves, shown or not),
-// so its wiring and what the game has set stay. A file that adds, removes,
-// renames or moves objects, gives one other parts (a button, a text) or
-// changes a "bob" or "popIn" (set up once, when the screen is built) needs
-// the screen built anew: it waits for a restart.
+// so its wiring and what the game has set stay; objects new in a file are
+// built where it puts them, and taken out again when the file drops them. A
+// file that takes, renames, reorders or moves an object the screen was built
+// with, gives one other parts (a button, a text) or changes a "bob" or
+// "popIn" (set up once, when the screen is built) needs the screen built
+// anew: it waits for a restart.
 struct Relayout {
     std::vector<std::string> changed;  // "ui/<file>" now on screen as edited
-    std::vector<std::string> restart;  // "ui/<file>" seen after a restart
+    std::vector<std::string> restart;  // "ui/<file>" seen after a restart, nothing changed
 };
 Relayout ApplyLayouts(const std::filesystem::path& contentDir);
 

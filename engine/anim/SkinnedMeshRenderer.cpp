@@ -79,12 +79,18 @@ const SkinPose& SkinnedMeshRenderer::UpdatePose() const {
         if (i >= bones.size() || !bones[i]) pose.skinMatrices[i] = root;
     pose.skinMatrices[count] = root;
 
-    // Each vertex is a blend of its bones' placements of a point inside the
-    // blended box, so the boxes those bones carry hold it.
+    // Each vertex is a blend of its bones' placements of its blended
+    // position, which lies in each of those bones' boxes (grown by the blend
+    // shapes as the whole box grows), so the boxes the bones carry hold it.
     constexpr float kInf = std::numeric_limits<float>::max();
     pose.bounds = {glm::vec3(kInf), glm::vec3(-kInf)};
-    for (std::uint16_t bone : mesh.usedBones())
-        Expand(blended, pose.skinMatrices[std::min<std::size_t>(bone, count)], pose.bounds);
+    const glm::vec3 growLo = blended.min - mesh.bounds().min;
+    const glm::vec3 growHi = blended.max - mesh.bounds().max;
+    const std::vector<std::uint16_t>& used = mesh.usedBones();
+    const std::vector<Bounds>& carried = mesh.usedBoneBounds();
+    for (std::size_t b = 0; b < used.size(); ++b)
+        Expand({carried[b].min + growLo, carried[b].max + growHi},
+               pose.skinMatrices[std::min<std::size_t>(used[b], count)], pose.bounds);
     if (pose.bounds.min.x > pose.bounds.max.x) pose.bounds = blended;
     return pose;
 }

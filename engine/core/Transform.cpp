@@ -84,8 +84,16 @@ void Transform::SetAsLastSibling() {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    return glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-           glm::scale(glm::mat4(1.0f), localScale);
+    // Translation * rotation * scale, written out: the rotation's columns
+    // scaled, the position as the last column. The same numbers as the three
+    // matrix products, without them (world positions walk this up the
+    // hierarchy many times a frame).
+    glm::mat4 m = glm::mat4_cast(localRotation);
+    m[0] *= localScale.x;
+    m[1] *= localScale.y;
+    m[2] *= localScale.z;
+    m[3] = glm::vec4(localPosition, 1.0f);
+    return m;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {

@@ -140,6 +140,34 @@ unsigned Features(const DrawItem& draw, const Material& material) {
     return features;
 }
 
+// Depth compared against, filtered: four lookups make a soft edge.
+void ShadowSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+// A depth texture the light's view is drawn into; false when the driver
+// cannot draw into it.
+bool MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
+    const int size = GLRenderer::kShadowMapSize;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    ShadowSampling();
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 // A uniform location, or -1 when the program has no such uniform.
 GLint Uniform(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -158,10 +186,22 @@ struct GLRenderer::Program {
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
+    GLint twoShadowMaps = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
     std::vector<std::pair<std::string, GLint>> offsetProperties;
+};
+
+// The light's view for a camera's view: an orthographic box over the part
+// of the view that gets shadows, seen from the light.
+struct GLRenderer::ShadowFit {
+    glm::mat4 lightView{1.0f};
+    glm::mat4 lightViewProjection{1.0f};
+    float texelWorldSize = 0.0f;
+    // The box in light space (x, y across; z from the far end up to the
+    // casters nearest the light).
+    glm::vec3 lo{0.0f}, hi{0.0f};
 };
 
 struct GLRenderer::State {
@@ -182,6 +222,7 @@ struct GLRenderer::State {
     // frames ago (the low quality reuses it).
     struct ShadowCache {
         bool valid = false;
+        bool movingOnly = false;  // drawn from the moving casters alone
         int age = 0;
         glm::mat4 camera{1.0f};
         glm::vec3 lightDirection{0.0f};
@@ -190,6 +231,31 @@ struct GLRenderer::State {
     } shadow;
     GLint defaultFramebuffer = 0;
     glm::ivec2 frameSize{0};
+
+    // The picture of the first screen view's still draws, kept while
+    // nothing in it changes (see StaticLayer): as lit, as if all in shadow
+    // (where a moving caster's shadow falls), and their depth.
+    StaticLayer staticLayer;
+    // The depth format of the kept picture and of the 3D pass's own target:
+    // the window's, where it has one of ours.
+    GLenum depthFormat = GL_DEPTH_COMPONENT24;
+    int copyIntoWindow = -1;  // the picture copies straight into the window: -1 not tried yet
+    struct Kept {
+        GLuint framebuffer = 0, shadedFramebuffer = 0;
+        GLuint color = 0, shadedColor = 0, depth = 0;
+        glm::ivec2 size{0};
+        bool complete = false;
+        bool shadowed = false;  // drawn with shadows, in this fit
+        ShadowFit fit;
+        glm::vec3 stillLo{0.0f}, stillHi{0.0f};  // the still draws' box in the world
+    } kept;
+    // The still casters' shadow map, and one that shadows everything.
+    GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
+    // Lays the moving casters' shadows onto the kept picture.
+    struct Shade {
+        GLuint program = 0, vao = 0;
+        GLint screenToShadow = -1, viewport = -1;
+    } shade;
 
     GLuint uiProgram = 0;
     GLint uiScreenSize = -1;
@@ -214,6 +280,7 @@ struct GLRenderer::State {
         glm::vec3 groundColor{1.0f};
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
+        bool twoShadowMaps = false;  // the still casters' map beside the moving ones'
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
@@ -242,6 +309,30 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
+    // A kept picture whose depth is stored as the window's can be copied
+    // straight into the window, depth and all.
+    GLint depthBits = 0, stencilBits = 0, depthType = 0;
+    const bool window = s.defaultFramebuffer == 0;
+    const GLenum depthAttachment = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
+                                          window ? GL_STENCIL : GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // a missing attachment is an answer too
+    s.copyIntoWindow = -1;
+    if (depthBits == 24 && stencilBits == 8) {
+        s.depthFormat = GL_DEPTH24_STENCIL8;
+    } else if (depthBits == 32 && depthType == GL_FLOAT) {
+        s.depthFormat = GL_DEPTH_COMPONENT32F;
+    } else if (depthBits == 32 && !gles) {
+        s.depthFormat = GL_DEPTH_COMPONENT32;
+    } else {
+        s.copyIntoWindow = depthBits == 24 && stencilBits == 0 ? -1 : 0;
+    }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
     glUseProgram(s.uiProgram);
@@ -271,29 +362,31 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
-    glGenTextures(1, &s.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &s.shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
+                             MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
+    // One texel nearer than anything: every lookup falls in shadow.
+    const GLuint nearest = 0;
+    glGenTextures(1, &s.darkShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, &nearest);
+    ShadowSampling();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!shadowReady) {
         Log::Error("the shadow map framebuffer is not supported by this driver");
         return nullptr;
     }
+    s.shade.program = gl::BuildProgram(gl::kShadeShadowsShader, gles, "shade shadows");
+    if (!s.shade.program) return nullptr;
+    glUseProgram(s.shade.program);
+    s.shade.screenToShadow = Uniform(s.shade.program, "uScreenToShadow");
+    s.shade.viewport = Uniform(s.shade.program, "uViewport");
+    glUniform1i(Uniform(s.shade.program, "uShadowMap"), 1);
+    glUniform1i(Uniform(s.shade.program, "uKeptDepth"), 4);
+    glUniform1i(Uniform(s.shade.program, "uShadedColor"), 5);
+    glUseProgram(0);
+    glGenVertexArrays(1, &s.shade.vao);
     return renderer;
 }
 
@@ -314,6 +407,17 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.white);
     glDeleteTextures(1, &s.shadowTexture);
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
+    glDeleteTextures(1, &s.stillShadowTexture);
+    glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
+    glDeleteTextures(1, &s.darkShadowTexture);
+    glDeleteProgram(s.shade.program);
+    glDeleteVertexArrays(1, &s.shade.vao);
+    const State::Kept& k = s.kept;
+    glDeleteFramebuffers(1, &k.framebuffer);
+    glDeleteFramebuffers(1, &k.shadedFramebuffer);
+    glDeleteTextures(1, &k.color);
+    glDeleteTextures(1, &k.shadedColor);
+    glDeleteTextures(1, &k.depth);
     glDeleteSamplers(1, &s.uiSampler);
     glDeleteSamplers(1, &s.meshSampler);
     for (TargetBuffers* target : {&s.scene, &s.resolve}) {
@@ -470,7 +574,7 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
 
 void GLRenderer::EndFrame() {
     stats_.textureBytes =
-        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow map's depth
+        *state_->textureBytes + 8LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
     surface_.present();
 }
 
@@ -529,9 +633,11 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeIndex = Uniform(id, "uShapeIndex");
     p.shapeWeight = Uniform(id, "uShapeWeight");
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
+    p.twoShadowMaps = Uniform(id, "uTwoShadowMaps");
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
+    glUniform1i(Uniform(id, "uStillShadowMap"), 3);
 
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -572,6 +678,7 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.lightColor, v.lightColor);
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
+    glUniform1i(p.twoShadowMaps, v.twoShadowMaps ? 1 : 0);
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
@@ -799,27 +906,51 @@ const Bounds& DrawBounds(const DrawItem& draw) {
     return draw.skin ? draw.skin->bounds : draw.mesh->bounds();
 }
 
+// False when the draw's bounds lie wholly beyond one side of the volume a
+// view-projection matrix shows, so none of it can reach a pixel (a
+// character parked far off for the popups costs the rasteriser nothing).
+bool MayShow(const DrawItem& draw, const glm::mat4& viewProjection) {
+    const Bounds& b = DrawBounds(draw);
+    if (b.min.x > b.max.x) return true;  // no bounds to go by
+    const glm::mat4 m = viewProjection * draw.localToWorld;
+    unsigned outsideAll = 0x3Fu;
+    for (int k = 0; k < 8 && outsideAll; ++k) {
+        const glm::vec4 p = m * glm::vec4((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                                          (k & 4) ? b.max.z : b.min.z, 1.0f);
+        unsigned outside = 0;
+        if (p.x < -p.w) outside |= 1u;
+        if (p.x > p.w) outside |= 2u;
+        if (p.y < -p.w) outside |= 4u;
+        if (p.y > p.w) outside |= 8u;
+        if (p.z < -p.w) outside |= 16u;
+        if (p.z > p.w) outside |= 32u;
+        outsideAll &= outside;
+    }
+    return outsideAll == 0;
+}
+
 }  // namespace
 
-bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewProjection,
-                                 float& texelWorldSize) {
-    State& s = *state_;
+bool GLRenderer::FitShadow(const CameraView& view, float slack, ShadowFit& fit) const {
     const LightData& light = *view.light;
     const float sliceFar = std::min(view.farClip, light.shadowDistance);
     if (sliceFar <= view.nearClip) return false;
 
     const glm::vec3 up =
         std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), light.direction, up);
+    fit.lightView = glm::lookAt(glm::vec3(0.0f), light.direction, up);
 
     constexpr float kInf = std::numeric_limits<float>::max();
     glm::vec3 sceneLo(kInf), sceneHi(-kInf), casterLo(kInf), casterHi(-kInf);
     for (const DrawItem& draw : view.draws) {
-        const glm::mat4 m = lightView * draw.localToWorld;
+        const glm::mat4 m = fit.lightView * draw.localToWorld;
         ExpandByBounds(DrawBounds(draw), m, sceneLo, sceneHi);
         if (draw.castShadows) ExpandByBounds(DrawBounds(draw), m, casterLo, casterHi);
     }
     if (casterLo.x > casterHi.x) return false;
+    sceneLo -= slack;
+    sceneHi += slack;
+    casterHi += slack;
 
     // The part of the camera's view that gets shadows, seen from the light.
     const glm::mat4 toWorld = glm::inverse(view.projection * view.view);
@@ -832,7 +963,7 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
         const glm::vec3 n = glm::vec3(nearCorner) / nearCorner.w;
         const glm::vec3 f = glm::vec3(farCorner) / farCorner.w;
         for (const glm::vec3& corner : {n, n + (f - n) * t}) {
-            const glm::vec3 p = glm::vec3(lightView * glm::vec4(corner, 1.0f));
+            const glm::vec3 p = glm::vec3(fit.lightView * glm::vec4(corner, 1.0f));
             sliceLo = glm::min(sliceLo, p);
             sliceHi = glm::max(sliceHi, p);
         }
@@ -846,10 +977,17 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
     constexpr float kMargin = 0.5f;
     const glm::mat4 projection =
         glm::ortho(lo.x, hi.x, lo.y, hi.y, -casterHi.z - kMargin, -sceneLo.z + kMargin);
-    lightViewProjection = projection * lightView;
-    texelWorldSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kShadowMapSize);
+    fit.lightViewProjection = projection * fit.lightView;
+    fit.texelWorldSize = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kShadowMapSize);
+    fit.lo = glm::vec3(lo, sceneLo.z);
+    fit.hi = glm::vec3(hi, casterHi.z);
+    return true;
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
+void GLRenderer::DrawCasters(const CameraView& view, const std::vector<std::uint32_t>* subset,
+                             unsigned framebuffer, const glm::mat4& lightViewProjection) {
+    State& s = *state_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -861,8 +999,10 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
     s.view.lightViewProjection = lightViewProjection;
     ++s.view.stamp;
     const Program* current = nullptr;
-    for (const DrawItem& draw : view.draws) {
-        if (!draw.castShadows) continue;
+    const std::size_t count = subset ? subset->size() : view.draws.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const DrawItem& draw = view.draws[subset ? (*subset)[k] : k];
+        if (!draw.castShadows || !MayShow(draw, lightViewProjection)) continue;
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
         if (material.blend != BlendMode::Opaque) continue;
         const unsigned features = Features(draw, material);
@@ -874,14 +1014,14 @@ bool GLRenderer::RenderShadowMap(const CameraView& view, glm::mat4& lightViewPro
         CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    return true;
 }
 
 namespace {
 
 // (Re)makes a target's buffers for the size and samples; false when the
 // driver cannot draw into them.
-bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, long long& bytes) {
+bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, GLenum depthFormat,
+               long long& bytes) {
     if (t.framebuffer && t.size == size && t.samples == samples) return true;
     bytes -= 8LL * std::max(t.samples, 1) * t.size.x * t.size.y;
     if (!t.framebuffer) {
@@ -892,32 +1032,79 @@ bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, long 
     glBindRenderbuffer(GL_RENDERBUFFER, t.color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
-                                     size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    glFramebufferRenderbuffer(
+        GL_FRAMEBUFFER,
+        depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+        GL_RENDERBUFFER, t.depth);
     t.size = size;
     t.samples = samples;
     bytes += 8LL * std::max(samples, 1) * size.x * size.y;
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+void TextureStorage(GLuint texture, GLenum internalFormat, glm::ivec2 size, GLenum format,
+                    GLenum type) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), size.x, size.y, 0, format,
+                 type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
 }  // namespace
 
-unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size) {
+bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
+    State& s = *state_;
+    State::Kept& k = s.kept;
+    if (k.framebuffer && k.size == size) return k.complete;
+    *s.textureBytes -= 12LL * k.size.x * k.size.y;
+    if (!k.framebuffer) {
+        glGenFramebuffers(1, &k.framebuffer);
+        glGenFramebuffers(1, &k.shadedFramebuffer);
+        glGenTextures(1, &k.color);
+        glGenTextures(1, &k.shadedColor);
+        glGenTextures(1, &k.depth);
+    }
+    TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    const bool stencil = s.depthFormat == GL_DEPTH24_STENCIL8;
+    TextureStorage(k.depth, s.depthFormat, size, stencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
+                   stencil                                  ? GL_UNSIGNED_INT_24_8
+                   : s.depthFormat == GL_DEPTH_COMPONENT32F ? GL_FLOAT
+                                                            : GL_UNSIGNED_INT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    k.complete = true;
+    for (const auto& [framebuffer, color] :
+         {std::pair{k.framebuffer, k.color}, std::pair{k.shadedFramebuffer, k.shadedColor}}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER,
+                               stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                               GL_TEXTURE_2D, k.depth, 0);
+        k.complete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    k.size = size;
+    *s.textureBytes += 12LL * size.x * size.y;
+    return k.complete;
+}
+
+unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget) {
     State& s = *state_;
     const RenderQuality& q = quality_;
     size = windowSize;
-    if (q.msaaSamples == 0 && q.resolutionScale >= 1.0f) return 0;
-    size =
-        glm::max(glm::ivec2(glm::round(glm::vec2(windowSize) * q.resolutionScale)), glm::ivec2(1));
+    // Once the frame has drawn into its own target, every later view does.
+    if (q.msaaSamples == 0 && q.resolutionScale >= 1.0f && !ownTarget && !s.sceneDrawn) return 0;
+    size = ScaledSize(windowSize);
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
-    bool ready = FitTarget(s.scene, size, samples, *s.textureBytes);
-    if (ready && samples > 0) ready = FitTarget(s.resolve, size, 0, *s.textureBytes);
+    bool ready = FitTarget(s.scene, size, samples, s.depthFormat, *s.textureBytes);
+    if (ready && samples > 0) ready = FitTarget(s.resolve, size, 0, s.depthFormat, *s.textureBytes);
     if (!ready) {
         // Drawn straight into the window rather than not at all.
         size = windowSize;
@@ -934,6 +1121,12 @@ unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size) {
         s.sceneDrawn = true;
     }
     return s.scene.framebuffer;
+}
+
+glm::ivec2 GLRenderer::ScaledSize(glm::ivec2 windowSize) const {
+    if (quality_.resolutionScale >= 1.0f) return windowSize;
+    return glm::max(glm::ivec2(glm::round(glm::vec2(windowSize) * quality_.resolutionScale)),
+                    glm::ivec2(1));
 }
 
 void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
@@ -962,25 +1155,30 @@ bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjec
     const glm::mat4 camera = view.projection * view.view;
     // The low quality reuses the map for a few frames while the camera and
     // the light stay put: the casters' shadows trail by at most that much.
-    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.age + 1 < kLowShadowFrames &&
-        cache.camera == camera && cache.lightDirection == view.light->direction) {
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && !cache.movingOnly &&
+        cache.age + 1 < kLowShadowFrames && cache.camera == camera &&
+        cache.lightDirection == view.light->direction) {
         ++cache.age;
         lightViewProjection = cache.lightViewProjection;
         texelWorldSize = cache.texelWorldSize;
         return true;
     }
-    cache.valid = RenderShadowMap(view, lightViewProjection, texelWorldSize);
+    ShadowFit fit;
+    cache.valid = FitShadow(view, 0.0f, fit);
+    if (cache.valid) DrawCasters(view, nullptr, state_->shadowFramebuffer, fit.lightViewProjection);
+    cache.movingOnly = false;
     cache.age = 0;
     cache.camera = camera;
     cache.lightDirection = view.light->direction;
-    cache.lightViewProjection = lightViewProjection;
-    cache.texelWorldSize = texelWorldSize;
+    cache.lightViewProjection = lightViewProjection = fit.lightViewProjection;
+    cache.texelWorldSize = texelWorldSize = fit.texelWorldSize;
     return cache.valid;
 }
 
 void GLRenderer::Draw3D(const Frame3D& frame) {
     State& s = *state_;
     const glm::ivec2 size = s.frameSize;
+    bool firstScreenView = true;
     for (const CameraView& view : frame.views) {
         if (view.target) {
             const Texture& target = *view.target;
@@ -988,12 +1186,34 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             if (target.owner != s.serial || !target.framebuffer) continue;
             DrawView(view, {target.width, target.height}, target.framebuffer, true);
         } else if (size.x > 0 && size.y > 0) {
-            glm::ivec2 sceneSize;
-            const unsigned scene = SceneTarget(size, sceneSize);
-            DrawView(view, sceneSize, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer),
-                     false);
+            // The first view on the screen clears what it covers, so a
+            // picture of its still part can stand for it; a multisampled
+            // picture cannot be copied back as it was drawn.
+            const bool keepable = firstScreenView && view.clear == CameraClear::SolidColor &&
+                                  quality_.msaaSamples == 0;
+            firstScreenView = false;
+            const StaticLayer::Use use =
+                keepable ? s.staticLayer.Update(view, ScaledSize(size), quality_)
+                         : StaticLayer::Use::Plain;
+            // The picture goes straight into the window when it can, else
+            // through the pass's own target.
+            const bool keep = use != StaticLayer::Use::Plain;
+            const bool intoWindow =
+                keep && s.copyIntoWindow != 0 && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
+            glm::ivec2 sceneSize = size;
+            const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, keep);
+            const bool kept =
+                keep && (scene || intoWindow) &&
+                DrawViewOverKept(view, sceneSize,
+                                 scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), use);
+            if (!kept) {
+                s.staticLayer.Forget();
+                DrawView(view, sceneSize,
+                         scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), false);
+            }
         }
     }
+    if (firstScreenView) s.staticLayer.Forget();  // nothing kept was shown
     ResolveSceneTarget(size);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, size.x, size.y);
@@ -1001,31 +1221,41 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
     glUseProgram(0);
 }
 
+namespace {
+
+glm::ivec4 ViewportOf(const CameraView& view, glm::ivec2 size) {
+    return {static_cast<int>(view.rect.x * static_cast<float>(size.x) + 0.5f),
+            static_cast<int>(view.rect.y * static_cast<float>(size.y) + 0.5f),
+            static_cast<int>(view.rect.z * static_cast<float>(size.x) + 0.5f),
+            static_cast<int>(view.rect.w * static_cast<float>(size.y) + 0.5f)};
+}
+
+void ClearViewport(const CameraView& view, const glm::ivec4& viewport, bool intoTexture) {
+    if (view.clear == CameraClear::Nothing) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+    if (view.clear == CameraClear::SolidColor) {
+        // A texture keeps the clear colour's alpha, so the interface can
+        // show what was drawn into it without a backdrop.
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b,
+                     intoTexture ? view.clearColor.a : 1.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
 void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
                           bool intoTexture) {
-    State& s = *state_;
-    const glm::ivec4 viewport(static_cast<int>(view.rect.x * static_cast<float>(size.x) + 0.5f),
-                              static_cast<int>(view.rect.y * static_cast<float>(size.y) + 0.5f),
-                              static_cast<int>(view.rect.z * static_cast<float>(size.x) + 0.5f),
-                              static_cast<int>(view.rect.w * static_cast<float>(size.y) + 0.5f));
+    const glm::ivec4 viewport = ViewportOf(view, size);
     if (viewport.z <= 0 || viewport.w <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (view.clear != CameraClear::Nothing) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-        if (view.clear == CameraClear::SolidColor) {
-            // A texture keeps the clear colour's alpha, so the interface can
-            // show what was drawn into it without a backdrop.
-            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b,
-                         intoTexture ? view.clearColor.a : 1.0f);
-            bits |= GL_COLOR_BUFFER_BIT;
-        }
-        glClear(bits);
-        glDisable(GL_SCISSOR_TEST);
-    }
+    ClearViewport(view, viewport, intoTexture);
     if (view.draws.empty()) return;
 
     glm::mat4 lightViewProjection(1.0f);
@@ -1033,15 +1263,229 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     const bool shadowed = view.light && view.light->shadows &&
                           quality_.shadows != ShadowQuality::Off &&
                           ShadowMapFor(view, lightViewProjection, texelWorldSize);
-
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glCullFace(GL_BACK);
+    UseView(view, intoTexture, lightViewProjection, texelWorldSize, shadowed, state_->shadowTexture,
+            0);
+    DrawItems(view, nullptr, intoTexture);
+}
 
+bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
+                                  StaticLayer::Use use) {
+    State& s = *state_;
+    State::Kept& k = s.kept;
+    const glm::ivec4 viewport = ViewportOf(view, size);
+    if (viewport.z <= 0 || viewport.w <= 0) return false;
+    const StaticLayer& layer = s.staticLayer;
+    const bool shadowed =
+        view.light && view.light->shadows && quality_.shadows != ShadowQuality::Off;
+
+    // Where the moving casters are, seen from the light: the kept fit must
+    // hold them, or the picture's shadows are drawn for another fit.
+    constexpr float kInf = std::numeric_limits<float>::max();
+    glm::vec3 movingLo(kInf), movingHi(-kInf), castLo(kInf), castHi(-kInf);
+    const auto gatherMoving = [&](const glm::mat4& lightView) {
+        for (std::uint32_t i : layer.moving())
+            ExpandByBounds(DrawBounds(view.draws[i]), lightView * view.draws[i].localToWorld,
+                           movingLo, movingHi);
+        for (std::uint32_t i : layer.movingCasters()) {
+            const DrawItem& draw = view.draws[i];
+            if (draw.castShadows)
+                ExpandByBounds(DrawBounds(draw), lightView * draw.localToWorld, castLo, castHi);
+        }
+    };
+
+    if (use == StaticLayer::Use::Rebuild) {
+        if (!FitKeptPicture(size)) return false;
+        k.stillLo = glm::vec3(std::numeric_limits<float>::max());
+        k.stillHi = -k.stillLo;
+        for (std::uint32_t i : layer.still())
+            ExpandByBounds(DrawBounds(view.draws[i]), view.draws[i].localToWorld, k.stillLo,
+                           k.stillHi);
+        // Room for the moving draws to move without leaving the fit.
+        constexpr float kSlack = 1.0f;
+        k.shadowed = shadowed && FitShadow(view, kSlack, k.fit);
+        if (k.shadowed)
+            DrawCasters(view, &layer.stillCasters(), s.stillShadowFramebuffer,
+                        k.fit.lightViewProjection);
+        // The still set as lit, then as if all of it were in shadow: where a
+        // moving caster's shadow falls, the frame blends from one to the other.
+        glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+        ClearViewport(view, viewport, false);
+        glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+        UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
+                s.stillShadowTexture, 0);
+        DrawItems(view, &layer.still(), false);
+        if (k.shadowed) {
+            glBindFramebuffer(GL_FRAMEBUFFER, k.shadedFramebuffer);
+            glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+            UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true,
+                    s.darkShadowTexture, 0);
+            // The depth is the lit pass's: the same surfaces win again.
+            DrawItems(view, &layer.still(), false, true);
+        }
+        s.staticLayer.Built();
+        s.shadow.valid = false;  // drawn for another fit
+    } else if (k.shadowed) {
+        gatherMoving(k.fit.lightView);
+        const bool inside =
+            glm::all(glm::greaterThanEqual(movingLo, k.fit.lo)) &&
+            glm::all(glm::lessThanEqual(glm::vec2(movingHi), glm::vec2(k.fit.hi))) &&
+            castHi.z <= k.fit.hi.z;
+        if (!inside) return false;
+    }
+
+    // The kept picture, then the moving casters' shadows over it, then the
+    // moving draws.
+    const bool trying =
+        framebuffer == static_cast<unsigned>(s.defaultFramebuffer) && s.copyIntoWindow < 0;
+    if (trying)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const glm::ivec2 to = glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w);
+    glBlitFramebuffer(viewport.x, viewport.y, to.x, to.y, viewport.x, viewport.y, to.x, to.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (trying) {
+        // Some windows store depth their own way: the copy is refused.
+        s.copyIntoWindow = glGetError() == GL_NO_ERROR ? 1 : 0;
+        if (!s.copyIntoWindow) return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+
+    if (layer.moving().empty()) return true;
+
+    if (k.shadowed) {
+        if (use == StaticLayer::Use::Rebuild) gatherMoving(k.fit.lightView);
+        if (castLo.x <= castHi.x) {
+            MovingShadows(view);
+            ShadeMovingShadows(view, framebuffer, viewport, castLo, castHi);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
+            s.shadowTexture, k.shadowed ? s.stillShadowTexture : 0);
+    DrawItems(view, &layer.moving(), false);
+    return true;
+}
+
+void GLRenderer::MovingShadows(const CameraView& view) {
+    State& s = *state_;
+    State::ShadowCache& cache = s.shadow;
+    const glm::mat4 camera = view.projection * view.view;
+    const glm::mat4& fit = s.kept.fit.lightViewProjection;
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.movingOnly &&
+        cache.age + 1 < kLowShadowFrames && cache.camera == camera &&
+        cache.lightViewProjection == fit) {
+        ++cache.age;
+        return;
+    }
+    DrawCasters(view, &s.staticLayer.movingCasters(), s.shadowFramebuffer, fit);
+    cache.valid = true;
+    cache.movingOnly = true;
+    cache.age = 0;
+    cache.camera = camera;
+    cache.lightDirection = view.light->direction;
+    cache.lightViewProjection = fit;
+    cache.texelWorldSize = s.kept.fit.texelWorldSize;
+}
+
+void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
+                                    const glm::ivec4& viewport, const glm::vec3& castLo,
+                                    const glm::vec3& castHi) {
+    State& s = *state_;
+    const State::Kept& k = s.kept;
+    // The screen rectangle the moving casters' shadows can reach: their box
+    // seen from the light, stretched away from it to the far end of the
+    // fit, within the box of the still draws that receive them. Each side
+    // of that box cuts the stretched box on its own; the rectangles of the
+    // cuts overlap where the shadows can be.
+    const glm::mat4 camera = view.projection * view.view;
+    const glm::mat4 fromLight = glm::inverse(k.fit.lightView);
+    std::array<glm::vec3, 8> corner;
+    for (int c = 0; c < 8; ++c)
+        corner[c] = glm::vec3(fromLight * glm::vec4((c & 1) ? castHi.x : castLo.x,
+                                                    (c & 2) ? castHi.y : castLo.y,
+                                                    (c & 4) ? castHi.z : k.fit.lo.z, 1.0f));
+    glm::vec2 lo(-1.0f), hi(1.0f);
+    for (int side = 0; side < 6; ++side) {
+        const int axis = side / 2;
+        const bool upper = side % 2 == 1;
+        const float plane = upper ? k.stillHi[axis] : k.stillLo[axis];
+        const auto inside = [&](const glm::vec3& p) {
+            return upper ? p[axis] <= plane : p[axis] >= plane;
+        };
+        constexpr float kInf = std::numeric_limits<float>::max();
+        glm::vec2 cutLo(kInf), cutHi(-kInf);
+        bool any = false, behind = false;
+        const auto add = [&](const glm::vec3& p) {
+            any = true;
+            const glm::vec4 clip = camera * glm::vec4(p, 1.0f);
+            if (clip.w <= 1e-4f) {
+                behind = true;
+                return;
+            }
+            cutLo = glm::min(cutLo, glm::vec2(clip) / clip.w);
+            cutHi = glm::max(cutHi, glm::vec2(clip) / clip.w);
+        };
+        for (int c = 0; c < 8; ++c) {
+            if (inside(corner[c])) add(corner[c]);
+            for (int bit = 1; bit < 8; bit <<= 1) {
+                if (c & bit) continue;
+                const glm::vec3& from = corner[c];
+                const glm::vec3& to = corner[c | bit];
+                if (inside(from) != inside(to))
+                    add(from + (to - from) * ((plane - from[axis]) / (to[axis] - from[axis])));
+            }
+        }
+        if (!any) return;      // the shadows fall where nothing still receives them
+        if (behind) continue;  // this cut bounds nothing on screen
+        lo = glm::max(lo, cutLo);
+        hi = glm::min(hi, cutHi);
+    }
+    lo = glm::clamp(lo, -1.0f, 1.0f);
+    hi = glm::clamp(hi, -1.0f, 1.0f);
+    const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
+    const glm::ivec2 from = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent)) - 1;
+    const glm::ivec2 to = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent)) + 1;
+    const glm::ivec2 a = glm::max(from, glm::ivec2(viewport));
+    const glm::ivec2 b = glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
+    if (a.x >= b.x || a.y >= b.y) return;
+
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(a.x, a.y, b.x - a.x, b.y - a.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(s.shade.program);
+    SetMatrix(s.shade.screenToShadow, screenToShadow);
+    glUniform4f(s.shade.viewport, origin.x, origin.y, extent.x, extent.y);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, k.depth);
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, k.shadedColor);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(s.shade.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::UseView(const CameraView& view, bool intoTexture,
+                         const glm::mat4& lightViewProjection, float texelWorldSize, bool shadowed,
+                         unsigned shadowMap, unsigned stillShadowMap) {
+    State& s = *state_;
     // GL's textures start at the bottom row; images start at the top, so a
     // texture's picture is drawn upside down, which turns faces around too.
     const glm::mat4 flip =
@@ -1066,10 +1510,22 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     v.shadowMatrix = toTexture * lightViewProjection;
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
+    v.twoShadowMaps = stillShadowMap != 0;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, stillShadowMap ? stillShadowMap : shadowMap);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, s.meshSampler);
+}
+
+void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
+                           bool intoTexture, bool depthDrawn) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(depthDrawn ? GL_LEQUAL : GL_LESS);
+    glDepthMask(depthDrawn ? GL_FALSE : GL_TRUE);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glBindSampler(0, state_->meshSampler);
 
     int culling = -1;    // unknown
     int frontFace = -1;  // unknown
@@ -1077,16 +1533,18 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     // Two rounds over the draws: the opaque ones, then the blended ones in
     // the order they were collected, tested against the opaque depth but not
     // writing it.
-    const std::size_t drawCount = view.draws.size();
+    const std::size_t drawCount = subset ? subset->size() : view.draws.size();
     for (std::size_t k = 0; k < 2 * drawCount; ++k) {
         const bool blendedRound = k >= drawCount;
         if (k == drawCount) {
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
         }
-        const DrawItem& draw = view.draws[k % drawCount];
+        const std::size_t index = k % drawCount;
+        const DrawItem& draw = view.draws[subset ? (*subset)[index] : index];
         const Material& material = draw.material ? *draw.material : DefaultMaterial();
         if ((material.blend != BlendMode::Opaque) != blendedRound) continue;
+        if (!MayShow(draw, state_->view.viewProjection)) continue;
         if (blendedRound)
             glBlendFuncSeparate(
                 GL_SRC_ALPHA,
@@ -1125,6 +1583,7 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);

@@ -6,6 +6,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
+#include "engine/render/StaticLayer.h"
 
 namespace engine {
 
@@ -53,12 +54,39 @@ private:
     struct Program;
     explicit GLRenderer(GLSurface surface);
 
+    struct ShadowFit;
     // Draws one camera into a framebuffer of the given size; a texture's
     // picture is stored top row first, like a loaded image.
     void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture);
-    // Fills the shadow map for the view; false when nothing casts into it.
-    bool RenderShadowMap(const CameraView& view, glm::mat4& lightViewProjection,
-                         float& texelWorldSize);
+    // Draws a screen view as the kept picture of its still draws (drawn
+    // first when `use` says so) with the moving ones over it; false when
+    // the picture cannot stand for the view this frame.
+    bool DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
+                          StaticLayer::Use use);
+    // The view's uniforms, with the shadow map (and the still casters' map
+    // beside it, when not 0) bound.
+    void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
+                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
+    // Draws the view's draws (those of `subset` when given): opaque, then
+    // blended. `depthDrawn`: the depth of these very draws is in place.
+    void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
+                   bool intoTexture, bool depthDrawn = false);
+    // Fits the light's view over the shadowed part of the view and its
+    // draws, padded by `slack` world units; false when nothing casts.
+    bool FitShadow(const CameraView& view, float slack, ShadowFit& fit) const;
+    // Fills a shadow map with the view's casters (those of `subset`).
+    void DrawCasters(const CameraView& view, const std::vector<std::uint32_t>* subset,
+                     unsigned framebuffer, const glm::mat4& lightViewProjection);
+    // The moving casters' shadow map in the kept picture's fit, drawn now
+    // or kept from a recent frame as the shadow quality allows.
+    void MovingShadows(const CameraView& view);
+    // Darkens the kept picture where the moving casters' shadows fall.
+    void ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
+                            const glm::ivec4& viewport, const glm::vec3& castLo,
+                            const glm::vec3& castHi);
+    // (Re)makes the kept picture's buffers for the size; false when the
+    // driver cannot draw into them.
+    bool FitKeptPicture(glm::ivec2 size);
     // The shadow map for the view, drawn now or kept from a recent frame as
     // the shadow quality allows.
     bool ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjection,
@@ -92,9 +120,12 @@ private:
         ++stats_.drawCalls;
         stats_.triangles += triangles;
     }
-    // The offscreen target of the 3D pass when it is multisampled or scaled
-    // (made or resized for `size`); 0 when it draws straight to the window.
-    unsigned SceneTarget(glm::ivec2 windowSize, glm::ivec2& size);
+    // The offscreen target of the 3D pass when it is multisampled, scaled or
+    // `ownTarget` is asked for (made or resized for `size`); 0 when it draws
+    // straight to the window.
+    unsigned SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget);
+    // The 3D pass's size for the window's, after the resolution scale.
+    glm::ivec2 ScaledSize(glm::ivec2 windowSize) const;
     // Copies the 3D pass onto the window.
     void ResolveSceneTarget(glm::ivec2 windowSize);
 

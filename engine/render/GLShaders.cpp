@@ -174,7 +174,10 @@ void main() {
 }
 )",
     R"(
-in vec2 vUV;
+// Colours need no more than half floats, which a phone's GPU shades at up to
+// twice the rate; the atlas's uvs keep full precision to address its texels.
+precision mediump float;
+in highp vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -256,6 +259,10 @@ uniform vec3 uCameraPosition;
 uniform float uSmoothness;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+// Over a kept picture of the still set, the moving draws look up the still
+// casters' map too: lit only where neither casts.
+uniform sampler2DShadow uStillShadowMap;
+uniform bool uTwoShadowMaps;
 #ifdef DISSOLVE
 in vec3 vNoisePosition;
 uniform float _DissolveValue;
@@ -264,23 +271,34 @@ out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
+// Four filtered taps: a soft edge one texel wide.
+float Lit(sampler2DShadow map, vec3 p) {
+    vec2 texel = 1.0 / vec2(textureSize(map, 0));
+    float lit = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    return lit * 0.25;
+}
+
 float DirectLight() {
     if (uShadowStrength <= 0.0) return 1.0;
     vec3 p = vShadowPosition;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    // Four filtered taps: a soft edge one texel wide.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-    return mix(1.0 - uShadowStrength, 1.0, lit * 0.25);
+    float lit = Lit(uShadowMap, p);
+    if (uTwoShadowMaps) lit *= Lit(uStillShadowMap, p);
+    return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 
 void main() {
 #ifdef DISSOLVE
-    float noise = DissolveNoise(vNoisePosition);
-    if (noise > _DissolveValue) discard;
+    // Whole (a value of 1 and up): no cut and no rim, so the noise, which
+    // costs a software rasteriser more than the light, is skipped.
+    float noise = 0.0;
+    if (_DissolveValue < 1.0) {
+        noise = DissolveNoise(vNoisePosition);
+        if (noise > _DissolveValue) discard;
+    }
 #endif
     vec4 texel = texture(uTexture, vUV);
     vec3 albedo = vBaseLinear * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
@@ -347,8 +365,51 @@ uniform float _DissolveValue;
 #endif
 void main() {
 #ifdef DISSOLVE
-    if (DissolveNoise(vNoisePosition) > _DissolveValue) discard;
+    if (_DissolveValue < 1.0 && DissolveNoise(vNoisePosition) > _DissolveValue) discard;
 #endif
+}
+)"};
+
+// ---- moving casters' shadows over a kept picture --------------------------
+//
+// The kept picture holds the still set twice: as lit (A, in the frame) and as
+// if all of it were in shadow (B). The light a surface gets is linear in how
+// lit its shadow lookup is, so where the moving casters' map says a pixel is
+// lit by a share t, the pixel is B + (A - B) * t: blended from B with alpha
+// 1 - t. The pixel's place comes from the kept depth.
+
+const ShaderSource kShadeShadowsShader = {
+    R"(
+void main() {
+    // One triangle over the whole viewport.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)",
+    R"(
+uniform highp sampler2D uKeptDepth;
+uniform sampler2D uShadedColor;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
+uniform vec4 uViewport;        // x, y, width, height in pixels
+out vec4 fragColor;
+
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    float depth = texelFetch(uKeptDepth, pixel, 0).r;
+    if (depth >= 1.0) discard;  // the background: nothing receives there
+    vec3 ndc = vec3((gl_FragCoord.xy - uViewport.xy) / uViewport.zw, depth) * 2.0 - 1.0;
+    vec4 q = uScreenToShadow * vec4(ndc, 1.0);
+    vec3 p = q.xyz / q.w;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    lit *= 0.25;
+    if (lit >= 1.0) discard;
+    fragColor = vec4(texelFetch(uShadedColor, pixel, 0).rgb, 1.0 - lit);
 }
 )"};
 

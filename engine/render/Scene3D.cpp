@@ -116,7 +116,9 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
 
 void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     if (!mesh) return;
-    out.push_back({transform()->localToWorldMatrix(), mesh.get(), material.get(), castShadows});
+    DrawItem item{transform()->localToWorldMatrix(), mesh.get(), material.get(), castShadows};
+    item.source = this;
+    out.push_back(item);
 }
 
 void Frame3D::Collect(glm::ivec2 drawableSize) {

@@ -96,6 +96,10 @@ struct DrawItem {
     // a count of 0 draws the whole mesh.
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    // The renderable that made it, when its picture may be kept from frame
+    // to frame while nothing about it changes (see StaticLayer); empty for
+    // draws that change by nature every frame (bent meshes, particles).
+    const void* source = nullptr;
 };
 
 // Anything the 3D pass draws. Subclasses say what they draw this frame.
@@ -132,6 +136,8 @@ struct LightData {
     bool shadows = false;
     float shadowStrength = 0.0f;
     float shadowDistance = 0.0f;
+
+    bool operator==(const LightData&) const = default;
 };
 
 // One camera's share of the frame.

@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMesh.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -44,16 +45,33 @@ const SkinnedMesh::Derived& SkinnedMesh::derived() const {
     }
 
     std::vector<bool> used(kRootIndex + 1, false);
-    for (std::size_t v = 0; v < positions.size(); ++v) {
-        const glm::u16vec4 joints =
-            v < boneIndices.size() ? boneIndices[v] : glm::u16vec4(kRootIndex);
-        const glm::vec4 w = v < boneWeights.size() ? boneWeights[v] : glm::vec4(1, 0, 0, 0);
+    const auto jointsOf = [this](std::size_t v) {
+        return v < boneIndices.size() ? boneIndices[v] : glm::u16vec4(kRootIndex);
+    };
+    const auto weightsOf = [this](std::size_t v) {
+        return v < boneWeights.size() ? boneWeights[v] : glm::vec4(1, 0, 0, 0);
+    };
+    for (std::size_t v = 0; v < positions.size(); ++v)
         for (int k = 0; k < 4; ++k)
-            if (w[k] != 0.0f) used[joints[k]] = true;
-    }
+            if (weightsOf(v)[k] != 0.0f) used[jointsOf(v)[k]] = true;
     derived_.usedBones.clear();
     for (std::size_t j = 0; j < used.size(); ++j)
         if (used[j]) derived_.usedBones.push_back(static_cast<std::uint16_t>(j));
+
+    constexpr float kInf = std::numeric_limits<float>::max();
+    derived_.usedBoneBounds.assign(derived_.usedBones.size(),
+                                   Bounds{glm::vec3(kInf), glm::vec3(-kInf)});
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        for (int k = 0; k < 4; ++k) {
+            if (weightsOf(v)[k] == 0.0f) continue;
+            const auto at = std::lower_bound(derived_.usedBones.begin(), derived_.usedBones.end(),
+                                             jointsOf(v)[k]);
+            Bounds& b =
+                derived_.usedBoneBounds[static_cast<std::size_t>(at - derived_.usedBones.begin())];
+            b.min = glm::min(b.min, positions[v]);
+            b.max = glm::max(b.max, positions[v]);
+        }
+    }
     return derived_;
 }
 
@@ -73,6 +91,10 @@ Bounds SkinnedMesh::BlendedBounds(std::span<const float> weights) const {
 
 const std::vector<std::uint16_t>& SkinnedMesh::usedBones() const {
     return derived().usedBones;
+}
+
+const std::vector<Bounds>& SkinnedMesh::usedBoneBounds() const {
+    return derived().usedBoneBounds;
 }
 
 }  // namespace engine

@@ -69,12 +69,16 @@ public:
     // The bone indices that carry weight, ascending (kRootIndex included
     // when a vertex follows the root).
     const std::vector<std::uint16_t>& usedBones() const;
+    // Beside usedBones: a box around the bind positions of the vertices
+    // each of those bones carries.
+    const std::vector<Bounds>& usedBoneBounds() const;
 
 private:
     struct Derived {
         std::uint64_t version = ~0ull;
         std::vector<Bounds> shapeDeltaBounds;
         std::vector<std::uint16_t> usedBones;
+        std::vector<Bounds> usedBoneBounds;
     };
     const Derived& derived() const;
     mutable Derived derived_;

@@ -182,17 +182,21 @@ bool Contains(const Graphic* graphic, const RectTransform* rect, glm::vec2 pixel
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
-void CollectHits(GameObject* object, glm::vec2 pixel, bool blocks, Graphic*& top) {
+// A group that lets touches through does so for everything under it, so
+// the walk leaves such a subtree at once (a faded-out popup stays active).
+void CollectHits(GameObject* object, glm::vec2 pixel, Graphic*& top) {
     if (!object->activeSelf()) return;
-    for (auto* group : object->GetComponents<CanvasGroup>())
+    bool blocks = true;
+    object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
         if (group->enabled()) blocks = blocks && group->blocksRaycasts;
-    if (blocks) {
-        for (auto* g : object->GetComponents<Graphic>())
-            if (g->raycastTarget && g->isActiveAndEnabled())
-                if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
-    }
+    });
+    if (!blocks) return;
+    object->ForEachComponent<Graphic>([&](Graphic* g) {
+        if (g->raycastTarget && g->isActiveAndEnabled())
+            if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
+    });
     for (Transform* child : object->transform()->children())
-        CollectHits(child->gameObject(), pixel, blocks, top);
+        CollectHits(child->gameObject(), pixel, top);
 }
 
 // As in the usual engines: the event goes to the first object from the one
@@ -292,7 +296,7 @@ Graphic* EventSystem::Raycast(glm::vec2 pixel) {
     Graphic* top = nullptr;
     static std::vector<Canvas*> canvases;
     Canvases(canvases);
-    for (Canvas* canvas : canvases) CollectHits(canvas->gameObject(), pixel, true, top);
+    for (Canvas* canvas : canvases) CollectHits(canvas->gameObject(), pixel, top);
     return top;
 }
 

@@ -30,7 +30,8 @@ std::map<std::string, SpriteRef>& SpriteMap() {
 }
 }  // namespace
 
-bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder) {
+bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
+                               const std::filesystem::path& replacements) {
     std::ifstream in(folder / "manifest.json");
     if (!in) {
         Log::Error("Cannot read the sprite manifest in " + folder.string());
@@ -68,13 +69,14 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder) {
     for (const auto& [name, entry] : manifest["sprites"].items()) {
         auto sprite = std::make_shared<Sprite>();
         sprite->name = name;
-        const std::string file = entry.value("file", name + ".png");
         const int page = entry.value("page", -1);
-        // An image file named after the sprite (an artist's) wins over its
-        // place on a page.
+        std::filesystem::path file = folder / entry.value("file", name + ".png");
         std::error_code error;
-        if (page < 0 || std::filesystem::exists(folder / file, error)) {
-            sprite->texture = Renderer::Current().LoadTexture(folder / file);
+        const std::filesystem::path artists = replacements / (name + ".png");
+        const bool replaced = !replacements.empty() && std::filesystem::exists(artists, error);
+        if (replaced) file = artists;
+        if (page < 0 || replaced) {
+            sprite->texture = Renderer::Current().LoadTexture(file);
             if (!sprite->texture) continue;
             sprite->size = {static_cast<float>(sprite->texture->width),
                             static_cast<float>(sprite->texture->height)};
@@ -113,9 +115,7 @@ bool SpriteLibrary::Exists(const std::filesystem::path& folder, const std::strin
             for (const auto& [listedName, entry] : manifest["sprites"].items())
                 it->second.push_back(listedName);
     }
-    std::error_code error;
-    return std::find(it->second.begin(), it->second.end(), name) != it->second.end() ||
-           std::filesystem::exists(folder / (name + ".png"), error);
+    return std::find(it->second.begin(), it->second.end(), name) != it->second.end();
 }
 
 SpriteRef SpriteLibrary::Get(const std::string& name) {

@@ -16,12 +16,14 @@ void BuildUIBatches(std::vector<UIBatch>& out);
 
 // The sprites of a generated (or artist-made) folder: manifest.json lists
 // each sprite's place on an atlas page (or its own file) and 9-slice border.
-// A PNG named after a sprite beside the manifest replaces its atlas place.
 class SpriteLibrary {
 public:
-    static bool LoadFolder(const std::filesystem::path& folder);
-    // Whether the folder has that sprite (in its manifest or as its own
-    // PNG), without loading any image.
+    // A PNG named after a sprite in `replacements` (an artist's) takes the
+    // sprite's place, as a texture of its own.
+    static bool LoadFolder(const std::filesystem::path& folder,
+                           const std::filesystem::path& replacements = {});
+    // Whether the folder's manifest lists that sprite, without loading any
+    // image.
     static bool Exists(const std::filesystem::path& folder, const std::string& name);
     // Empty (a solid rectangle) with one error line for an unknown name.
     static SpriteRef Get(const std::string& name);

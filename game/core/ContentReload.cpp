@@ -1,7 +1,6 @@
 #include "game/core/ContentReload.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
@@ -13,10 +12,6 @@
 #include "game/presentation/NotiManager.h"
 
 namespace {
-
-void Notice(const std::string& text) {
-    if (NotiManager::instance) NotiManager::instance->ShowNoti(text);
-}
 
 // "ui/hud.json:12" of "ui/hud.json:12: what is wrong".
 std::string PlaceOf(const std::string& fault) {
@@ -30,24 +25,19 @@ std::string PlaceOf(const std::string& fault) {
 void ContentReload::Start() {
     watch_ = std::make_unique<engine::FolderWatch>(contentDir);
     nextPoll_ = engine::Time::unscaledTime + pollInterval;
-    // Through a Ref: a world torn down without its hooks (tests) leaves a
-    // listener that does nothing rather than one that reaches freed memory.
-    engine::Ref<ContentReload> self(this);
-    appStateListener_ = engine::AppStateEvents::Listener::From([self](engine::AppState state) {
-        if (self) self->OnAppState(state);
-    });
-    engine::AppStateEvents::Subscribe(appStateListener_);
-}
-
-void ContentReload::OnDestroy() {
-    engine::AppStateEvents::Unsubscribe(appStateListener_);
-}
-
-void ContentReload::OnAppState(engine::AppState state) {
-    covered_ = state == engine::AppState::Background;
 }
 
 void ContentReload::Update() {
+    Step();
+    // A notice on its way only takes a new text, so what the reload has to
+    // say waits for the line to be free.
+    if (!notice_.empty() && NotiManager::instance && !NotiManager::instance->isShowNoti) {
+        NotiManager::instance->ShowNoti(notice_);
+        notice_.clear();
+    }
+}
+
+void ContentReload::Step() {
     // F5, or a look at the folder once a pollInterval (unchanged files cost
     // one stat each and nothing else).
     if (engine::Input::GetKeyDown(engine::Input::Key::F5)) pending_ = true;
@@ -57,7 +47,7 @@ void ContentReload::Update() {
     }
     if (!pending_) return;
     if (!Calm()) {
-        if (!toldWaiting_) Notice("Reload waits for the idle screen");
+        if (!toldWaiting_) notice_ = "Reload waits for the idle screen";
         toldWaiting_ = true;
         return;
     }
@@ -67,7 +57,7 @@ void ContentReload::Update() {
 }
 
 bool ContentReload::Calm() const {
-    if (covered_ || GameStateManager::CurrentState() != GameState::SceneIdle) return false;
+    if (GameStateManager::CurrentState() != GameState::SceneIdle) return false;
     // Every screen that is up, but the upgrade panel, is a popup or the
     // loading screen.
     const BaseUI* panel = nullptr;
@@ -95,13 +85,14 @@ void ContentReload::Reload() {
         for (const std::string& fault : loaded.faults) engine::Log::Error(fault);
         engine::Log::Error("content reload: kept the running content: " +
                            std::to_string(loaded.faults.size()) + " fault(s)");
-        Notice("Not reloaded: " + PlaceOf(loaded.faults.front()));
+        notice_ = "Not reloaded: " + PlaceOf(loaded.faults.front());
         return;
     }
     const std::vector<std::string> restart = apply(loaded.content);
     for (const std::string& file : restart)
         engine::Log::Error("content reload: " + file +
-                           " adds, removes or renames objects: restart the game to see it");
+                           " takes, reorders or changes the parts of objects the screen was "
+                           "built with: restart the game to see it");
     engine::Log::Debug("content reloaded: " + contentDir.string());
-    Notice(restart.empty() ? "Content reloaded" : "Restart to see " + restart.front());
+    notice_ = restart.empty() ? "Content reloaded" : "Restart to see " + restart.front();
 }

@@ -19,7 +19,6 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int kPopupCharacterLayer = 20;
 constexpr glm::vec3 kStage{-200.0f, 0.0f, 0.0f};
 constexpr int kPictureWidth = 360, kPictureHeight = 480;
 

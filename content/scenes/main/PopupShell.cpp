@@ -1,6 +1,8 @@
 #include "content/scenes/main/PopupShell.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/BaseUI.h"
 #include "game/idle_ui/RewardPopup.h"
 
@@ -29,7 +31,7 @@ Popup PopupShell(const ui::Layout& layout) {
     base->soundOpen = true;
     base->soundClose = true;
     layout.PopInOn(base->eventShow);
-    return {root, panel, base};
+    return {root, base};
 }
 
 void CloseButton(const Popup& popup, const ui::Layout& layout) {

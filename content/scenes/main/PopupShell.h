@@ -10,15 +10,12 @@
 
 #include "content/scenes/UiLayout.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Graphic.h"
 
 class BaseUI;
 class RewardPopup;
 
 struct Popup {
-    engine::GameObject* root;   // named after the popup's component; holds it
-    engine::GameObject* panel;  // the framed panel the content goes on
+    engine::GameObject* root;  // named after the popup's component; holds it
     BaseUI* base;
 };
 

@@ -63,7 +63,6 @@ class AdScreen : public engine::Component {
 public:
     engine::Canvas* canvas = nullptr;
     GameObject* banner = nullptr;
-    float bannerHeight = 0.0f;  // reference units, kept clear of the game's layout
     GameObject* fullScreen = nullptr;
     engine::Image* creativeBg = nullptr;
     engine::Image* creativeIcon = nullptr;
@@ -86,7 +85,9 @@ protected:
         const engine::LocalAdDisplay shown =
             network ? network->Display() : engine::LocalAdDisplay{};
         banner->SetActive(shown.banner);
-        canvas->reservedBottom = shown.banner ? bannerHeight : 0.0f;
+        // The banner's strip is kept clear of the game's layout, as tall as
+        // its file (or a reload of it) makes it.
+        canvas->reservedBottom = shown.banner ? engine::RectOf(banner)->sizeDelta.y : 0.0f;
         fullScreen->SetActive(shown.fullScreen.has_value());
         if (!shown.fullScreen) return;
 
@@ -145,7 +146,6 @@ void BuildAdScreen() {
 
     // The banner along the bottom, the rest of the layout above it.
     screen->banner = layout.Find("AdBanner");
-    screen->bannerHeight = engine::RectOf(screen->banner)->sizeDelta.y;
     OnAdClick(screen->banner, &engine::LocalAdNetwork::ClickBanner);
 
     // The full-screen page: the creative, its countdown, close and reward.

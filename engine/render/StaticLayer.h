@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderQuality.h"
+#include "engine/render/Scene3D.h"
+
+namespace engine {
+
+// Sorts a screen view's draws into the ones that have stood still for a while
+// (the gym's walls, floor and racks) and the ones that move, and says whether
+// a picture of the still ones kept from an earlier frame still shows what
+// this frame would draw. The renderer then draws only the moving ones over
+// that picture.
+//
+// A draw may be kept when its renderable names itself as its source and it
+// is opaque; it counts as still once everything that shapes its pixels (its
+// matrix, mesh and mesh version, material values, shadow casting, index run)
+// has been the same for kSettleFrames drawn frames. A draw whose shape has
+// settled (all of that but its colours and texture scrolling) is a still
+// caster even while its colours change: its shadow can be kept too. The kept
+// picture holds
+// while the view (camera, projection, viewport, clear colour, target size),
+// the light and the quality stay the same and the still draws are the very
+// ones it was drawn from, with the same still casters.
+class StaticLayer {
+public:
+    static constexpr int kSettleFrames = 10;
+
+    enum class Use {
+        Plain,    // draw everything as usual: nothing is worth keeping now
+        Rebuild,  // draw the still set into the kept picture, then the rest
+        Reuse,    // the kept picture holds: draw only the rest over it
+    };
+
+    // Once per drawn frame of the view, before drawing it.
+    Use Update(const CameraView& view, glm::ivec2 targetSize, const RenderQuality& quality);
+    // The renderer has drawn the still set of this frame into its picture.
+    void Built();
+    // The picture is gone (or cannot be trusted): the next frame rebuilds.
+    void Forget() { built_ = false; }
+
+    // Indices into the view's draws, in their order, of this frame's update.
+    const std::vector<std::uint32_t>& still() const { return still_; }
+    const std::vector<std::uint32_t>& moving() const { return moving_; }
+    const std::vector<std::uint32_t>& stillCasters() const { return stillCasters_; }
+    const std::vector<std::uint32_t>& movingCasters() const { return movingCasters_; }
+
+private:
+    // What a draw's pixels depend on, besides the view and the light.
+    struct DrawState {
+        glm::mat4 localToWorld{1.0f};
+        const Mesh* mesh = nullptr;
+        std::uint64_t meshVersion = 0;
+        const Material* material = nullptr;
+        bool castShadows = false;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+        // The material's values (a shared material may change in place).
+        MaterialShader shader = MaterialShader::Lit;
+        glm::vec4 baseColor{0.0f};
+        const Texture* texture = nullptr;
+        unsigned textureId = 0;
+        float smoothness = 0.0f;
+        bool doubleSided = false;
+        std::map<std::string, float> floats;
+        std::map<std::string, glm::vec2> textureOffsets;
+
+        bool Matches(const DrawItem& draw) const;
+        // The part that decides where it stands and what shadow it casts.
+        bool SameShape(const DrawItem& draw) const;
+        // Copies what differs (an unchanged property map is not copied).
+        void Take(const DrawItem& draw);
+    };
+    struct Track {
+        DrawState state;
+        std::uint64_t changedFrame = 0;
+        std::uint64_t shapeChangedFrame = 0;
+        std::uint64_t seenFrame = 0;
+    };
+    struct Key {
+        const void* source = nullptr;
+        std::uint32_t firstIndex = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.source) ^ (std::size_t{k.firstIndex} * 0x9E3779B9u);
+        }
+    };
+    struct ViewState {
+        glm::mat4 view{1.0f}, projection{1.0f};
+        glm::vec4 rect{0.0f}, clearColor{0.0f};
+        CameraClear clear = CameraClear::SolidColor;
+        glm::ivec2 size{0};
+        std::optional<LightData> light;
+        RenderQuality quality;
+        bool operator==(const ViewState&) const = default;
+    };
+
+    std::unordered_map<Key, Track, KeyHash> tracks_;
+    std::uint64_t frame_ = 0;
+    ViewState view_;           // last frame's
+    bool viewSteady_ = false;  // this frame's view is last frame's
+    std::vector<std::uint32_t> still_, moving_, stillCasters_, movingCasters_;
+    std::vector<Key> stillKeys_, stillCasterKeys_;  // this frame's
+    // The kept picture: drawn from these draws with that view.
+    bool built_ = false;
+    std::vector<Key> builtKeys_, builtCasterKeys_;
+    ViewState builtView_;
+};
+
+}  // namespace engine
