@@ -292,8 +292,13 @@ float DirectLight() {
 
 void main() {
 #ifdef DISSOLVE
-    float noise = DissolveNoise(vNoisePosition);
-    if (noise > _DissolveValue) discard;
+    // Whole (a value of 1 and up): no cut and no rim, so the noise, which
+    // costs a software rasteriser more than the light, is skipped.
+    float noise = 0.0;
+    if (_DissolveValue < 1.0) {
+        noise = DissolveNoise(vNoisePosition);
+        if (noise > _DissolveValue) discard;
+    }
 #endif
     vec4 texel = texture(uTexture, vUV);
     vec3 albedo = vBaseLinear * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
@@ -360,7 +365,7 @@ uniform float _DissolveValue;
 #endif
 void main() {
 #ifdef DISSOLVE
-    if (DissolveNoise(vNoisePosition) > _DissolveValue) discard;
+    if (_DissolveValue < 1.0 && DissolveNoise(vNoisePosition) > _DissolveValue) discard;
 #endif
 }
 )"};
