@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +98,31 @@ TEST(SpriteAtlasTest, GeneratedPagesGiveEverySpriteASlotOfItsOwnOnTheGrid) {
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_GT(slots.size(), 40u);
+}
+
+// Text-row images of neighbouring heights share a shelf (the shortest that
+// holds them), so labels at many sizes do not each take rows of their own;
+// one much shorter or taller starts a shelf.
+TEST(SpriteAtlasTest, ImagesOfNeighbouringHeightsShareAShelf) {
+    UIAtlas::Clear();
+    const float rows = static_cast<float>(UIAtlas::Texture()->height);
+    auto shelfOf = [&](int height) {
+        const std::vector<std::uint8_t> image(static_cast<std::size_t>(10) * height * 4, 255);
+        glm::vec4 uv;
+        EXPECT_TRUE(UIAtlas::AddImage(10, height, image.data(), uv));
+        return static_cast<int>(std::lround(uv.y * rows));
+    };
+    const int first = shelfOf(30);  // slots are 48 high
+    struct Case {
+        int height;
+        bool onFirst;
+    };
+    for (const Case c : {Case{30, true}, Case{22, true}, Case{10, true}, Case{2, false},
+                         Case{40, false}, Case{24, true}}) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(shelfOf(c.height) == first, c.onFirst);
+    }
+    UIAtlas::Clear();
 }
 
 class SpriteFolderTest : public ::testing::Test {

@@ -43,6 +43,9 @@ AtlasState& State() {
     return state;
 }
 
+// How much taller than a slot a shelf that takes it may be.
+constexpr int kShelfSlack = 2 * UIAtlas::kGrid;
+
 int OnGrid(int v) {
     return (v + UIAtlas::kGrid - 1) / UIAtlas::kGrid * UIAtlas::kGrid;
 }
@@ -50,12 +53,19 @@ int OnGrid(int v) {
 // A slot's top-left in the text rows for a slot of that size, or false.
 bool Allocate(AtlasState& s, int slotWidth, int slotHeight, int& x, int& y) {
     const int width = s.texture->width;
-    // Slots of one height share a shelf, so glyphs of a size pack tightly.
+    // A slot goes on the shortest shelf with room that is at most a little
+    // taller than it, so glyphs of neighbouring sizes share shelves.
+    Shelf* best = nullptr;
     for (Shelf& shelf : s.shelves) {
-        if (shelf.height != slotHeight || shelf.x + slotWidth > width) continue;
-        x = shelf.x;
-        y = s.pageHeight + shelf.y;
-        shelf.x += slotWidth;
+        if (shelf.height < slotHeight || shelf.height > slotHeight + kShelfSlack ||
+            shelf.x + slotWidth > width)
+            continue;
+        if (!best || shelf.height < best->height) best = &shelf;
+    }
+    if (best) {
+        x = best->x;
+        y = s.pageHeight + best->y;
+        best->x += slotWidth;
         return true;
     }
     if (s.textUsed + slotHeight > s.textRows || slotWidth > width) {
