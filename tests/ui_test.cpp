@@ -305,8 +305,8 @@ TEST_F(UITest, ALabelIsDrawnWhenTheTextRowsAreFull) {
     EXPECT_EQ(batches[0].vertices.size(), drawn);
 }
 
-// A label whose glyphs can never fit the atlas is left out, without growing
-// it; the rest of the frame is still drawn, and the next frame as well.
+// A label whose glyphs can never fit the atlas is left out; the rest of the
+// frame is still drawn, and the next frame as well.
 TEST_F(UITest, ALabelTooBigForTheAtlasLeavesTheRestDrawn) {
     if (!std::filesystem::exists(Fonts::FileFor(true))) GTEST_SKIP() << "no DejaVu fonts here";
     GameObject* panel = CreateUIObject("panel", canvas->transform());
@@ -326,13 +326,16 @@ TEST_F(UITest, ALabelTooBigForTheAtlasLeavesTheRestDrawn) {
     text->text = "W";
     text->fontSize = 4200;  // one glyph wider than the atlas
     const int rows = UIAtlas::textRows();
+    const std::uint64_t epoch = UIAtlas::epoch();
     for (int frame = 0; frame < 2; ++frame) {
         UIBatch::Recycle(batches);
         BuildUIBatches(batches);
         ASSERT_EQ(batches.size(), 1u);
         EXPECT_EQ(batches[0].vertices.size(), drawn);
     }
-    EXPECT_EQ(UIAtlas::textRows(), rows);  // no rows would hold it
+    // No rows would hold it: they neither start again nor grow for it.
+    EXPECT_EQ(UIAtlas::epoch(), epoch);
+    EXPECT_EQ(UIAtlas::textRows(), rows);
 }
 
 // When one frame's labels alone need more text rows than there are, the

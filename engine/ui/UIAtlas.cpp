@@ -31,8 +31,8 @@ struct AtlasState {
     std::vector<PagePlace> placed;
     std::vector<Shelf> shelves;
     int textUsed = 0;  // text rows taken by shelves
-    // The text rows the first image that found no room would have needed
-    // (0: all fitted; -1: wider than the texture, no rows would do).
+    // The text rows the images that found no room would have needed, of
+    // those that would fit in the tallest texture (0: none).
     int missed = 0;
     glm::vec2 white{0.0f};
     std::uint64_t epoch = 1;
@@ -69,7 +69,8 @@ bool Allocate(AtlasState& s, int slotWidth, int slotHeight, int& x, int& y) {
         return true;
     }
     if (s.textUsed + slotHeight > s.textRows || slotWidth > width) {
-        if (s.missed == 0) s.missed = slotWidth > width ? -1 : s.textUsed + slotHeight;
+        if (slotWidth <= width && slotHeight <= UIAtlas::kMaxHeight - s.pageHeight)
+            s.missed = std::max(s.missed, s.textUsed + slotHeight);
         return false;
     }
     s.shelves.push_back({s.textUsed, slotHeight, slotWidth});
@@ -198,6 +199,11 @@ bool UIAtlas::GrowText() {
     const AtlasState& s = State();
     const int rows = std::max(s.textRows * 3 / 2, s.missed);
     return s.missed > 0 && RowsWithin(s, rows) >= s.missed && ReserveTextRows(rows);
+}
+
+bool UIAtlas::TextMissedRoom() {
+    Texture();
+    return State().missed > 0;
 }
 
 bool UIAtlas::ReserveTextRows(int rows) {

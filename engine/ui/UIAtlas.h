@@ -53,8 +53,11 @@ public:
     // Grows the text rows to at least `rows` (within kMaxHeight), emptying
     // them; false when they already hold that many or cannot grow.
     static bool ReserveTextRows(int rows);
-    // Grows the text rows by half (or more) when the first image that found
-    // no room since they were emptied would fit then; false otherwise.
+    // Whether an image found no room since the text rows were emptied that
+    // emptier or more rows could hold (not one wider than the texture).
+    static bool TextMissedRoom();
+    // Grows the text rows by half, or to what the images that found no room
+    // since they were emptied needed, when that fits; false otherwise.
     static bool GrowText();
     // A point inside the white block.
     static glm::vec2 WhiteUv();

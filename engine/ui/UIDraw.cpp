@@ -832,7 +832,7 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
         textRowsFull = false;
         BatchWriter writer(out, screen);
         for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
-        if (!textRowsFull) break;
+        if (!textRowsFull || !UIAtlas::TextMissedRoom()) break;
         // First the glyphs of labels long gone may have filled the rows: they
         // start again with only this frame's. Then this frame's alone do not
         // fit: the rows grow. A frame that fits in neither is drawn without
