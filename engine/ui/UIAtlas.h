@@ -29,7 +29,8 @@ public:
     // Text rows a frame's labels take on a canvas at scale 1, with room for
     // labels that change as the game goes on.
     static constexpr int kTextRowsPerScale = 768;
-    // The tallest texture the rows grow to; phones' GPUs all take it.
+    // The tallest texture the rows grow to: what phones with OpenGL ES 3
+    // take in practice (the standard only promises 2048).
     static constexpr int kMaxHeight = 4096;
     static constexpr int kDefaultWidth = 2048;
 
