@@ -409,6 +409,8 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     const Image moved = shot();
     EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10, before * 12);
     expectSame(moved, plain(), "the prop moved");
+    prop->transform()->localPosition = {0.2f, 0.6f, 1.2f};
+    expectSame(shot(), plain(), "the prop half behind the box");
 
     crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
     expectSame(shot(), plain(), "a still crate moved");
