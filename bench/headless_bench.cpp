@@ -1,6 +1,6 @@
 // Headless speed: how many times faster than real time the game runs
 // without a window, as balance runs and tests use it, and what a steady
-// idle frame allocates there.
+// idle frame allocates there; and a bot's balance run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,5 +48,22 @@ void BM_HeadlessHourRun(benchmark::State& state) {
     state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
 }
 BENCHMARK(BM_HeadlessHourRun)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A balance run as the designers make it: an hour of the casual bot, which
+// taps, buys, flies coins and plays its matches at 1/60 s steps.
+void BM_SimulatedHourCasualBot(benchmark::State& state) {
+    PrefsTestDir dir;
+    const std::string command =
+        std::string(IDLETRAINER_EXE) + " --simulate --bot casual --hours 1 --seed 1 --data-dir " +
+        dir.path().string() + " --out " + (dir.path() / "sim").string() + " >/dev/null 2>&1";
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the simulation did not run");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
+}
+BENCHMARK(BM_SimulatedHourCasualBot)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

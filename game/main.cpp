@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
 #if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
     // A designer's edits while the game runs (a browser or a phone has no
     // content folder to edit); a bot's run plays the content it started with.
-    if (!simulation) BuildContentReload(contentDir);
+    // A headless run goes thousands of times faster than a person edits, and
+    // a look stats every file: it looks once a game minute (F5 still works).
+    if (!simulation) BuildContentReload(contentDir, options.headless ? 60.0f : 1.0f);
 #endif
     if (options.stats) engine::FrameRecord::Start(launched);
     int exitCode = engine::Application::Run(run);

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppState.h"
 #include "engine/platform/FolderWatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -26,6 +27,7 @@
 #include "game/core/PlayerPrefSave.h"
 #include "game/presentation/AnimHelpers.h"
 #include "game/presentation/NotiManager.h"
+#include "game/training/AnimTrainManager.h"
 #include "tests/game_run.h"
 #include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
@@ -75,7 +77,19 @@ TEST(FolderWatchTest, SeesEveryKindOfEditAndNothingElse) {
         {"removed", [](const fs::path& root) { fs::remove(root / "sub/b.txt"); }, true},
         {"renamed",
          [](const fs::path& root) { fs::rename(root / "a.txt", root / "sub/deeper/a.txt"); }, true},
-        {"new folder", [](const fs::path& root) { fs::create_directory(root / "new"); }, true},
+        {"an empty new folder", [](const fs::path& root) { fs::create_directory(root / "new"); },
+         false},
+        // What editors leave beside the files they edit, and a hidden folder.
+        {"a swap file", [](const fs::path& root) { WriteFile(root / "sub/.b.txt.swp", "s"); },
+         false},
+        {"a backup", [](const fs::path& root) { WriteFile(root / "a.txt~", "aaaa"); }, false},
+        {"a lock", [](const fs::path& root) { WriteFile(root / "sub/#b.txt#", "b"); }, false},
+        {"a hidden folder's file",
+         [](const fs::path& root) {
+             fs::create_directory(root / ".git");
+             WriteFile(root / ".git/index", "i");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,11 +140,11 @@ protected:
         return found.size() == 1 ? found[0] : nullptr;
     }
     static glm::vec2 FightAt() { return engine::RectOf(Only("btnTournament"))->anchoredPosition; }
-    // The text of the next notice the line starts to show (within a poll and
-    // the travel of a notice already on its way).
+    // The text of the next notice the line starts to show (within a poll,
+    // the travel of a notice already on its way, or a loading screen).
     static std::string NextNotice() {
         const NotiManager* line = NotiManager::instance.get();
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const bool showing = line->isShowNoti;
             Frames(1);
             if (!showing && line->isShowNoti) return line->txtDes->text;
@@ -144,6 +158,8 @@ protected:
 TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVersion) {
     const std::string place = "\"position\": [24, 60],\n      \"size\": [190, 190]";
     ASSERT_EQ(FightAt(), glm::vec2(24, 60));
+    // The designer's editor has the focus: no reason to wait.
+    engine::AppStateEvents::Report(engine::AppState::Background);
 
     // F5 with nothing edited reloads the same content.
     engine::Input::QueueKeyDown(engine::Input::Key::F5);
@@ -176,6 +192,7 @@ TEST_F(ContentReloadTest, AnEditReachesTheScreenAndAFaultyOneKeepsTheRunningVers
     Edit(panelFile(), "[300, 400]", "[300, 500]");
     EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(FightAt(), glm::vec2(300, 500));
+    engine::AppStateEvents::Report(engine::AppState::Foreground);
 }
 
 // What a layout edit does to a running screen: settings go on its objects
@@ -302,6 +319,8 @@ TEST_F(ContentReloadTest, ABalanceEditShowsNewPricesAndIsNoMilestone) {
     EXPECT_EQ(NextNotice(), "Content reloaded");
     EXPECT_EQ(price->text, CurrencyManager::Convert(777));
     EXPECT_FLOAT_EQ(characters::BodyOf(Only("Player"))->GetBlendShapeWeight(4), 2.5f);  // ArmStrong
+    EXPECT_EQ(Only("Player")->GetComponent<AnimTrainManager>()->dumbbellCurrent->name(),
+              "dumbbell_2");
     Frames(120);
     EXPECT_FALSE(engine::Log::Contains("Show Scene Tranform"));
     EXPECT_FALSE(Only("UIMuscleUp")->GetComponent<BaseUI>()->canvasGroup->blocksRaycasts);
@@ -319,8 +338,9 @@ TEST_F(ContentReloadTest, ACostumeEditDressesTheTrainee) {
     EXPECT_EQ(skin->objHair->name(), "hair_mohawk");
 }
 
-// A popup up is no moment to change what it shows or pays, and a control
-// sliding in would end its slide at the old place: the reload waits.
+// A popup (a rewarded ad plays over one) or a match up is no moment to change
+// what it shows or pays, and a control sliding in would end its slide at the
+// old place: the reload waits for the idle screen at rest.
 TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
     struct Case {
         const char* what;
@@ -346,6 +366,18 @@ TEST_F(ContentReloadTest, AReloadWaitsForTheIdleScreenAtRest) {
          "[300, 400]",
          "[300, 500]",
          {300, 500}},
+        {"a match at its result",
+         [] {
+             // Past its loading screen, its own screen gone at the result:
+             // only the match itself is left to wait for.
+             GameStateManager::SceneKegTossing();
+             Frames(250);
+             Only("UIMiniGameKegTossing")->GetComponent<BaseUI>()->HidePopup(false);
+         },
+         [] { GameStateManager::SceneIdle(); },
+         "[300, 500]",
+         "[300, 600]",
+         {300, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,6 +121,31 @@ TEST_F(EngineCoreTest, HooksMayAddChildrenWhileTheHierarchyWakes) {
         EXPECT_TRUE(o->GetComponent<Probe>()->isActiveAndEnabled());
 }
 
+class ActivatesOther : public Component {
+public:
+    GameObject* other = nullptr;
+
+protected:
+    void OnEnable() override { other->SetActive(true); }
+};
+
+TEST_F(EngineCoreTest, AHookMayActivateAnotherHierarchyWhileOneWakes) {
+    LoadMain({});
+    GameObject* root = GameObject::Create("root");
+    GameObject* other = GameObject::Create("other");
+    root->SetActive(false);
+    other->SetActive(false);
+    for (const char* name : {"x", "y"})
+        GameObject::Create(name, other->transform())->AddComponent<Probe>(name);
+    GameObject::Create("a", root->transform())->AddComponent<ActivatesOther>()->other = other;
+    for (const char* name : {"b", "c"})
+        GameObject::Create(name, root->transform())->AddComponent<Probe>(name);
+    root->SetActive(true);  // a's hook wakes the other hierarchy before b and c
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable", "b.Awake",
+                                        "b.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
 TEST_F(EngineCoreTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
     LoadMain({});
     GameObject* parent = GameObject::Create("parent");

@@ -11,6 +11,7 @@
 #include "game/core/ContentReload.h"
 #include "game/core/EventDispatcher.h"
 #include "game/sim/BotProfile.h"
+#include "game/training/AnimTrainManager.h"
 #include "game/training/DataManager.h"
 
 void BuildMainScene(engine::Scene& scene, const GameContent& content);
@@ -37,9 +38,10 @@ ContentLoadResult LoadAllContent(const std::filesystem::path& contentDir) {
     return loaded;
 }
 
-void BuildContentReload(const std::filesystem::path& contentDir) {
+void BuildContentReload(const std::filesystem::path& contentDir, float pollSeconds) {
     auto* reload = engine::GameObject::Create("ContentReload")->AddComponent<ContentReload>();
     reload->contentDir = contentDir;
+    reload->pollInterval = pollSeconds;
     reload->check = LoadAllContent;
     reload->apply = [contentDir](const GameContent& content) {
         // The screens first: an edited label shows the file's text until
@@ -55,11 +57,16 @@ void BuildContentReload(const std::filesystem::path& contentDir) {
             characters::LoadCostumes(costumes);
             DataManager::instance->ReplaceTables(content.dataGame, content.baseStat,
                                                  std::move(costumes));
-            // Every character in its costume and body shape of the new tables.
+            // Every character in its costume and body shape of the new
+            // tables, the trainee with the dumbbell of its new row.
             for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
-                for (engine::GameObject* root : scene->GetRootGameObjects())
+                for (engine::GameObject* root : scene->GetRootGameObjects()) {
                     for (ControlSkin* skin : root->GetComponentsInChildren<ControlSkin>(true))
                         skin->SetCostume();
+                    for (AnimTrainManager* trainer :
+                         root->GetComponentsInChildren<AnimTrainManager>(true))
+                        trainer->OnChangeAnimTraining(trainer->idExCurrent);
+                }
             EventDispatcherExtension::PostEvent(DataManager::instance.get(),
                                                 EventID::OnChangeMusclePlayer);
         }

@@ -26,5 +26,6 @@ std::vector<std::string> CheckScreenLayouts(const std::filesystem::path& content
 ContentLoadResult LoadAllContent(const std::filesystem::path& contentDir);
 
 // Desktop builds: edits of the content folder reach the running game (F5, or
-// on change), checked first; see ContentReload.
-void BuildContentReload(const std::filesystem::path& contentDir);
+// on change, looked for every pollSeconds of unscaled game time), checked
+// first; see ContentReload.
+void BuildContentReload(const std::filesystem::path& contentDir, float pollSeconds = 1.0f);

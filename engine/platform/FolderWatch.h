@@ -6,12 +6,14 @@
 
 namespace engine {
 
-// Tells whether anything under a folder changed since the last look: a file
+// Tells whether any file under a folder changed since the last look: a file
 // written, added, removed or renamed. It keeps the modification time, size
 // and identity of every file and folder below the root; a look stats each of
 // them and, when all are as they were, allocates nothing. A folder's own
 // time changes when an entry is added to it or taken out, so a new file is
-// seen without listing the folder every time.
+// seen without listing the folder every time. Names no game reads are left
+// out: hidden ones (".name", an editor's swap file, a ".git") and editors'
+// backups and locks ("name~", "#name#"), so an open editor is no change.
 class FolderWatch {
 public:
     explicit FolderWatch(std::filesystem::path root);
@@ -36,6 +38,8 @@ private:
     struct Entry {
         std::string path;
         Stamp stamp;
+        bool folder = false;
+        bool operator==(const Entry&) const = default;
     };
     static Stamp StampOf(const std::string& path);
 

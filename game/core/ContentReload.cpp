@@ -1,7 +1,6 @@
 #include "game/core/ContentReload.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
@@ -26,21 +25,6 @@ std::string PlaceOf(const std::string& fault) {
 void ContentReload::Start() {
     watch_ = std::make_unique<engine::FolderWatch>(contentDir);
     nextPoll_ = engine::Time::unscaledTime + pollInterval;
-    // Through a Ref: a world torn down without its hooks (tests) leaves a
-    // listener that does nothing rather than one that reaches freed memory.
-    engine::Ref<ContentReload> self(this);
-    appStateListener_ = engine::AppStateEvents::Listener::From([self](engine::AppState state) {
-        if (self) self->OnAppState(state);
-    });
-    engine::AppStateEvents::Subscribe(appStateListener_);
-}
-
-void ContentReload::OnDestroy() {
-    engine::AppStateEvents::Unsubscribe(appStateListener_);
-}
-
-void ContentReload::OnAppState(engine::AppState state) {
-    covered_ = state == engine::AppState::Background;
 }
 
 void ContentReload::Update() {
@@ -73,7 +57,7 @@ void ContentReload::Step() {
 }
 
 bool ContentReload::Calm() const {
-    if (covered_ || GameStateManager::CurrentState() != GameState::SceneIdle) return false;
+    if (GameStateManager::CurrentState() != GameState::SceneIdle) return false;
     // Every screen that is up, but the upgrade panel, is a popup or the
     // loading screen.
     const BaseUI* panel = nullptr;

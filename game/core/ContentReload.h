@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/platform/AppState.h"
 #include "engine/platform/FolderWatch.h"
 #include "game/training/ContentLoader.h"
 
@@ -15,13 +14,14 @@
 // builds only: a phone or a browser has no folder to edit). F5, or a change
 // of any file's time found by a look at the folder every pollInterval
 // seconds, asks for a reload. The reload waits for a calm moment: the idle
-// screen at rest, with no popup, loading screen or full-screen ad up and no
-// control sliding in, so no reward on offer, match or ad flow ever sees its
-// tables or screens change under it.
+// screen at rest, with no popup or loading screen up and no control sliding
+// in, so no reward on offer and no match sees its tables or screens change
+// under it (a rewarded ad plays over its popup). A window without the focus
+// is no reason to wait: the designer's editor has it.
 // It then checks the whole folder as --check-content does; content with
 // faults is not played: the running content stays, every fault is logged as
 // "file:line: ..." and the notice line names the first. Checked content goes
-// on the running game through `apply`; the save store is never touched.
+// on the running game through `apply`; saved progress never changes.
 class ContentReload : public engine::Component {
 public:
     // Scene settings.
@@ -33,25 +33,17 @@ public:
     // edits are seen only after a restart.
     std::function<std::vector<std::string>(const GameContent&)> apply;
 
-    // True while a reload is asked for and waits for a calm moment.
-    bool pending() const { return pending_; }
-
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void Step();
     bool Calm() const;
     void Reload();
-    void OnAppState(engine::AppState state);
-
-    engine::AppStateEvents::Listener appStateListener_;
     std::unique_ptr<engine::FolderWatch> watch_;
     double nextPoll_ = 0.0;
     std::string notice_;  // for the notice line, once it is free
     bool pending_ = false;
     bool toldWaiting_ = false;
-    bool covered_ = false;  // a full-screen ad (or another window) is in front
 };
