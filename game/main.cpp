@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
 
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
-    if (!engine::PlayerPrefs::Open(dataDir)) return kExitBadUsage;
+    if (!engine::PlayerPrefs::Open(dataDir, simulation && simulation->scratchStore()))
+        return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound. The interface's
