@@ -50,4 +50,26 @@ TEST(MipChain, ANarrowImageReadsOnlyItsOwnColumn) {
     EXPECT_EQ(chain[0].rgba, expected);
 }
 
+// Blocks all opaque, all clear or in between each shrink to the rounded
+// mean: plain for the first two, weighted by coverage for the third.
+TEST(MipChain, EveryBlockRoundsItsMeanToTheNearest) {
+    struct Case {
+        const char* name;
+        std::uint8_t image[16];
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"opaque", {0, 10, 3, 255, 0, 10, 3, 255, 1, 11, 3, 255, 1, 11, 4, 255}, {1, 11, 3, 255}},
+        {"clear", {0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0}, {128, 128, 128, 0}},
+        {"partly covered",
+         {10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255, 200, 0, 0, 1},
+         {20, 0, 0, 192}},
+    };
+    for (const Case& c : cases) {
+        const auto chain = BuildMipChain(2, 2, c.image);
+        ASSERT_EQ(chain.size(), 1u) << c.name;
+        EXPECT_EQ(chain[0].rgba, c.expected) << c.name;
+    }
+}
+
 }  // namespace

@@ -5,39 +5,41 @@
 namespace engine {
 namespace {
 
+// One texel of the level below from the four above it (the same texel twice
+// at an odd edge), averaged by coverage so that clear texels lend no colour.
+inline void Average(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                    const std::uint8_t* d, std::uint8_t* out) {
+    const unsigned alpha = 0u + a[3] + b[3] + c[3] + d[3];
+    // Fully opaque or fully clear texels, most of a sprite page, average
+    // plainly: for four opaque ones the weighted mean is the plain one
+    // exactly, without a division per channel.
+    if (alpha == 0 || alpha == 4 * 255) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<std::uint8_t>((0u + a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            out[k] = static_cast<std::uint8_t>(
+                (0u + a[k] * a[3] + b[k] * b[3] + c[k] * c[3] + d[k] * d[3] + alpha / 2) / alpha);
+    }
+    out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+}
+
 MipLevel HalveLevel(int width, int height, const std::uint8_t* rgba) {
     MipLevel level;
     level.width = std::max(width / 2, 1);
     level.height = std::max(height / 2, 1);
     level.rgba.resize(static_cast<std::size_t>(level.width) * level.height * 4);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < level.height; ++y) {
-        const int y0 = std::min(2 * y, height - 1);
-        const int y1 = std::min(2 * y + 1, height - 1);
-        for (int x = 0; x < level.width; ++x) {
-            const int x0 = std::min(2 * x, width - 1);
-            const int x1 = std::min(2 * x + 1, width - 1);
-            const std::uint8_t* texels[4] = {
-                rgba + (static_cast<std::size_t>(y0) * width + x0) * 4,
-                rgba + (static_cast<std::size_t>(y0) * width + x1) * 4,
-                rgba + (static_cast<std::size_t>(y1) * width + x0) * 4,
-                rgba + (static_cast<std::size_t>(y1) * width + x1) * 4,
-            };
-            unsigned alpha = 0;
-            unsigned weighted[3] = {0, 0, 0};
-            unsigned plain[3] = {0, 0, 0};
-            for (const std::uint8_t* t : texels) {
-                alpha += t[3];
-                for (int c = 0; c < 3; ++c) {
-                    weighted[c] += t[c] * t[3];
-                    plain[c] += t[c];
-                }
-            }
-            std::uint8_t* out =
-                level.rgba.data() + (static_cast<std::size_t>(y) * level.width + x) * 4;
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<std::uint8_t>(alpha ? (weighted[c] + alpha / 2) / alpha
-                                                         : (plain[c] + 2) / 4);
-            out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+        const std::uint8_t* row0 =
+            rgba + static_cast<std::size_t>(std::min(2 * y, height - 1)) * stride;
+        const std::uint8_t* row1 =
+            rgba + static_cast<std::size_t>(std::min(2 * y + 1, height - 1)) * stride;
+        std::uint8_t* out = level.rgba.data() + static_cast<std::size_t>(y) * level.width * 4;
+        for (int x = 0; x < level.width; ++x, out += 4) {
+            const std::size_t x0 = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
+            const std::size_t x1 = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
+            Average(row0 + x0, row0 + x1, row1 + x0, row1 + x1, out);
         }
     }
     return level;
