@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/presentation/Presentation.h"
@@ -134,17 +136,24 @@ TEST_F(ArenaTest, NobodyWatchingPutsTheCrowdAndTheKegsToSleepAndWatchingWakesThe
                 n += body->isKinematic ? 0 : 1;
         return n;
     };
+    engine::TextMesh3D* banner =
+        engine::World::FindByPath("BannerText")[0]->GetComponent<engine::TextMesh3D>();
+    const std::uint64_t laidOut = banner->layoutVersion();
+    banner->text = "KEG TOSS FINALS";
     Frames(90);
     EXPECT_EQ(keg->transform()->position(), dropped);
     EXPECT_EQ(limp(), 0);
     for (engine::GameObject* fan : arena.crowd)
         EXPECT_FALSE(fan->GetComponent<engine::Animator>()->enabled()) << fan->name();
+    EXPECT_EQ(banner->layoutVersion(), laidOut) << "the curved sign's new letters were laid out";
 
-    // A window or a picture: the same keg falls and knocks its fan over.
+    // A window or a picture: the same keg falls and knocks its fan over, and
+    // the sign bends.
     Presentation::SetWatched(true);
     Frames(90);
     EXPECT_LT(keg->transform()->position().y, dropped.y);
     EXPECT_GT(limp(), 0);
+    EXPECT_GT(banner->layoutVersion(), laidOut);
 }
 
 }  // namespace
