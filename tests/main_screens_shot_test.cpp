@@ -27,6 +27,10 @@ bool White(glm::ivec3 c) {
 bool Dark(glm::ivec3 c) {
     return c.r + c.g + c.b < 150;
 }
+// White dimmed by a popup's backdrop.
+bool Grey(glm::ivec3 c) {
+    return c.r > 60 && std::abs(c.r - c.g) < 20 && std::abs(c.r - c.b) < 30;
+}
 bool Green(glm::ivec3 c) {
     return c.g > 150 && c.r < 150 && c.b < 150;
 }
@@ -36,6 +40,8 @@ protected:
     void SetUp() override {
         engine::WindowOptions options;
         options.headless = true;
+        options.width = windowSize.x;
+        options.height = windowSize.y;
         if (!OffscreenGLAvailable() || !engine::Window::Open(options))
             GTEST_SKIP() << "this machine cannot draw offscreen";
         GameTest::SetUp();  // sprites need the window's context
@@ -81,6 +87,8 @@ protected:
     static float Share(const Picture& p, const std::array<int, 4>& box, Test test) {
         return p.Share(box[0], box[1], box[2], box[3], test);
     }
+
+    glm::ivec2 windowSize{540, 960};
 };
 
 TEST_F(MainScreenShotTest, RewardPopupsShowTheLongestAmountUncovered) {
@@ -143,5 +151,38 @@ TEST_F(MainScreenShotTest, APartSwitchSlidesTheStatButtonsIn) {
               0.01f)
         << "part of the selector shows at the edge";
 }
+
+// On a tablet's screen the labels' glyphs are large: with a popup up, the
+// whole interface is still drawn, the popup's words and the HUD's money
+// behind it.
+class TabletShotTest : public MainScreenShotTest, public testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override {
+        windowSize = GetParam();
+        MainScreenShotTest::SetUp();
+    }
+};
+
+TEST_P(TabletShotTest, APopupAndTheHudAreDrawn) {
+    auto* popup = Find<RewardPopup>("UIMuscleUp");
+    ASSERT_TRUE(popup);
+    popup->txtMoney->text = "999,9az";
+    popup->popup->ShowPopup(true);
+    Frames(60);
+    const glm::ivec2 size = GetParam();
+    const Picture shot = Shot("tablet_" + std::to_string(size.x) + "x" + std::to_string(size.y));
+    ASSERT_EQ(shot.width, size.x);
+    EXPECT_GT(Share(shot, BoxOf("UIMuscleUp/panel/reward/txtMoney"), White), 0.08f);
+    EXPECT_GT(Share(shot, BoxOf("UIMuscleUp/btnReward"), Orange), 0.3f);
+    EXPECT_GT(Share(shot, BoxOf("UIController/objMoney/moneyBar/txtMoney"), Grey), 0.05f)
+        << "no money shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TabletShotTest,
+                         testing::Values(glm::ivec2(1536, 2048), glm::ivec2(2048, 2732)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" +
+                                    std::to_string(info.param.y);
+                         });
 
 }  // namespace

@@ -361,8 +361,8 @@ int Differing(const Image& a, const Image& b, int by) {
 // Once the scene holds still, the frame is its kept picture with the moving
 // prop and its shadow drawn over it; that must look as a plain drawing of
 // the same scene does, after the prop moves, after a still box moves and
-// after its colour changes. A change of quality draws one frame plainly: the
-// reference.
+// after its colour changes, at full size and scaled. A change of quality
+// draws one frame plainly: the reference.
 TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     const engine::Camera* camera = BuildScene();
     GameObject* prop = GameObject::Create("Prop");
@@ -409,11 +409,21 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     const Image moved = shot();
     EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10, before * 12);
     expectSame(moved, plain(), "the prop moved");
+    prop->transform()->localPosition = {0.2f, 0.6f, 1.2f};
+    expectSame(shot(), plain(), "the prop half behind the box");
 
     crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
     expectSame(shot(), plain(), "a still crate moved");
     crate->GetComponent<engine::MeshRenderer>()->material->baseColor = {0.1f, 0.1f, 0.9f, 1.0f};
     expectSame(shot(), plain(), "its colour changed");
+
+    // Scaled, the picture goes through the pass's own target.
+    quality.resolutionScale = 0.75f;
+    engine::Renderer::Current().SetQuality(quality);
+    Frames(engine::StaticLayer::kSettleFrames + 2);
+    expectSame(shot(), plain(), "scaled, at rest");
+    crate->transform()->localPosition = {1.5f, 0.4f, -1.5f};
+    expectSame(shot(), plain(), "scaled, the crate moved back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,31 @@ TEST(SpriteAtlasTest, GeneratedPagesGiveEverySpriteASlotOfItsOwnOnTheGrid) {
     EXPECT_GT(slots.size(), 40u);
 }
 
+// Text-row images of neighbouring heights share a shelf (the shortest that
+// holds them), so labels at many sizes do not each take rows of their own;
+// one much shorter or taller starts a shelf.
+TEST(SpriteAtlasTest, ImagesOfNeighbouringHeightsShareAShelf) {
+    UIAtlas::Clear();
+    const float rows = static_cast<float>(UIAtlas::Texture()->height);
+    auto shelfOf = [&](int height) {
+        const std::vector<std::uint8_t> image(static_cast<std::size_t>(10) * height * 4, 255);
+        glm::vec4 uv;
+        EXPECT_TRUE(UIAtlas::AddImage(10, height, image.data(), uv));
+        return static_cast<int>(std::lround(uv.y * rows));
+    };
+    const int first = shelfOf(30);  // slots are 48 high
+    struct Case {
+        int height;
+        bool onFirst;
+    };
+    for (const Case c : {Case{30, true}, Case{22, true}, Case{10, true}, Case{2, false},
+                         Case{40, false}, Case{24, true}}) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(shelfOf(c.height) == first, c.onFirst);
+    }
+    UIAtlas::Clear();
+}
+
 class SpriteFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,7 +172,7 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
 
     const TextureRef& atlas = UIAtlas::Texture();
     EXPECT_EQ(atlas->width, 32);
-    EXPECT_EQ(atlas->height, 16 + UIAtlas::kTextRows);
+    EXPECT_EQ(atlas->height, 16 + UIAtlas::textRows());
     const SpriteRef panel = SpriteLibrary::Get("panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->texture, atlas);
@@ -174,6 +200,45 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     EXPECT_TRUE(SpriteLibrary::Exists(folder, "floor"));
     EXPECT_FALSE(SpriteLibrary::Exists(folder, "atlas_0"));
     EXPECT_EQ(SpriteLibrary::Get("unknown"), nullptr);
+}
+
+// The text rows grow under the page: the texture keeps its handle, the page
+// is read again from its file, and the sprites on it keep their pixels. With
+// the file gone the rows stay as they were.
+TEST_F(SpriteFolderTest, TextRowsGrowUnderThePage) {
+    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 384);
+    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 1080);
+    Png("atlas_0.png", 32, 16);
+    std::ofstream(folder / "manifest.json") << R"({
+      "atlas": {"pages": ["atlas_0.png"]},
+      "sprites": {"panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4}}
+    })";
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, {}));
+    const TextureRef atlas = UIAtlas::Texture();
+    const SpriteRef panel = SpriteLibrary::Get("panel");
+    ASSERT_NE(panel, nullptr);
+    const int rows = UIAtlas::textRows();
+    EXPECT_FALSE(UIAtlas::ReserveTextRows(rows));
+    EXPECT_FALSE(UIAtlas::GrowText());  // nothing has missed its place
+
+    const std::uint64_t epoch = UIAtlas::epoch();
+    ASSERT_TRUE(UIAtlas::ReserveTextRows(rows + 100));
+    EXPECT_NE(UIAtlas::epoch(), epoch);
+    EXPECT_EQ(UIAtlas::Texture(), atlas);
+    EXPECT_EQ(UIAtlas::textRows(), rows + 104);  // on the grid
+    EXPECT_EQ(atlas->height, 16 + rows + 104);
+    const float h = static_cast<float>(atlas->height);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+
+    fs::remove(folder / "atlas_0.png");
+    EXPECT_FALSE(UIAtlas::ReserveTextRows(rows * 2));
+    EXPECT_EQ(atlas->height, 16 + rows + 104);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+
+    // Never taller than the largest texture.
+    UIAtlas::Clear();
+    ASSERT_TRUE(UIAtlas::ReserveTextRows(100000));
+    EXPECT_EQ(UIAtlas::Texture()->height, UIAtlas::kMaxHeight);
 }
 
 }  // namespace

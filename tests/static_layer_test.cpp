@@ -73,13 +73,18 @@ TEST(StaticLayer, KeepsThePictureOnlyOnceTheViewAndItsDrawsHoldStill) {
     f.layer.Forget();
     EXPECT_EQ(f.Frame(), Use::Rebuild);
 
-    // Draws that change by nature (no source) and blended ones are never kept.
+    // Draws that change by nature (no source), blended ones and ones showing
+    // what a camera draws are never kept.
     Fixture g;
     g.view.draws[0].source = nullptr;
     g.materials[1]->blend = engine::BlendMode::Alpha;
     g.Settle();
     EXPECT_EQ(g.layer.still(), std::vector<std::uint32_t>{2});
     EXPECT_TRUE(g.Moving(0) && g.Moving(1));
+    g.materials[2]->texture = std::make_shared<engine::Texture>();
+    g.materials[2]->texture->framebuffer = 3;
+    for (int i = 0; i < StaticLayer::kSettleFrames + 2; ++i) EXPECT_EQ(g.Frame(), Use::Plain);
+    EXPECT_TRUE(g.Moving(2));
 }
 
 // Every change to what the picture shows must stop its reuse at once: a

@@ -305,6 +305,65 @@ TEST_F(UITest, ALabelIsDrawnWhenTheTextRowsAreFull) {
     EXPECT_EQ(batches[0].vertices.size(), drawn);
 }
 
+// A label whose glyphs can never fit the atlas is left out; the rest of the
+// frame is still drawn, and the next frame as well.
+TEST_F(UITest, ALabelTooBigForTheAtlasLeavesTheRestDrawn) {
+    if (!std::filesystem::exists(Fonts::FileFor(true))) GTEST_SKIP() << "no DejaVu fonts here";
+    GameObject* panel = CreateUIObject("panel", canvas->transform());
+    RectOf(panel)->Anchor({0.5f, 0.5f}, {0, 0}, {800, 400});
+    panel->AddComponent<Image>();
+    GameObject* small = CreateUIObject("small", canvas->transform());
+    RectOf(small)->Anchor({0.5f, 0.5f}, {0, 300}, {600, 120});
+    small->AddComponent<Text>()->text = "Level 1";
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    const std::size_t drawn = batches[0].vertices.size();
+
+    GameObject* huge = CreateUIObject("huge", canvas->transform());
+    RectOf(huge)->Anchor({0.5f, 0.5f}, {0, -300}, {600, 120});
+    auto* text = huge->AddComponent<Text>();
+    text->text = "W";
+    text->fontSize = 4200;  // one glyph wider than the atlas
+    const int rows = UIAtlas::textRows();
+    const std::uint64_t epoch = UIAtlas::epoch();
+    for (int frame = 0; frame < 2; ++frame) {
+        UIBatch::Recycle(batches);
+        BuildUIBatches(batches);
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0].vertices.size(), drawn);
+    }
+    // No rows would hold it: they neither start again nor grow for it.
+    EXPECT_EQ(UIAtlas::epoch(), epoch);
+    EXPECT_EQ(UIAtlas::textRows(), rows);
+}
+
+// When one frame's labels alone need more text rows than there are, the
+// rows grow over the next frames until every label is drawn.
+TEST_F(UITest, TextRowsGrowToHoldOneFramesLabels) {
+    if (!std::filesystem::exists(Fonts::FileFor(true))) GTEST_SKIP() << "no DejaVu fonts here";
+    UIAtlas::Clear();
+    const int sizes = 12;
+    for (int i = 0; i < sizes; ++i) {
+        GameObject* o = CreateUIObject("label", canvas->transform());
+        RectOf(o)->Anchor({0.5f, 0.5f}, {0, 0}, {1000, 400});
+        auto* text = o->AddComponent<Text>();
+        text->text = "ABCDEFGHIJ";
+        text->fontSize = 100 + 20 * i;  // a shelf of its own each
+    }
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    const int rows = UIAtlas::textRows();
+    for (int frame = 0; frame < 4; ++frame) {
+        UIBatch::Recycle(batches);
+        BuildUIBatches(batches);
+    }
+    EXPECT_GT(UIAtlas::textRows(), rows);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].vertices.size(), 6u * 10 * sizes);
+    UIAtlas::Clear();
+}
+
 // A bar filled with a bordered sprite is sliced over its filled part: its
 // end caps keep their width at every amount.
 TEST_F(UITest, SlicedFillsKeepTheirCaps) {

@@ -187,6 +187,8 @@ struct GLRenderer::Program {
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
     GLint twoShadowMaps = -1;
+    GLint textured = -1;
+    GLint keptDepthTest = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
@@ -236,10 +238,6 @@ struct GLRenderer::State {
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
     // (where a moving caster's shadow falls), and their depth.
     StaticLayer staticLayer;
-    // The depth format of the kept picture and of the 3D pass's own target:
-    // the window's, where it has one of ours.
-    GLenum depthFormat = GL_DEPTH_COMPONENT24;
-    int copyIntoWindow = -1;  // the picture copies straight into the window: -1 not tried yet
     struct Kept {
         GLuint framebuffer = 0, shadedFramebuffer = 0;
         GLuint color = 0, shadedColor = 0, depth = 0;
@@ -281,6 +279,7 @@ struct GLRenderer::State {
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
         bool twoShadowMaps = false;  // the still casters' map beside the moving ones'
+        bool keptDepthTest = false;  // drawn over a kept picture whose depth is not copied
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
@@ -309,30 +308,6 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
-    // A kept picture whose depth is stored as the window's can be copied
-    // straight into the window, depth and all.
-    GLint depthBits = 0, stencilBits = 0, depthType = 0;
-    const bool window = s.defaultFramebuffer == 0;
-    const GLenum depthAttachment = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
-                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depthAttachment,
-                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
-                                          window ? GL_STENCIL : GL_STENCIL_ATTACHMENT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-    while (glGetError() != GL_NO_ERROR) {
-    }  // a missing attachment is an answer too
-    s.copyIntoWindow = -1;
-    if (depthBits == 24 && stencilBits == 8) {
-        s.depthFormat = GL_DEPTH24_STENCIL8;
-    } else if (depthBits == 32 && depthType == GL_FLOAT) {
-        s.depthFormat = GL_DEPTH_COMPONENT32F;
-    } else if (depthBits == 32 && !gles) {
-        s.depthFormat = GL_DEPTH_COMPONENT32;
-    } else {
-        s.copyIntoWindow = depthBits == 24 && stencilBits == 0 ? -1 : 0;
-    }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
     glUseProgram(s.uiProgram);
@@ -634,6 +609,9 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeWeight = Uniform(id, "uShapeWeight");
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
     p.twoShadowMaps = Uniform(id, "uTwoShadowMaps");
+    p.textured = Uniform(id, "uTextured");
+    p.keptDepthTest = Uniform(id, "uKeptDepthTest");
+    glUniform1i(Uniform(id, "uKeptDepth"), 4);
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
@@ -679,6 +657,7 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
     glUniform1i(p.twoShadowMaps, v.twoShadowMaps ? 1 : 0);
+    glUniform1i(p.keptDepthTest, v.keptDepthTest ? 1 : 0);
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
@@ -1020,8 +999,7 @@ namespace {
 
 // (Re)makes a target's buffers for the size and samples; false when the
 // driver cannot draw into them.
-bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, GLenum depthFormat,
-               long long& bytes) {
+bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, long long& bytes) {
     if (t.framebuffer && t.size == size && t.samples == samples) return true;
     bytes -= 8LL * std::max(t.samples, 1) * t.size.x * t.size.y;
     if (!t.framebuffer) {
@@ -1032,14 +1010,12 @@ bool FitTarget(GLRenderer::TargetBuffers& t, glm::ivec2 size, int samples, GLenu
     glBindRenderbuffer(GL_RENDERBUFFER, t.color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                     size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-    glFramebufferRenderbuffer(
-        GL_FRAMEBUFFER,
-        depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-        GL_RENDERBUFFER, t.depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     t.size = size;
     t.samples = samples;
     bytes += 8LL * std::max(samples, 1) * size.x * size.y;
@@ -1072,20 +1048,14 @@ bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
-    const bool stencil = s.depthFormat == GL_DEPTH24_STENCIL8;
-    TextureStorage(k.depth, s.depthFormat, size, stencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
-                   stencil                                  ? GL_UNSIGNED_INT_24_8
-                   : s.depthFormat == GL_DEPTH_COMPONENT32F ? GL_FLOAT
-                                                            : GL_UNSIGNED_INT);
+    TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
     k.complete = true;
     for (const auto& [framebuffer, color] :
          {std::pair{k.framebuffer, k.color}, std::pair{k.shadedFramebuffer, k.shadedColor}}) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER,
-                               stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                               GL_TEXTURE_2D, k.depth, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
         k.complete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     k.size = size;
@@ -1103,8 +1073,8 @@ unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool o
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
-    bool ready = FitTarget(s.scene, size, samples, s.depthFormat, *s.textureBytes);
-    if (ready && samples > 0) ready = FitTarget(s.resolve, size, 0, s.depthFormat, *s.textureBytes);
+    bool ready = FitTarget(s.scene, size, samples, *s.textureBytes);
+    if (ready && samples > 0) ready = FitTarget(s.resolve, size, 0, *s.textureBytes);
     if (!ready) {
         // Drawn straight into the window rather than not at all.
         size = windowSize;
@@ -1198,8 +1168,7 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
             const bool keep = use != StaticLayer::Use::Plain;
-            const bool intoWindow =
-                keep && s.copyIntoWindow != 0 && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
+            const bool intoWindow = keep && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
             glm::ivec2 sceneSize = size;
             const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, keep);
             const bool kept =
@@ -1337,21 +1306,13 @@ bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsig
 
     // The kept picture, then the moving casters' shadows over it, then the
     // moving draws.
-    const bool trying =
-        framebuffer == static_cast<unsigned>(s.defaultFramebuffer) && s.copyIntoWindow < 0;
-    if (trying)
-        while (glGetError() != GL_NO_ERROR) {
-        }
+    // Only its colour is copied: the moving draws test themselves against
+    // its depth, which saves a software rasteriser a second full copy.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     const glm::ivec2 to = glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w);
     glBlitFramebuffer(viewport.x, viewport.y, to.x, to.y, viewport.x, viewport.y, to.x, to.y,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    if (trying) {
-        // Some windows store depth their own way: the copy is refused.
-        s.copyIntoWindow = glGetError() == GL_NO_ERROR ? 1 : 0;
-        if (!s.copyIntoWindow) return false;
-    }
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 
     if (layer.moving().empty()) return true;
@@ -1366,7 +1327,7 @@ bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsig
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-            s.shadowTexture, k.shadowed ? s.stillShadowTexture : 0);
+            s.shadowTexture, k.shadowed ? s.stillShadowTexture : 0, k.depth);
     DrawItems(view, &layer.moving(), false);
     return true;
 }
@@ -1484,7 +1445,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer
 
 void GLRenderer::UseView(const CameraView& view, bool intoTexture,
                          const glm::mat4& lightViewProjection, float texelWorldSize, bool shadowed,
-                         unsigned shadowMap, unsigned stillShadowMap) {
+                         unsigned shadowMap, unsigned stillShadowMap, unsigned keptDepth) {
     State& s = *state_;
     // GL's textures start at the bottom row; images start at the top, so a
     // texture's picture is drawn upside down, which turns faces around too.
@@ -1511,6 +1472,9 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
     v.twoShadowMaps = stillShadowMap != 0;
+    v.keptDepthTest = keptDepth != 0;
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, keptDepth);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE3);
@@ -1578,7 +1542,9 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         UseMaterialUniforms(*program, material);
         if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, bound->gpu);
-        glBindTexture(GL_TEXTURE_2D, TextureId(material.texture));
+        const unsigned texture = TextureId(material.texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(program->textured, texture != state_->white ? 1 : 0);
         CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_BLEND);

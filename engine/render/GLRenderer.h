@@ -64,9 +64,11 @@ private:
     bool DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
                           StaticLayer::Use use);
     // The view's uniforms, with the shadow map (and the still casters' map
-    // beside it, when not 0) bound.
+    // beside it, when not 0) bound; with a kept picture's depth, the draws
+    // are tested against it too.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
-                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
+                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap,
+                 unsigned keptDepth = 0);
     // Draws the view's draws (those of `subset` when given): opaque, then
     // blended. `depthDrawn`: the depth of these very draws is in place.
     void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,

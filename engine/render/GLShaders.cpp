@@ -251,6 +251,11 @@ in vec3 vBaseLinear;
 in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
 uniform sampler2D uTexture;
+uniform bool uTextured;
+// Over a kept picture whose depth was not copied into the target, a draw
+// behind the picture's surfaces is cut here instead of by the depth test.
+uniform bool uKeptDepthTest;
+uniform highp sampler2D uKeptDepth;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -291,6 +296,9 @@ float DirectLight() {
 }
 
 void main() {
+    if (uKeptDepthTest &&
+        gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy), 0).r)
+        discard;
 #ifdef DISSOLVE
     // Whole (a value of 1 and up): no cut and no rim, so the noise, which
     // costs a software rasteriser more than the light, is skipped.
@@ -300,8 +308,14 @@ void main() {
         if (noise > _DissolveValue) discard;
     }
 #endif
-    vec4 texel = texture(uTexture, vUV);
-    vec3 albedo = vBaseLinear * ToLinear(vColor.rgb) * ToLinear(texel.rgb);
+    // An untextured surface (most props and the characters) skips the
+    // lookup and its conversion to linear.
+    vec4 texel = vec4(1.0);
+    vec3 albedo = vBaseLinear * ToLinear(vColor.rgb);
+    if (uTextured) {
+        texel = texture(uTexture, vUV);
+        albedo *= ToLinear(texel.rgb);
+    }
 #ifdef UNLIT
     fragColor = vec4(pow(clamp(albedo, 0.0, 1.0), vec3(1.0 / 2.2)),
                      uBaseColor.a * vColor.a * texel.a);

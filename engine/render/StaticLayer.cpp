@@ -7,9 +7,11 @@ namespace {
 // come and go do not pile up.
 constexpr std::uint64_t kForgetAfterFrames = 256;
 
+// A texture that a camera draws into changes without its material knowing.
 bool Keepable(const DrawItem& draw) {
+    const Material* m = draw.material;
     return draw.source && draw.mesh && !draw.skin &&
-           (!draw.material || draw.material->blend == BlendMode::Opaque);
+           (!m || (m->blend == BlendMode::Opaque && !(m->texture && m->texture->framebuffer)));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ namespace engine {
 // that picture.
 //
 // A draw may be kept when its renderable names itself as its source and it
-// is opaque; it counts as still once everything that shapes its pixels (its
-// matrix, mesh and mesh version, material values, shadow casting, index run)
+// is opaque and not textured with a camera's picture; it counts as still once everything that
+// shapes its pixels (its matrix, mesh and mesh version, material values, shadow casting, index run)
 // has been the same for kSettleFrames drawn frames. A draw whose shape has
 // settled (all of that but its colours and texture scrolling) is a still
 // caster even while its colours change: its shadow can be kept too. The kept

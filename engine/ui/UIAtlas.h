@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 
 #include <glm/glm.hpp>
 
@@ -8,26 +10,56 @@
 
 namespace engine {
 
+struct Sprite;
+
 // The interface's one texture, so that a frame's sprites, labels and plain
 // rectangles go out in a handful of draws: the first page of the sprite
 // atlas on top, and below it rows that take the glyphs of the labels as they
 // are first drawn, and a white block that plain rectangles are drawn from.
 // Every image sits in a slot on the atlas grid with a border of its own edge
 // (kAtlasMipLevels), so the page's mip levels never mix two images.
+// Glyphs grow with the canvas, so the text rows are sized for the screen;
+// when they grow the texture keeps its handle and the page is read again
+// from its file (it is not kept in memory), and the sprites placed on it get
+// their uvs anew.
 class UIAtlas {
 public:
     static constexpr int kGrid = 1 << kAtlasMipLevels;
-    static constexpr int kTextRows = 384;
+    static constexpr int kTextRows = 384;  // the fewest text rows
+    // Text rows a frame's labels take on a canvas at scale 1, with room for
+    // labels that change as the game goes on.
+    static constexpr int kTextRowsPerScale = 768;
+    // The tallest texture the rows grow to: what phones with OpenGL ES 3
+    // take in practice (the standard only promises 2048).
+    static constexpr int kMaxHeight = 4096;
     static constexpr int kDefaultWidth = 2048;
 
-    // Makes the texture from an atlas page (straight RGBA, top row first;
-    // its width and height on the grid), with the text rows below it.
-    static void Install(int width, int height, const std::uint8_t* rgba);
+    // Makes the texture from an atlas page file (its width and height on
+    // the grid), with `textRows` text rows below it; false when the file
+    // cannot be read.
+    static bool Install(const std::filesystem::path& page, int textRows = kTextRows);
     // The texture, made with empty text rows only if no page was installed
     // for the current renderer.
     static const TextureRef& Texture();
-    // Where a page pixel rectangle (top-left origin) sits in uv.
+    // Where a page pixel rectangle (top-left origin) sits in uv, for the
+    // texture's present height.
     static glm::vec4 PageUv(int x, int y, int width, int height);
+    // Gives a sprite on the page its uv rectangle, and keeps it right while
+    // the texture grows.
+    static void PlaceOnPage(const std::shared_ptr<Sprite>& sprite, int x, int y, int width,
+                            int height);
+    // Text rows enough for a canvas at that scale.
+    static int TextRowsFor(float canvasScale);
+    static int textRows();
+    // Grows the text rows to at least `rows` (within kMaxHeight), emptying
+    // them; false when they already hold that many or cannot grow.
+    static bool ReserveTextRows(int rows);
+    // Whether an image found no room since the text rows were emptied that
+    // emptier or more rows could hold (not one wider than the texture).
+    static bool TextMissedRoom();
+    // Grows the text rows by half, or to what the images that found no room
+    // since they were emptied needed, when that fits; false otherwise.
+    static bool GrowText();
     // A point inside the white block.
     static glm::vec2 WhiteUv();
 

@@ -57,10 +57,11 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
                 pages.push_back(Renderer::Current().LoadTexture(file, TextureSampling::Atlas));
                 continue;
             }
+            // Rows for the screen as a canvas with the usual reference sees
+            // it, so the first frame seldom has to grow them.
+            const glm::vec2 screen(Renderer::Current().DrawableSize());
             const bool read =
-                Renderer::ReadImage(file, [](int width, int height, const std::uint8_t* rgba) {
-                    UIAtlas::Install(width, height, rgba);
-                });
+                UIAtlas::Install(file, UIAtlas::TextRowsFor(CanvasScaler().ScaleFor(screen)));
             pages.push_back(read ? UIAtlas::Texture() : nullptr);
         }
     }
@@ -91,9 +92,11 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
             sprite->texture = pages[page];
             sprite->size = {static_cast<float>(w), static_cast<float>(h)};
             const glm::vec2 pageSize(pages[page]->width, pages[page]->height);
-            sprite->uvRect = page == 0 ? UIAtlas::PageUv(x, y, w, h)
-                                       : glm::vec4(x / pageSize.x, y / pageSize.y, w / pageSize.x,
-                                                   h / pageSize.y);
+            if (page == 0)
+                UIAtlas::PlaceOnPage(sprite, x, y, w, h);
+            else
+                sprite->uvRect =
+                    glm::vec4(x / pageSize.x, y / pageSize.y, w / pageSize.x, h / pageSize.y);
         }
         if (const auto b = entry.find("border"); b != entry.end() && b->is_object())
             sprite->border = {b->value("left", 0.0f), b->value("bottom", 0.0f),
@@ -821,16 +824,27 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
     const glm::vec2 screen(Renderer::Current().DrawableSize());
-    textRowsFull = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // Glyphs are rasterised at the size they have on screen.
+    float scale = 0.0f;
+    for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
+    UIAtlas::ReserveTextRows(UIAtlas::TextRowsFor(scale));
+    for (int attempt = 0;; ++attempt) {
+        textRowsFull = false;
         BatchWriter writer(out, screen);
         for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
-        if (!textRowsFull) break;
-        // The glyphs of labels long gone filled the atlas: it starts again
-        // with only this frame's, and the frame is drawn again from them.
-        UIBatch::Recycle(out);
-        UIAtlas::ResetText();
-        textRowsFull = false;
+        if (!textRowsFull || !UIAtlas::TextMissedRoom()) break;
+        // First the glyphs of labels long gone may have filled the rows: they
+        // start again with only this frame's. Then this frame's alone do not
+        // fit: the rows grow. A frame that fits in neither is drawn without
+        // the labels that found no room, rather than not at all.
+        if (attempt == 0) {
+            UIBatch::Recycle(out);
+            UIAtlas::ResetText();
+        } else if (attempt > 1 || !UIAtlas::GrowText()) {
+            break;
+        } else {
+            UIBatch::Recycle(out);
+        }
     }
     // Forget the text of labels that are gone.
     std::erase_if(LayoutCache(), [](const auto& kv) { return !kv.second.first; });
