@@ -49,13 +49,14 @@ void BM_HeadlessHourRun(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessHourRun)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A balance run as the designers make it: an hour of the casual bot, which
-// taps, buys, flies coins and plays its matches at 1/60 s steps.
+// A balance run as the designers make it: an hour of the casual bot on a
+// folder of its own, which taps, buys, flies coins and plays its matches at
+// 1/60 s steps.
 void BM_SimulatedHourCasualBot(benchmark::State& state) {
     PrefsTestDir dir;
-    const std::string command =
-        std::string(IDLETRAINER_EXE) + " --simulate --bot casual --hours 1 --seed 1 --data-dir " +
-        dir.path().string() + " --out " + (dir.path() / "sim").string() + " >/dev/null 2>&1";
+    const std::string command = std::string(IDLETRAINER_EXE) +
+                                " --simulate --bot casual --hours 1 --seed 1 --out " +
+                                (dir.path() / "sim").string() + " >/dev/null 2>&1";
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -25,6 +25,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/CommandLine.h"
 #include "game/core/GameFolders.h"
+#include "game/presentation/Presentation.h"
 #include "game/presentation/QualitySettings.h"
 #include "game/sim/Simulation.h"
 #include "game/training/ContentLoader.h"
@@ -113,11 +114,14 @@ int main(int argc, char** argv) {
         simulation = std::move(prepared.simulation);
         dataDir = simulation->dataDir();
         simulation->Configure(run);
+        // Nobody sees a bot's run unless it asks for a picture.
+        if (!options.screenshot) Presentation::SetWatched(false);
     }
 
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).
-    if (!engine::PlayerPrefs::Open(dataDir)) return kExitBadUsage;
+    if (!engine::PlayerPrefs::Open(dataDir, simulation && simulation->scratchStore()))
+        return kExitBadUsage;
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound. The interface's

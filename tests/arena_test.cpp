@@ -5,8 +5,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/presentation/Presentation.h"
 #include "game/tournament/RandomAnimKhanGia.h"
 #include "tests/world_fixture.h"
 
@@ -19,6 +22,10 @@ protected:
         engine::SceneManager::SetBuildList(
             {{"Arena", [this](engine::Scene& s) { arena = arena::BuildArena(s); }}});
         engine::SceneManager::LoadScene(0);
+    }
+    void TearDown() override {
+        Presentation::SetWatched(true);
+        WorldTest::TearDown();
     }
     arena::Arena arena;
 };
@@ -112,6 +119,41 @@ TEST_F(ArenaTest, KegsComeToRestOnTheStageAndTheField) {
     ASSERT_EQ(heights.size(), 2u);
     EXPECT_NEAR(heights[0], 0.4f + 0.2f, 0.05f);   // on the stage's planks
     EXPECT_NEAR(heights[1], 0.02f + 0.2f, 0.05f);  // on the sand
+}
+
+TEST_F(ArenaTest, NobodyWatchingPutsTheCrowdAndTheKegsToSleepAndWatchingWakesThem) {
+    Presentation::SetWatched(false);
+    engine::GameObject* keg = engine::GameObject::Create("Keg");
+    keg->layer = arena::kKegLayer;
+    const glm::vec3 dropped = arena.player.points[3]->transform()->position();
+    keg->transform()->SetPosition(dropped);
+    keg->AddComponent<engine::SphereCollider>()->radius = 0.22f;
+    keg->AddComponent<engine::Rigidbody>()->mass = 20.0f;
+    const auto limp = [this] {
+        int n = 0;
+        for (engine::GameObject* fan : arena.crowd)
+            for (auto* body : fan->GetComponentsInChildren<engine::Rigidbody>())
+                n += body->isKinematic ? 0 : 1;
+        return n;
+    };
+    engine::TextMesh3D* banner =
+        engine::World::FindByPath("BannerText")[0]->GetComponent<engine::TextMesh3D>();
+    const std::uint64_t laidOut = banner->layoutVersion();
+    banner->text = "KEG TOSS FINALS";
+    Frames(90);
+    EXPECT_EQ(keg->transform()->position(), dropped);
+    EXPECT_EQ(limp(), 0);
+    for (engine::GameObject* fan : arena.crowd)
+        EXPECT_FALSE(fan->GetComponent<engine::Animator>()->enabled()) << fan->name();
+    EXPECT_EQ(banner->layoutVersion(), laidOut) << "the curved sign's new letters were laid out";
+
+    // A window or a picture: the same keg falls and knocks its fan over, and
+    // the sign bends.
+    Presentation::SetWatched(true);
+    Frames(90);
+    EXPECT_LT(keg->transform()->position().y, dropped.y);
+    EXPECT_GT(limp(), 0);
+    EXPECT_GT(banner->layoutVersion(), laidOut);
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ void CorruptPagesAfterTheFirst(const fs::path& db) {
 
 // Runs writes in a child process on a store in dir, then kills the child with
 // SIGKILL before it can close anything.
-void WriteThenKill(const fs::path& dir, const std::function<void()>& writes) {
+void WriteThenKill(const fs::path& dir, const std::function<void()>& writes, bool scratch = false) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        if (!PlayerPrefs::Open(dir)) _exit(1);
+        if (!PlayerPrefs::Open(dir, scratch)) _exit(1);
         writes();
         raise(SIGKILL);
         _exit(2);
@@ -188,16 +188,24 @@ TEST_F(PlayerPrefsTest, StoreIsOneWalDatabaseThatKeepsValuesAcrossRuns) {
 }
 
 TEST_F(PlayerPrefsTest, SetValueSurvivesSigkillOfTheWriter) {
-    WriteThenKill(dir.path(), [] {
-        PlayerPrefs::SetInt("Killed", 41);
-        PlayerPrefs::SetInt("Killed", 42);
-        PlayerPrefs::SetFloat("Sound", 0.25f);
-    });
-    // The writer never closed: the values live only in the WAL.
-    ASSERT_TRUE(fs::exists(Db().string() + "-wal"));
-    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-    EXPECT_EQ(PlayerPrefs::GetInt("Killed"), 42);
-    EXPECT_EQ(PlayerPrefs::GetFloat("Sound"), 0.25f);
+    // A scratch store skips only the waits for the disk, not the commits.
+    for (const bool scratch : {false, true}) {
+        PrefsTestDir fresh;
+        WriteThenKill(
+            fresh.path(),
+            [] {
+                PlayerPrefs::SetInt("Killed", 41);
+                PlayerPrefs::SetInt("Killed", 42);
+                PlayerPrefs::SetFloat("Sound", 0.25f);
+            },
+            scratch);
+        // The writer never closed: the values live only in the WAL.
+        ASSERT_TRUE(fs::exists(fresh.path() / "prefs.db-wal")) << scratch;
+        ASSERT_TRUE(PlayerPrefs::Open(fresh.path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("Killed"), 42) << scratch;
+        EXPECT_EQ(PlayerPrefs::GetFloat("Sound"), 0.25f) << scratch;
+        PlayerPrefs::Close();
+    }
     EXPECT_EQ(ErrorLines(), 0u);
 }
 

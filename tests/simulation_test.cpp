@@ -8,6 +8,7 @@
 #include "game/core/GameFolders.h"
 #include "game/sim/BotProfile.h"
 #include "tests/game_run.h"
+#include "tests/picture.h"
 #include "tests/prefs_test_dir.h"
 
 namespace {
@@ -78,6 +79,14 @@ TEST_F(SimulationRunTest, ABotClimbsTheLadderAndTheSameSeedGivesTheSameRun) {
     ASSERT_EQ(Simulate("b"), 0) << log;
     for (const char* file : {"ladder.csv", "timeline.csv", "matches.csv"})
         EXPECT_EQ(ReadFile(dir.path() / "a" / file), ReadFile(dir.path() / "b" / file)) << file;
+
+    // Nobody watches a bot's run, so its crowd and kegs sleep; a run that
+    // takes a picture wakes them and must still play the same game.
+    if (!OffscreenGLAvailable()) GTEST_SKIP() << "this machine cannot draw offscreen";
+    ASSERT_EQ(Simulate("c", "--screenshot " + (dir.path() / "c.png").string() + " --at 600"), 0)
+        << log;
+    for (const char* file : {"ladder.csv", "timeline.csv", "matches.csv"})
+        EXPECT_EQ(ReadFile(dir.path() / "a" / file), ReadFile(dir.path() / "c" / file)) << file;
 }
 
 TEST_F(SimulationRunTest, AnUnknownOrBrokenBotStopsTheRunBeforeItStarts) {

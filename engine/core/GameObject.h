@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,21 @@
 namespace engine {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*>, but a type that is no T is known as such after its first
+// cast: a cast that fails walks all the type's bases comparing their names,
+// and the interface's hit tests ask it of every component of every object,
+// several times a frame.
+template <class T>
+T* CastTo(Component* c) {
+    static thread_local std::unordered_map<const std::type_info*, bool> isA;
+    const std::type_info* type = &typeid(*c);
+    auto known = isA.find(type);
+    if (known == isA.end()) known = isA.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return known->second ? dynamic_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 // A named scene object: a layer, an active flag, one Transform and owned
 // components. Objects are owned by the World and freed by Destroy at the end
@@ -50,7 +67,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
 
@@ -58,7 +75,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         return out;
     }
 
@@ -67,7 +84,7 @@ public:
     template <class T, class Fn>
     void ForEachComponent(Fn&& fn) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) fn(t);
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->destroyQueued_) fn(t);
     }
 
     // Depth first, this object first.

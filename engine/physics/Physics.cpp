@@ -139,11 +139,13 @@ void DropStatic(const Collider* collider) {
 
 void Step();
 
+bool worldPaused = false;
+
 // Bullet's world is made when the first body, collider or query of an
 // engine world needs it; until then the phase has nothing to step.
 void StepPhase() {
     PhysicsState& s = S();
-    if (!s.world || s.generation != World::generation()) return;
+    if (!s.world || s.generation != World::generation() || worldPaused) return;
     s.accumulator += Time::deltaTime;
     Step();
 }
@@ -651,6 +653,14 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
 std::uint64_t Physics::stepCount() {
     detail::EnsurePhysics();
     return detail::S().steps;
+}
+
+void Physics::SetPaused(bool paused) {
+    detail::worldPaused = paused;
+}
+
+bool Physics::paused() {
+    return detail::worldPaused;
 }
 
 }  // namespace engine

@@ -46,6 +46,13 @@ struct Physics {
 
     // Fixed steps run since the world began.
     static std::uint64_t stepCount();
+
+    // A paused world runs no steps and reports no contacts: bodies stay
+    // where they are and the time spent paused is not made up afterwards.
+    // Raycasts still see the colliders. For a run whose physics nobody
+    // would see; it holds across world resets until set again.
+    static void SetPaused(bool paused);
+    static bool paused();
 };
 
 }  // namespace engine

@@ -53,6 +53,7 @@ struct Store {
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
     int lockFd = -1;
+    bool scratch = false;
 
     std::map<std::string, Entry, std::less<>> entries;
     std::size_t unsavedCount = 0;
@@ -241,8 +242,10 @@ Attempt Setup(Store& store) {
 
     // The store holds a few kilobytes: its WAL, grown to 4 MB by the time
     // of a checkpoint, is cut back when a writer starts it over.
+    rc = sqlite3_exec(db, store.scratch ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return ErrorOf(db, rc);
     rc = sqlite3_exec(db,
-                      "PRAGMA synchronous=NORMAL;"
                       "PRAGMA journal_size_limit=65536;"
                       "CREATE TABLE IF NOT EXISTS prefs("
                       "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
@@ -407,8 +410,9 @@ void Changed(Entry& entry) {
 
 }  // namespace
 
-bool PlayerPrefs::Open(const fs::path& dataDir) {
+bool PlayerPrefs::Open(const fs::path& dataDir, bool scratch) {
     Close();
+    TheStore().scratch = scratch;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) return Fail(dataDir, ec.message());
@@ -458,7 +462,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
 
     if (!store_files::KeepBackup(dataDir, store.db, reason))
         Log::Error("Cannot keep a backup of the preferences store: " + reason);
-    TheCheckpointer().Start(store.db, file);
+    TheCheckpointer().Start(store.db, file, !store.scratch);
     return true;
 }
 

@@ -45,7 +45,12 @@ public:
     // reason, when no store can be written there: the directory cannot be
     // created or written, or another game holds it. The game must then not
     // start, since nothing the player does could be saved.
-    static bool Open(const std::filesystem::path& dataDir);
+    //
+    // A scratch store (a bot's run in a folder made for it and deleted
+    // afterwards) still commits every set at once, so a killed game loses
+    // nothing, but it never waits for the disk to confirm a commit: only the
+    // machine going down could lose it.
+    static bool Open(const std::filesystem::path& dataDir, bool scratch = false);
     // Writes what is unsaved, then closes. False, with an error line, when
     // some values could not be written and are lost.
     static bool Close();

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
+#include "game/presentation/Presentation.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ glm::vec3 BendText::CalcPositionFromCircle(float val) const {
 }
 
 void BendText::ReCalculate() {
-    if (!_textLabel) return;
+    // Bending lays the text out, which renders its glyphs: for nobody's eyes
+    // in a run nobody watches.
+    if (!_textLabel || !Presentation::watched()) return;
     // Reading the box lays a changed text out again (flat), which shows in
     // its layout count.
     const glm::vec4 rect = _textLabel->rect();

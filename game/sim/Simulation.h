@@ -27,6 +27,8 @@ public:
     ~Simulation();
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // A folder made for this run and removed after it: its store is scratch.
+    bool scratchStore() const { return ownDataDir_; }
     // The run's length and its frame step; the bot joins the frame here.
     void Configure(engine::AppRun& run);
     // After the store is closed: writes the report and prints the ladder

@@ -1,0 +1,18 @@
+#include "game/presentation/Presentation.h"
+
+#include "engine/physics/Physics.h"
+
+namespace {
+bool isWatched = true;
+}
+
+void Presentation::SetWatched(bool watched) {
+    isWatched = watched;
+    // Nothing in the game's rules reads the physics world: it only throws
+    // the landed kegs about and knocks spectators over.
+    engine::Physics::SetPaused(!watched);
+}
+
+bool Presentation::watched() {
+    return isWatched;
+}
