@@ -14,6 +14,7 @@
 #include "game/character/Stitcher.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameFolders.h"
+#include "game/training/DataCostume.h"
 #include "tests/prefs_test_dir.h"
 #include "tests/world_fixture.h"
 
@@ -109,6 +110,31 @@ TEST_F(CharacterTest, AnArtistsModelInTheContentFolderReplacesTheGeneratedOne) {
                                content.path() / "characters" / "dumbbell_1.glb",
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_NE(characters::Dumbbells()[0], nullptr);
+    GameFolders::SetContentDir(GameFolders::ShippedContentDir());
+}
+
+// A costume's model is read when it is first worn, so a file replaced before
+// then is the one worn; a missing file leaves its slot empty at once.
+TEST_F(CharacterTest, ACostumesModelIsReadWhenFirstWorn) {
+    const auto generated = GameFolders::AssetDir() / "characters";
+    PrefsTestDir content;
+    const auto folder = content.path() / "characters";
+    std::filesystem::create_directories(folder);
+    GameFolders::SetContentDir(content.path());
+    std::filesystem::copy_file(generated / "hair_buzz.glb", folder / "hair_test.glb");
+
+    DataCostume costumes;
+    costumes.listHair = {{"hair_test", "Test", nullptr}, {"hair_nowhere", "Nowhere", nullptr}};
+    characters::LoadCostumes(costumes);
+    EXPECT_EQ(costumes.listHair[1].objPrefabs, nullptr);
+    ASSERT_NE(costumes.listHair[0].objPrefabs, nullptr);
+
+    std::filesystem::copy_file(generated / "dumbbell_10.glb", folder / "hair_test.glb",
+                               std::filesystem::copy_options::overwrite_existing);
+    GameObject* worn = engine::Instantiate(costumes.listHair[0].objPrefabs);
+    EXPECT_EQ(worn->name(), "hair_test");
+    EXPECT_TRUE(worn->transform()->Find("dumbbell_10"));
+    EXPECT_FALSE(worn->transform()->Find("hair_buzz"));
     GameFolders::SetContentDir(GameFolders::ShippedContentDir());
 }
 

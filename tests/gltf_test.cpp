@@ -152,6 +152,36 @@ TEST_F(GltfTest, TemplateMakesIndependentCharacters) {
     ASSERT_EQ(ra->materials.size(), 1u);
 }
 
+// An asset's arrays live as long as it does, so each holds exactly its
+// vertices (two primitives), and an attribute no primitive has holds none.
+TEST_F(GltfTest, MeshArraysHoldNoSpareRoom) {
+    GlbFile file = SkinnedStrip();
+    auto& primitives = file.doc["meshes"][0]["primitives"];
+    primitives[0]["attributes"].erase("COLOR_0");
+    primitives.push_back(primitives[0]);
+    const auto asset = LoadStrip(file);
+    ASSERT_TRUE(asset);
+    const auto mesh = asset->NodeMesh(asset->FindNode("Body"));
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->positions.size(), 12u);
+    const engine::BlendShape& shape = mesh->blendShapes.at(0);
+    const struct {
+        const char* array;
+        std::size_t size, capacity;
+    } arrays[] = {
+        {"positions", mesh->positions.size(), mesh->positions.capacity()},
+        {"normals", mesh->normals.size(), mesh->normals.capacity()},
+        {"boneIndices", mesh->boneIndices.size(), mesh->boneIndices.capacity()},
+        {"boneWeights", mesh->boneWeights.size(), mesh->boneWeights.capacity()},
+        {"indices", mesh->indices.size(), mesh->indices.capacity()},
+        {"deltaPositions", shape.deltaPositions.size(), shape.deltaPositions.capacity()},
+        {"uvs", 0, mesh->uvs.capacity()},
+        {"colors", 0, mesh->colors.capacity()},
+        {"deltaNormals", 0, shape.deltaNormals.capacity()},
+    };
+    for (const auto& a : arrays) EXPECT_EQ(a.capacity, a.size) << a.array;
+}
+
 struct PoseCase {
     const char* name;
     float widePercent;

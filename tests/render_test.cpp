@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::Log;
 using engine::RenderPipeline;
+using engine::TextureSampling;
 using engine::UIBatch;
 using engine::UIVertex;
 
@@ -276,6 +277,40 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
     EXPECT_FALSE(Near(lit, sky, 10));
     EXPECT_LT(Brightness(shadowed) * 10, Brightness(lit) * 8)
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
+}
+
+// A texture given a picture of another size shows that picture, however it
+// is sampled.
+TEST_P(RenderTest, UpdatedTextureShowsItsNewPictureAtItsNewSize) {
+    const std::vector<std::uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255,
+                                             0, 255, 0, 255, 0, 255, 0, 255};
+    std::vector<std::uint8_t> red(4 * 4 * 4, 0);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    const TextureSampling samplings[] = {TextureSampling::Mipmapped, TextureSampling::Exact,
+                                         TextureSampling::Atlas};
+    std::vector<engine::TextureRef> textures;
+    for (TextureSampling sampling : samplings) {
+        textures.push_back(
+            engine::Renderer::Current().CreateTexture(2, 2, green.data(), "swapped", sampling));
+        engine::Renderer::Current().UpdateTexture(*textures.back(), 4, 4, red.data());
+        EXPECT_EQ(textures.back()->width, 4);
+    }
+    RenderPipeline::SetUISource([textures](std::vector<UIBatch>& batches) {
+        for (std::size_t i = 0; i < textures.size(); ++i) {
+            const float x = 20.0f + 120.0f * static_cast<float>(i);
+            batches.push_back(Quad({x, 30}, {x + 100, 90}, {1, 1, 1, 1}, textures[i]));
+        }
+    });
+    ShotDir dir;
+    const fs::path file = dir / "frame.png";
+    RenderPipeline::RequestScreenshot(file, 0.0);
+    Frames(1);
+    const Image image = Load(file);
+    ASSERT_EQ(image.height, 960);
+    for (std::size_t i = 0; i < textures.size(); ++i)
+        EXPECT_EQ(image.At(70 + 120 * static_cast<int>(i), image.height - 60),
+                  glm::ivec3(255, 0, 0))
+            << "sampling " << i;
 }
 
 // Every quality a player can pick draws the same picture: the interface at

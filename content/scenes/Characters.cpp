@@ -74,9 +74,25 @@ std::vector<engine::MeshRef> KegMeshes() {
     return out;
 }
 
+// A player wears one hair and one pair of trousers of the whole catalogue, so
+// each costume's model is read when it is first worn, not with the rest: the
+// models nobody wears then cost no memory. A missing file still leaves the
+// slot empty at once, with its error line.
 void LoadCostumes(DataCostume& costumes) {
     for (auto* list : {&costumes.listHair, &costumes.listTrouser})
-        for (ItemCostume& item : *list) item.objPrefabs = TemplateOf(item.id + ".glb");
+        for (ItemCostume& item : *list) {
+            const std::filesystem::path file = ModelFile(item.id + ".glb");
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(file, error)) {
+                item.objPrefabs = TemplateOf(item.id + ".glb");
+                continue;
+            }
+            item.objPrefabs = std::make_shared<const engine::ObjectTemplate>(
+                engine::ObjectTemplate{file.stem().string(), [file](engine::GameObject& root) {
+                                           if (const auto asset = engine::GltfAsset::Load(file))
+                                               asset->Template()->build(root);
+                                       }});
+        }
 }
 
 }  // namespace characters

@@ -97,6 +97,16 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
         anyJoints = anyJoints || hasJoints;
 
         const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        // Exact room, not a doubling: the arrays live as long as the asset,
+        // and growth by push_back would leave up to half of them unused.
+        const std::size_t vertices = base + n;
+        mesh->positions.reserve(vertices);
+        mesh->normals.reserve(vertices);
+        mesh->uvs.reserve(vertices);
+        mesh->colors.reserve(vertices);
+        mesh->boneIndices.reserve(vertices);
+        mesh->boneWeights.reserve(vertices);
+        mesh->indices.reserve(mesh->indices.size() + indices.size());
         for (std::size_t i = 0; i < n; ++i) {
             mesh->positions.push_back(Mirror(positions.Vec3(i)));
             mesh->normals.push_back(hasNormals ? Mirror(normals.Vec3(i)) : glm::vec3(0.0f));
@@ -146,6 +156,8 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
         }
         for (std::size_t t = 0; t < targets; ++t) {
             BlendShape& shape = mesh->blendShapes[t];
+            shape.deltaPositions.reserve(vertices);
+            shape.deltaNormals.reserve(vertices);
             shape.deltaPositions.resize(base, glm::vec3(0.0f));
             shape.deltaNormals.resize(base, glm::vec3(0.0f));
             Values dp, dn;
@@ -170,14 +182,17 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
         materials.push_back(knownMaterial ? p.material : -1);
     }
     if (mesh->subMeshes.empty()) return nullptr;
-    if (!anyUVs) mesh->uvs.clear();
-    if (!anyColors) mesh->colors.clear();
+    // Swapped out rather than cleared, which would keep their memory for
+    // the asset's whole life.
+    auto release = [](auto& array) { std::decay_t<decltype(array)>().swap(array); };
+    if (!anyUVs) release(mesh->uvs);
+    if (!anyColors) release(mesh->colors);
     if (!anyJoints) {
-        mesh->boneIndices.clear();
-        mesh->boneWeights.clear();
+        release(mesh->boneIndices);
+        release(mesh->boneWeights);
     }
     if (!anyShapeNormals)
-        for (BlendShape& shape : mesh->blendShapes) shape.deltaNormals.clear();
+        for (BlendShape& shape : mesh->blendShapes) release(shape.deltaNormals);
     return mesh;
 }
 

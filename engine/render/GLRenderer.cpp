@@ -70,8 +70,13 @@ void SetVec3(GLint location, const glm::vec3& v) {
     glUniform3fv(location, 1, glm::value_ptr(v));
 }
 
-// Returns the bytes the texture now holds.
-long long UploadPixels(int width, int height, const std::uint8_t* rgba, TextureSampling sampling) {
+// Returns the bytes the texture now holds. With `storage`, every level is
+// allocated at once: a driver handed the levels one by one keeps each as an
+// image of its own and, when the texture is first drawn, copies them all into
+// one, holding the whole chain twice for a moment (11 MB more for the
+// interface atlas at start).
+long long UploadPixels(bool storage, int width, int height, const std::uint8_t* rgba,
+                       TextureSampling sampling) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width <= 0 || height <= 0) {
         // An empty image (a blank label) stays a valid, invisible texture.
@@ -80,20 +85,27 @@ long long UploadPixels(int width, int height, const std::uint8_t* rgba, TextureS
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return 4;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    long long bytes = 4LL * width * height;
-    if (sampling == TextureSampling::Exact) {
-        // One level: the mipmapping sampler then reads it as it is.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        return bytes;
-    }
     // Interface art is drawn at half its size in the default window; mipmaps
-    // keep its edges smooth there.
-    const std::vector<MipLevel> chain = BuildMipChain(
-        width, height, rgba, sampling == TextureSampling::Atlas ? kAtlasMipLevels : 64);
+    // keep its edges smooth there. Text is drawn 1:1 and gets one level, which
+    // the mipmapping sampler then reads as it is.
+    const std::vector<MipLevel> chain =
+        sampling == TextureSampling::Exact
+            ? std::vector<MipLevel>{}
+            : BuildMipChain(width, height, rgba,
+                            sampling == TextureSampling::Atlas ? kAtlasMipLevels : 64);
+    auto level = [storage](int i, int w, int h, const std::uint8_t* pixels) {
+        if (storage)
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    };
+    if (storage)
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(chain.size() + 1), GL_RGBA8, width,
+                       height);
+    level(0, width, height, rgba);
+    long long bytes = 4LL * width * height;
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, chain[i].width,
-                     chain[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain[i].rgba.data());
+        level(static_cast<int>(i + 1), chain[i].width, chain[i].height, chain[i].rgba.data());
         bytes += static_cast<long long>(chain[i].rgba.size());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.size()));
@@ -214,6 +226,7 @@ struct GLRenderer::ShadowFit {
 
 struct GLRenderer::State {
     std::uint64_t serial = 0;
+    bool textureStorage = false;  // glTexStorage2D is there
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // Bytes of every texture alive; textures outlive the renderer, so they
     // share it.
@@ -307,6 +320,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     std::unique_ptr<GLRenderer> renderer(new GLRenderer(std::move(surface)));
     State& s = *renderer->state_;
     s.gles = gles;
+    s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
     // shaders is found at start; the others on first use.
@@ -338,7 +352,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
-    *s.textureBytes += UploadPixels(1, 1, white, TextureSampling::Exact);
+    *s.textureBytes += UploadPixels(s.textureStorage, 1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
@@ -415,7 +429,7 @@ TextureRef GLRenderer::CreateTexture(int width, int height, const std::uint8_t* 
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    const long long bytes = UploadPixels(width, height, rgba, sampling);
+    const long long bytes = UploadPixels(state_->textureStorage, width, height, rgba, sampling);
     glBindTexture(GL_TEXTURE_2D, 0);
     *state_->textureBytes += bytes;
 
@@ -445,8 +459,15 @@ void GLRenderer::UpdateTexture(Texture& texture, int width, int height, const st
         Log::Error("texture " + texture.name + " is drawn by a camera; it is not updated");
         return;
     }
+    if (state_->textureStorage) {
+        // Storage made with all its levels at once keeps its size: the new
+        // picture gets a texture object of its own.
+        glDeleteTextures(1, &texture.id);
+        glGenTextures(1, &texture.id);
+    }
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    const long long bytes = UploadPixels(width, height, rgba, texture.sampling);
+    const long long bytes =
+        UploadPixels(state_->textureStorage, width, height, rgba, texture.sampling);
     *state_->textureBytes += bytes - texture.gpuBytes;
     texture.gpuBytes = bytes;
     glBindTexture(GL_TEXTURE_2D, 0);
