@@ -459,6 +459,20 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     expectSame(shot(), plain(), "scaled, at rest");
     crate->transform()->localPosition = {1.5f, 0.4f, -1.5f};
     expectSame(shot(), plain(), "scaled, the crate moved back");
+
+    // Low shadows lay the moving prop's shadow with their own cheaper
+    // programs: it still falls where it did.
+    quality.resolutionScale = 1.0f;
+    quality.shadows = engine::ShadowQuality::Low;
+    prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
+    engine::Renderer::Current().SetQuality(quality);
+    Frames(engine::StaticLayer::kSettleFrames + 2);
+    const Image low = shot();
+    EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10,
+              Brightness(low.At(shadowed.x, shadowed.y)) * 12);
+    expectSame(low, plain(), "low shadows, at rest");
+    for (const Log::Line& line : Log::Captured())  // every program of theirs was built
+        EXPECT_NE(line.level, Log::Level::Error) << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

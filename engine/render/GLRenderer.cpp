@@ -209,6 +209,12 @@ struct GLRenderer::Program {
 
 // The light's view for a camera's view: an orthographic box over the part
 // of the view that gets shadows, seen from the light.
+struct GLRenderer::Shade {
+    GLuint program = 0;
+    bool tried = false;
+    GLint screenToShadow = -1, viewport = -1;
+};
+
 struct GLRenderer::ShadowFit {
     glm::mat4 lightView{1.0f};
     glm::mat4 lightViewProjection{1.0f};
@@ -262,11 +268,10 @@ struct GLRenderer::State {
     } kept;
     // The still casters' shadow map, and one that shadows everything.
     GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
-    // Lays the moving casters' shadows onto the kept picture.
-    struct Shade {
-        GLuint program = 0, vao = 0;
-        GLint screenToShadow = -1, viewport = -1;
-    } shade;
+    // Lays the moving casters' shadows onto the kept picture: with soft
+    // edges and hard ones, each built on first use.
+    Shade shade[2];
+    GLuint shadeVao = 0;
 
     GLuint uiProgram = 0;
     GLint uiScreenSize = -1;
@@ -366,16 +371,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
         Log::Error("the shadow map framebuffer is not supported by this driver");
         return nullptr;
     }
-    s.shade.program = gl::BuildProgram(gl::kShadeShadowsShader, gles, "shade shadows");
-    if (!s.shade.program) return nullptr;
-    glUseProgram(s.shade.program);
-    s.shade.screenToShadow = Uniform(s.shade.program, "uScreenToShadow");
-    s.shade.viewport = Uniform(s.shade.program, "uViewport");
-    glUniform1i(Uniform(s.shade.program, "uShadowMap"), 1);
-    glUniform1i(Uniform(s.shade.program, "uKeptDepth"), 4);
-    glUniform1i(Uniform(s.shade.program, "uShadedColor"), 5);
-    glUseProgram(0);
-    glGenVertexArrays(1, &s.shade.vao);
+    glGenVertexArrays(1, &s.shadeVao);
     return renderer;
 }
 
@@ -399,8 +395,8 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.stillShadowTexture);
     glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
     glDeleteTextures(1, &s.darkShadowTexture);
-    glDeleteProgram(s.shade.program);
-    glDeleteVertexArrays(1, &s.shade.vao);
+    for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
+    glDeleteVertexArrays(1, &s.shadeVao);
     const State::Kept& k = s.kept;
     glDeleteFramebuffers(1, &k.framebuffer);
     glDeleteFramebuffers(1, &k.shadedFramebuffer);
@@ -604,6 +600,7 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     if (features & gl::kSkinned) name += " skinned";
     if (features & gl::kDissolve) name += " dissolve";
     if (features & gl::kUnlit) name += " unlit";
+    if (features & gl::kHardShadows) name += " hard shadows";
     p.id = gl::BuildProgram(depthPass ? gl::kDepthShader : gl::kLitShader, s.gles, name, features);
     if (!p.id) return nullptr;
 
@@ -1269,6 +1266,7 @@ bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsig
     const StaticLayer& layer = s.staticLayer;
     const bool shadowed =
         view.light && view.light->shadows && quality_.shadows != ShadowQuality::Off;
+    if (shadowed && !ShadeProgram()) return false;
 
     // Where the moving casters are, seen from the light: the kept fit must
     // hold them, or the picture's shadows are drawn for another fit.
@@ -1374,6 +1372,25 @@ void GLRenderer::MovingShadows(const CameraView& view) {
     cache.texelWorldSize = s.kept.fit.texelWorldSize;
 }
 
+const GLRenderer::Shade* GLRenderer::ShadeProgram() {
+    const bool hard = quality_.shadows == ShadowQuality::Low;
+    Shade& shade = state_->shade[hard ? 1 : 0];
+    if (shade.program || shade.tried) return shade.program ? &shade : nullptr;
+    shade.tried = true;
+    shade.program = gl::BuildProgram(gl::kShadeShadowsShader, state_->gles,
+                                     hard ? "shade hard shadows" : "shade shadows",
+                                     hard ? gl::kHardShadows : 0u);
+    if (!shade.program) return nullptr;
+    glUseProgram(shade.program);
+    shade.screenToShadow = Uniform(shade.program, "uScreenToShadow");
+    shade.viewport = Uniform(shade.program, "uViewport");
+    glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
+    glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
+    glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
+    glUseProgram(0);
+    return &shade;
+}
+
 void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
                                     const glm::ivec4& viewport, const glm::vec3& castLo,
                                     const glm::vec3& castHi) {
@@ -1447,9 +1464,10 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(s.shade.program);
-    SetMatrix(s.shade.screenToShadow, screenToShadow);
-    glUniform4f(s.shade.viewport, origin.x, origin.y, extent.x, extent.y);
+    const Shade& shade = *ShadeProgram();
+    glUseProgram(shade.program);
+    SetMatrix(shade.screenToShadow, screenToShadow);
+    glUniform4f(shade.viewport, origin.x, origin.y, extent.x, extent.y);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glActiveTexture(GL_TEXTURE4);
@@ -1457,7 +1475,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer
     glActiveTexture(GL_TEXTURE5);
     glBindTexture(GL_TEXTURE_2D, k.shadedColor);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(s.shade.vao);
+    glBindVertexArray(s.shadeVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -1535,7 +1553,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
                 GL_SRC_ALPHA,
                 material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                 GL_ONE_MINUS_SRC_ALPHA);
-        const unsigned features = Features(draw, material);
+        unsigned features = Features(draw, material);
+        if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;
         Program* program = bound->program;

@@ -55,6 +55,7 @@ private:
     explicit GLRenderer(GLSurface surface);
 
     struct ShadowFit;
+    struct Shade;
     // Draws one camera into a framebuffer of the given size; a texture's
     // picture is stored top row first, like a loaded image.
     void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture);
@@ -86,6 +87,9 @@ private:
     void ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
                             const glm::ivec4& viewport, const glm::vec3& castLo,
                             const glm::vec3& castHi);
+    // The lay-over program for the shadow quality, built on first use;
+    // empty when the driver rejects it.
+    const Shade* ShadeProgram();
     // (Re)makes the kept picture's buffers for the size; false when the
     // driver cannot draw into them.
     bool FitKeptPicture(glm::ivec2 size);

@@ -124,6 +124,7 @@ std::string Defines(unsigned features) {
     if (features & kSkinned) text += "#define SKINNED\n";
     if (features & kDissolve) text += "#define DISSOLVE\n";
     if (features & kUnlit) text += "#define UNLIT\n";
+    if (features & kHardShadows) text += "#define HARD_SHADOWS\n";
     return text;
 }
 
@@ -276,14 +277,19 @@ out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
-// Four filtered taps: a soft edge one texel wide.
+// Four filtered taps: a soft edge one texel wide (or one tap: see
+// kHardShadows).
 float Lit(sampler2DShadow map, vec3 p) {
+#ifdef HARD_SHADOWS
+    return texture(map, p);
+#else
     vec2 texel = 1.0 / vec2(textureSize(map, 0));
     float lit = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
     lit += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
     lit += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
     lit += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
     return lit * 0.25;
+#endif
 }
 
 float DirectLight() {
@@ -416,12 +422,16 @@ void main() {
     vec4 q = uScreenToShadow * vec4(ndc, 1.0);
     vec3 p = q.xyz / q.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
+#ifdef HARD_SHADOWS
+    float lit = texture(uShadowMap, p);
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
     lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
     lit *= 0.25;
+#endif
     if (lit >= 1.0) discard;
     fragColor = vec4(texelFetch(uShadedColor, pixel, 0).rgb, 1.0 - lit);
 }

@@ -21,8 +21,13 @@ enum ShaderFeature : unsigned {
     kSkinned = 1u,   // bones and blend shapes deform the mesh in the vertex stage
     kDissolve = 2u,  // noise cut-away with a glowing edge ("_DissolveValue")
     kUnlit = 4u,     // colour as painted, no light; its alpha goes out for blending
+    // One filtered shadow tap instead of four (lit and shadow lay-over): a
+    // harder edge for a quarter of the lookups, which a software rasteriser
+    // pays for on every shaded pixel. A uniform switch would not do: such a
+    // rasteriser runs both sides of a branch.
+    kHardShadows = 8u,
 };
-constexpr unsigned kShaderVariants = 8;
+constexpr unsigned kShaderVariants = 16;
 
 // The bone palette size of the skinned shaders: the bones and the root slot.
 constexpr int kBonePaletteSize = 65;
