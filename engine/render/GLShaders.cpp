@@ -118,6 +118,25 @@ float DissolveNoise(vec3 p) {
 }
 )";
 
+// ---- shadow lookup: the lit shader and the shadow lay-over ---------------
+
+// Four filtered taps: a soft edge one texel wide (or one tap: see
+// kHardShadows).
+constexpr const char* kShadowGLSL = R"(
+float Lit(sampler2DShadow map, vec3 p) {
+#ifdef HARD_SHADOWS
+    return texture(map, p);
+#else
+    vec2 texel = 1.0 / vec2(textureSize(map, 0));
+    float lit = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    lit += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    return lit * 0.25;
+#endif
+}
+)";
+
 std::string Defines(unsigned features) {
     std::string text = "#define BONE_PALETTE " + std::to_string(kBonePaletteSize) +
                        "\n#define MAX_SHAPES " + std::to_string(kMaxActiveBlendShapes) + "\n";
@@ -136,7 +155,8 @@ unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& 
     const std::string skinning = (features & kSkinned) ? kSkinningGLSL : "";
     const std::string noise = (features & kDissolve) ? kNoiseGLSL : "";
     GLuint vertex = Compile(GL_VERTEX_SHADER, {header, skinning, source.vertex}, name);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, {header, noise, source.fragment}, name);
+    GLuint fragment =
+        Compile(GL_FRAGMENT_SHADER, {header, kShadowGLSL, noise, source.fragment}, name);
     if (!vertex || !fragment) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
@@ -277,21 +297,6 @@ out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
-// Four filtered taps: a soft edge one texel wide (or one tap: see
-// kHardShadows).
-float Lit(sampler2DShadow map, vec3 p) {
-#ifdef HARD_SHADOWS
-    return texture(map, p);
-#else
-    vec2 texel = 1.0 / vec2(textureSize(map, 0));
-    float lit = texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    lit += texture(map, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    lit += texture(map, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    lit += texture(map, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-    return lit * 0.25;
-#endif
-}
-
 float DirectLight() {
     if (uShadowStrength <= 0.0) return 1.0;
     vec3 p = vShadowPosition;
@@ -422,16 +427,7 @@ void main() {
     vec4 q = uScreenToShadow * vec4(ndc, 1.0);
     vec3 p = q.xyz / q.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
-#ifdef HARD_SHADOWS
-    float lit = texture(uShadowMap, p);
-#else
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-    lit *= 0.25;
-#endif
+    float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
     fragColor = vec4(texelFetch(uShadedColor, pixel, 0).rgb, 1.0 - lit);
 }
