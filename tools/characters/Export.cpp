@@ -13,10 +13,12 @@ namespace {
 
 constexpr float kRoughness = 0.75f;
 
-// The share of a 1920-pixel-high screen the whole figure covers at the lowest size each level
-// is drawn at: the full model from about 600 pixels up, the quarter from about 200, the
-// sixteenth below. On a 960-pixel screen the idle trainee (about 450 pixels) is a quarter model.
-constexpr float kFigureCoverage[kDetailLevels] = {0.32f, 0.105f, 0.0f};
+// The share of a 1920-pixel-high screen the body's longest side spans at the lowest size each
+// level is drawn at: the full model from about 420 pixels up, the middle level from about 150,
+// the coarsest below. The idle trainee's body spans about 580 pixels of a 1920-pixel screen
+// (full model) and 290 of a 960-pixel one (middle level); the match's throwers about 210 and its
+// crowd about 100 of a 960-pixel one.
+constexpr float kFigureCoverage[kDetailLevels] = {0.22f, 0.08f, 0.0f};
 
 // Places a mesh's levels on `node`: the full one on the node, the coarser ones on nodes of their
 // own that the node lists.
