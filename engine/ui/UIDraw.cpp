@@ -336,6 +336,7 @@ struct TextLayout {
 struct LayoutScratch {
     std::vector<char32_t> codepoints;
     std::vector<const Glyph*> glyphs;
+    std::vector<const Glyph*> outlined;                      // the same glyphs grown by the outline
     std::vector<std::pair<std::size_t, std::size_t>> lines;  // [first, end) codepoints
 };
 
@@ -421,7 +422,23 @@ bool BreakLines(TTF_Font* font, const TextKey& key) {
     return true;
 }
 
-bool LayOut(const TextKey& key, TextLayout& layout) {
+// A counter (money, stamina, a countdown) shows every digit sooner or
+// later: the first time its text changes, all of them go into the atlas at
+// its size, so that later changes rasterise nothing and a steady frame stays
+// off the heap. Best effort: a full atlas simply leaves them out.
+void WarmNumberGlyphs(TTF_Font* font, const TextKey& key) {
+    const std::vector<char32_t>& cp = Scratch().codepoints;
+    if (std::none_of(cp.begin(), cp.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
+        return;
+    for (const char32_t c : U"0123456789,.-") {
+        if (c == 0) break;
+        GlyphFor(font, c, key.bold, key.pixels, 0);
+        if (key.outlinePixels > 0) GlyphFor(font, c, key.bold, key.pixels, key.outlinePixels);
+    }
+}
+
+// `relabelled`: the label showed another text before.
+bool LayOut(const TextKey& key, TextLayout& layout, bool relabelled) {
     layout.size = glm::vec2(0.0f);
     layout.outline.clear();
     layout.fill.clear();
@@ -429,6 +446,7 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
     if (!font || key.text.empty()) return true;
     LayoutScratch& s = Scratch();
     Codepoints(key.text, s.codepoints);
+    if (relabelled) WarmNumberGlyphs(font, key);
     if (!BreakLines(font, key)) return false;
 
     if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
@@ -447,7 +465,6 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
         wrapped ? lineSkip * static_cast<int>(s.lines.size()) : TTF_FontHeight(font);
     layout.size = glm::vec2(imageWidth, imageHeight);
 
-    std::vector<const Glyph*> outlined;
     const int grow = key.outlinePixels;
     for (std::size_t line = 0; line < s.lines.size(); ++line) {
         const auto [first, end] = s.lines[line];
@@ -462,8 +479,8 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
         // The outlined line is the same line grown by the outline on every
         // side.
         if (grow > 0) {
-            if (!GlyphsOf(font, key, grow, first, end, outlined)) return false;
-            PlaceLine(outlined, origin - glm::ivec2(grow), layout.outline);
+            if (!GlyphsOf(font, key, grow, first, end, s.outlined)) return false;
+            PlaceLine(s.outlined, origin - glm::ivec2(grow), layout.outline);
         }
     }
     if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
@@ -488,6 +505,7 @@ const TextLayout* LayoutFor(const Text* text, int pixels, int wrapPixels, int ou
         was.bold == text->bold && was.wrapPixels == wrapPixels &&
         was.outlinePixels == outlinePixels && was.align == text->alignment)
         return &layout;
+    const bool relabelled = ref.get() == text && was.text != text->text;
     ref = Ref<Text>(const_cast<Text*>(text));
     layout.key.text = text->text;
     layout.key.pixels = pixels;
@@ -496,7 +514,7 @@ const TextLayout* LayoutFor(const Text* text, int pixels, int wrapPixels, int ou
     layout.key.outlinePixels = outlinePixels;
     layout.key.align = text->alignment;
     layout.key.epoch = epoch;
-    if (LayOut(layout.key, layout)) return &layout;
+    if (LayOut(layout.key, layout, relabelled)) return &layout;
     layout.key.epoch = 0;
     textRowsFull = true;
     return nullptr;
