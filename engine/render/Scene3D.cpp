@@ -61,10 +61,15 @@ Camera::~Camera() {
 
 namespace {
 const Camera* collectingCamera = nullptr;
+DetailView collectingDetail;
 }  // namespace
 
 const Camera* Camera::current() {
     return collectingCamera;
+}
+
+const DetailView* Camera::currentDetailView() {
+    return collectingCamera ? &collectingDetail : nullptr;
 }
 
 Camera* Camera::main() {
@@ -116,7 +121,20 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
 
 void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     if (!mesh) return;
-    DrawItem item{transform()->localToWorldMatrix(), mesh.get(), material.get(), castShadows};
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    const Mesh* drawn = mesh.get();
+    const DetailLevels& levels = mesh->detail;
+    if (const DetailView* view = Camera::currentDetailView(); view && !levels.empty()) {
+        const Bounds& box = mesh->bounds();
+        detailLevel_ = PickDetailLevel(
+            levels.thresholds,
+            ScreenCoverage(LongestSide(box), (box.min + box.max) * 0.5f, world, *view),
+            detailLevel_);
+        if (detailLevel_ > static_cast<int>(levels.meshes.size())) return;
+        if (detailLevel_ > 0)
+            drawn = levels.meshes[static_cast<std::size_t>(detailLevel_ - 1)].get();
+    }
+    DrawItem item{world, drawn, material.get(), castShadows};
     item.source = this;
     out.push_back(item);
 }
@@ -171,6 +189,8 @@ void Frame3D::Collect(glm::ivec2 drawableSize, const std::function<bool(const Ca
 
         view.draws.clear();
         collectingCamera = &camera;
+        collectingDetail = DetailView::Of(view.view, view.projection,
+                                          std::max(1.0f, camera.rect.w * targetSize.y));
         for (const Renderable* renderable : Registry<Renderable>()) {
             const GameObject* object = renderable->gameObject();
             if (!object || !renderable->isActiveAndEnabled() ||
