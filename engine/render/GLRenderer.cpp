@@ -163,13 +163,15 @@ void ShadowSampling() {
 }
 
 // A depth texture the light's view is drawn into; false when the driver
-// cannot draw into it.
+// cannot draw into it. The light's view is orthographic, so its depth is
+// spread evenly over the box it covers: 16 bits resolve a fraction of a
+// millimetre across a room, and the map takes half the memory of 24.
 bool MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
     const int size = GLRenderer::kShadowMapSize;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     ShadowSampling();
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -359,11 +361,11 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
                              MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
     // One texel nearer than anything: every lookup falls in shadow.
-    const GLuint nearest = 0;
+    const GLushort nearest = 0;
     glGenTextures(1, &s.darkShadowTexture);
     glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, &nearest);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, &nearest);
     ShadowSampling();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -566,7 +568,7 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
 
 void GLRenderer::EndFrame() {
     stats_.textureBytes =
-        *state_->textureBytes + 8LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
+        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
     surface_.present();
 }
 
@@ -1066,6 +1068,8 @@ bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    // 24 bits: with 16, surfaces resting on one another (a crate on the
+    // floor) fight along the line where they meet.
     TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
     k.complete = true;
