@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -861,20 +862,27 @@ void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
             " has more blend-shape offsets than one texture holds; its shapes are not drawn");
         return;
     }
-    std::vector<glm::vec4> deltas(width * height, glm::vec4(0.0f));
+    // Half floats: an offset of a few centimetres keeps its shape to a
+    // hundredth of a millimetre, in half the memory of full floats.
+    std::vector<glm::u16vec4> deltas(width * height, glm::u16vec4(0));
+    const auto half = [](const glm::vec3& v) {
+        return glm::u16vec4(glm::packHalf1x16(v.x), glm::packHalf1x16(v.y), glm::packHalf1x16(v.z),
+                            0);
+    };
     for (std::size_t shape = 0; shape < shapes; ++shape) {
         const BlendShape& b = mesh.blendShapes[shape];
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t texel = (shape * n + i) * 2;
-            if (i < b.deltaPositions.size()) deltas[texel] = glm::vec4(b.deltaPositions[i], 0.0f);
-            if (i < b.deltaNormals.size()) deltas[texel + 1] = glm::vec4(b.deltaNormals[i], 0.0f);
+            if (i < b.deltaPositions.size()) deltas[texel] = half(b.deltaPositions[i]);
+            if (i < b.deltaNormals.size()) deltas[texel + 1] = half(b.deltaNormals[i]);
         }
     }
     if (!gpu.shapeTexture) glGenTextures(1, &gpu.shapeTexture);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, gpu.shapeTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_FLOAT, deltas.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_HALF_FLOAT, deltas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
