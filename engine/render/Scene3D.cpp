@@ -139,12 +139,13 @@ void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     out.push_back(item);
 }
 
-void Frame3D::Collect(glm::ivec2 drawableSize) {
+void Frame3D::Collect(glm::ivec2 drawableSize, const std::function<bool(const Camera&)>& drawn) {
     // Kept from frame to frame, so that a steady frame allocates nothing.
     static std::vector<Camera*> cameras;
     cameras.clear();
     for (Camera* camera : Registry<Camera>())
-        if (camera->gameObject() && camera->isActiveAndEnabled()) cameras.push_back(camera);
+        if (camera->gameObject() && camera->isActiveAndEnabled() && (!drawn || drawn(*camera)))
+            cameras.push_back(camera);
     // Render textures are drawn first so the screen's cameras and interface
     // can show them in the same frame. A stable insertion sort of a few
     // cameras: std::stable_sort takes a buffer from the heap.

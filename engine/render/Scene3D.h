@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -170,9 +171,10 @@ struct Frame3D {
     // In drawing order: the views into render textures, then the screen's.
     std::vector<CameraView> views;
 
-    // Gathers every live camera, its light and the live renderers it sees,
-    // for a drawable of the given size.
-    void Collect(glm::ivec2 drawableSize);
+    // Gathers every live camera (or those `drawn` takes), its light and the
+    // live renderers it sees, for a drawable of the given size.
+    void Collect(glm::ivec2 drawableSize,
+                 const std::function<bool(const Camera&)>& drawn = nullptr);
 };
 
 }  // namespace engine
