@@ -72,6 +72,9 @@ struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
     long long textureBytes = 0;  // every texture alive, with its mip chain
+    // Moves of the drawing to another framebuffer (a copy counts as one):
+    // each ends a pass over the whole target on a tiled or software GPU.
+    int renderPasses = 0;
 };
 
 // A frame is: BeginFrame, Draw3D, DrawUI, optionally ReadPixels, EndFrame.
