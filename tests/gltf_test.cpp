@@ -399,6 +399,67 @@ TEST_F(GltfTest, BrokenFilesAreReportedAndSkipped) {
     EXPECT_TRUE(Logged("glTF " + (dir_ / "text.gltf").string() + " cannot be read: "));
 }
 
+// A mesh's coarser level arrives on the mesh, on the same bones and blend
+// shapes, and is never made as an object of its own.
+TEST_F(GltfTest, DetailLevelsArriveOnTheirMesh) {
+    const auto asset = LoadStrip(SkinnedStripWithLevel());
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(Log::Captured().empty());
+    const auto mesh = asset->NodeMesh(asset->FindNode("Body"));
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->detail.meshes.size(), 1u);
+    EXPECT_EQ(mesh->detail.thresholds, (std::vector<float>{0.25f, 0.0f}));
+    const auto* level = dynamic_cast<const engine::SkinnedMesh*>(mesh->detail.meshes[0].get());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->indices.size(), 6u);
+    EXPECT_EQ(level->bindposes, mesh->bindposes);
+    EXPECT_EQ(level->GetBlendShapeIndex("Wide"), 0);
+    EXPECT_FALSE(asset->NodeMesh(asset->FindNode("Body_LOD1")));
+    GameObject* a = engine::Instantiate(asset->Template());
+    EXPECT_FALSE(a->transform()->Find("Body_LOD1"));
+    EXPECT_EQ(a->GetComponentsInChildren<SkinnedMeshRenderer>().size(), 1u);
+}
+
+// A broken level list costs an error line naming the node; the node keeps
+// its full mesh, alone.
+TEST_F(GltfTest, BrokenDetailLevelsAreReportedAndLeftOut) {
+    const std::vector<BrokenCase> cases = {
+        {"no ids", [](GlbFile& f) { f.doc["nodes"][2]["extensions"]["MSFT_lod"].erase("ids"); },
+         "lists no level nodes as \"ids\"; only its full mesh is drawn", true},
+        {"coverage missing", [](GlbFile& f) { f.doc["nodes"][2].erase("extras"); },
+         "needs one screen coverage per level and one for the node itself", true},
+        {"coverage rising",
+         [](GlbFile& f) {
+             f.doc["nodes"][2]["extras"]["MSFT_screencoverage"] = {0.1, 0.3};
+         },
+         "screen coverages must be numbers from 0 up, falling level by level", true},
+        {"level past the nodes",
+         [](GlbFile& f) { f.doc["nodes"][2]["extensions"]["MSFT_lod"]["ids"] = {40}; },
+         "level 1 is no other node with a mesh", true},
+        {"level is the node's own mesh", [](GlbFile& f) { f.doc["nodes"][4]["mesh"] = 0; },
+         "level 1 is the node's own mesh", true},
+        {"level on another skin", [](GlbFile& f) { f.doc["nodes"][4].erase("skin"); },
+         "level 1 is on another skin than the node", true},
+        {"level without the blend shape",
+         [](GlbFile& f) { f.doc["meshes"][1]["primitives"][0].erase("targets"); },
+         "level 1 has other blend shapes than the node's mesh", true},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::ClearCapture();
+        GltfAsset::ClearCache();
+        GlbFile file = SkinnedStripWithLevel();
+        c.damage(file);
+        const std::string name = std::string(c.name) + ".glb";
+        const auto asset = LoadStrip(file, name);
+        ASSERT_TRUE(asset);
+        EXPECT_TRUE(Logged("glTF " + (dir_ / name).string() + ": node Body MSFT_lod " + c.error));
+        const auto mesh = asset->NodeMesh(asset->FindNode("Body"));
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(mesh->detail.empty());
+    }
+}
+
 // A text .gltf reads its buffer files from its own folder and below, never
 // from anywhere a name like "../" leads.
 TEST_F(GltfTest, BufferFilesComeFromTheModelsOwnFolder) {

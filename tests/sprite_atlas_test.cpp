@@ -100,8 +100,14 @@ TEST(SpriteAtlasTest, GeneratedPagesGiveEverySpriteASlotOfItsOwnOnTheGrid) {
                 wrong += !std::equal(edge, edge + 4, p.At(sx, sy));
             }
         EXPECT_EQ(wrong, 0);
+        // Marked opaque exactly when no pixel of it lets anything through.
+        bool opaque = true;
+        for (int sy = y; sy < y + h; ++sy)
+            for (int sx = x; sx < x + w; ++sx) opaque = opaque && p.At(sx, sy)[3] == 255;
+        EXPECT_EQ(e.value("opaque", false), opaque);
     }
     EXPECT_GT(slots.size(), 40u);
+    EXPECT_TRUE(manifest["sprites"]["loading_bg"].value("opaque", false));
 }
 
 // Text-row images of neighbouring heights share a shelf (the shortest that
@@ -164,9 +170,9 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     std::ofstream(folder / "manifest.json") << R"({
       "atlas": {"mipLevels": 3, "pages": ["atlas_0.png", "atlas_1.png"]},
       "sprites": {
-        "panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4,
+        "panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4, "opaque": true,
                   "border": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
-        "button": {"page": 0, "x": 8, "y": 0, "width": 8, "height": 8},
+        "button": {"page": 0, "x": 8, "y": 0, "width": 8, "height": 8, "opaque": true},
         "badge": {"page": 1, "x": 8, "y": 0, "width": 4, "height": 8},
         "lost": {"page": 4, "x": 0, "y": 0, "width": 4, "height": 4},
         "floor": {"file": "floor.png", "width": 4, "height": 4}
@@ -185,12 +191,14 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     const float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
     EXPECT_EQ(panel->uvRect, glm::vec4(8 / w, 8 / h, 16 / w, 4 / h));
     EXPECT_EQ(panel->border, glm::vec4(1, 4, 3, 2));  // left, bottom, right, top
+    EXPECT_TRUE(panel->opaque);
 
     const SpriteRef button = SpriteLibrary::Get("button");
     ASSERT_NE(button, nullptr);
     EXPECT_NE(button->texture, atlas);
     EXPECT_EQ(button->size, glm::vec2(3, 5));
     EXPECT_EQ(button->uvRect, glm::vec4(0, 0, 1, 1));
+    EXPECT_FALSE(button->opaque);  // nobody vouches for the artist's pixels
 
     const SpriteRef badge = SpriteLibrary::Get("badge");
     ASSERT_NE(badge, nullptr);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -162,13 +163,15 @@ void ShadowSampling() {
 }
 
 // A depth texture the light's view is drawn into; false when the driver
-// cannot draw into it.
+// cannot draw into it. The light's view is orthographic, so its depth is
+// spread evenly over the box it covers: 16 bits resolve a fraction of a
+// millimetre across a room, and the map takes half the memory of 24.
 bool MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
     const int size = GLRenderer::kShadowMapSize;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     ShadowSampling();
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -362,11 +365,11 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
                              MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
     // One texel nearer than anything: every lookup falls in shadow.
-    const GLuint nearest = 0;
+    const GLushort nearest = 0;
     glGenTextures(1, &s.darkShadowTexture);
     glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, &nearest);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, &nearest);
     ShadowSampling();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -570,7 +573,7 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
 
 void GLRenderer::EndFrame() {
     stats_.textureBytes =
-        *state_->textureBytes + 8LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
+        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
     surface_.present();
 }
 
@@ -863,20 +866,27 @@ void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
             " has more blend-shape offsets than one texture holds; its shapes are not drawn");
         return;
     }
-    std::vector<glm::vec4> deltas(width * height, glm::vec4(0.0f));
+    // Half floats: an offset of a few centimetres keeps its shape to a
+    // hundredth of a millimetre, in half the memory of full floats.
+    std::vector<glm::u16vec4> deltas(width * height, glm::u16vec4(0));
+    const auto half = [](const glm::vec3& v) {
+        return glm::u16vec4(glm::packHalf1x16(v.x), glm::packHalf1x16(v.y), glm::packHalf1x16(v.z),
+                            0);
+    };
     for (std::size_t shape = 0; shape < shapes; ++shape) {
         const BlendShape& b = mesh.blendShapes[shape];
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t texel = (shape * n + i) * 2;
-            if (i < b.deltaPositions.size()) deltas[texel] = glm::vec4(b.deltaPositions[i], 0.0f);
-            if (i < b.deltaNormals.size()) deltas[texel + 1] = glm::vec4(b.deltaNormals[i], 0.0f);
+            if (i < b.deltaPositions.size()) deltas[texel] = half(b.deltaPositions[i]);
+            if (i < b.deltaNormals.size()) deltas[texel + 1] = half(b.deltaNormals[i]);
         }
     }
     if (!gpu.shapeTexture) glGenTextures(1, &gpu.shapeTexture);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, gpu.shapeTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_FLOAT, deltas.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_HALF_FLOAT, deltas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -1070,6 +1080,8 @@ bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    // 24 bits: with 16, surfaces resting on one another (a crate on the
+    // floor) fight along the line where they meet.
     TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
     k.complete = true;

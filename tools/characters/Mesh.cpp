@@ -13,6 +13,9 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 constexpr float kColorSide = 1e-4f;  // how far to either side of an edge a colour is looked up
+// Neighbouring samples whose colours differ by more than this (in any linear channel) lie on an
+// edge between colours, which every detail level keeps.
+constexpr float kColorStep = 0.08f;
 
 }  // namespace
 
@@ -104,8 +107,68 @@ Samples Rings(std::vector<float> values, const std::vector<float>& edges) {
     return s;
 }
 
-void MeshBuilder::Surface(const Grid& grid, const PointFn& point, const ColorFn& color,
+Samples AtDetail(const Samples& samples, int level, bool wraps, const std::vector<bool>& stays) {
+    const std::size_t n = samples.size();
+    if (level <= 0 || n < 3) return samples;
+    const std::size_t step = std::size_t{1} << level;
+    // The samples that must stay, in order; a wrapping run ends where it began.
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool end = i == 0 || (!wraps && i + 1 == n);
+        const bool repeated = (i > 0 && samples[i].at == samples[i - 1].at) ||
+                              (i + 1 < n && samples[i].at == samples[i + 1].at);
+        if (end || repeated || (i < stays.size() && stays[i])) kept.push_back(i);
+    }
+    if (wraps) kept.push_back(n);
+    const bool oneRun = kept.size() == 2;
+    Samples out;
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        const std::size_t a = kept[k], gap = kept[k + 1] - a;
+        std::size_t segments = std::max<std::size_t>(1, (gap + step / 2) / step);
+        if (oneRun) segments = std::max<std::size_t>(segments, wraps ? 4 : 2);
+        segments = std::min(segments, gap);
+        for (std::size_t j = 0; j < segments; ++j)
+            out.push_back(samples[a + (j * gap + segments / 2) / segments]);
+    }
+    if (!wraps) out.push_back(samples[n - 1]);
+    return out;
+}
+
+void MeshBuilder::Surface(const Grid& fullGrid, const PointFn& point, const ColorFn& color,
                           const SkinFn& skin) {
+    Grid grid = fullGrid;
+    if (detail_ == 1) {
+        // The rings and columns on either side of a change of colour stay, so stripes, laces and
+        // staves keep their edges instead of smearing across a wider triangle. The coarsest
+        // level is drawn too small for them to show.
+        const std::size_t n = fullGrid.along.size(), m = fullGrid.around.size();
+        std::vector<glm::vec4> c(n * m);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < m; ++j) {
+                const Sample &t = fullGrid.along[i], &u = fullGrid.around[j];
+                c[i * m + j] = color(t.colorAt, u.colorAt, point(t.at, u.at));
+            }
+        auto differ = [](const glm::vec4& a, const glm::vec4& b) {
+            const glm::vec4 d = glm::abs(a - b);
+            return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > kColorStep;
+        };
+        std::vector<bool> ringStays(n, false), columnStays(m, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool pole = (i == 0 && fullGrid.startPole) || (i + 1 == n && fullGrid.endPole);
+            for (std::size_t j = 0; j < m; ++j) {
+                if (i + 1 < n && differ(c[i * m + j], c[(i + 1) * m + j]))
+                    ringStays[i] = ringStays[i + 1] = true;
+                const std::size_t k = (j + 1) % m;
+                if (!pole && differ(c[i * m + j], c[i * m + k]))
+                    columnStays[j] = columnStays[k] = true;
+            }
+        }
+        grid.along = AtDetail(fullGrid.along, detail_, false, ringStays);
+        grid.around = AtDetail(fullGrid.around, detail_, true, columnStays);
+    } else if (detail_ > 1) {
+        grid.along = AtDetail(fullGrid.along, detail_, false, {});
+        grid.around = AtDetail(fullGrid.around, detail_, true, {});
+    }
     const std::size_t rings = grid.along.size();
     const std::size_t around = grid.around.size();
     if (rings < 2 || around < 3) Fail("a surface needs two rings of three points");
