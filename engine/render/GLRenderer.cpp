@@ -86,9 +86,8 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return 4;
     }
-    // Interface art is drawn at half its size in the default window; mipmaps
-    // keep its edges smooth there. Text is drawn 1:1 and gets one level, which
-    // the mipmapping sampler then reads as it is.
+    // Art drawn smaller than its own size keeps its edges smooth through its
+    // mip chain; what is drawn near its own size gets one level.
     const std::vector<MipLevel> chain =
         sampling == TextureSampling::Exact
             ? std::vector<MipLevel>{}
@@ -113,10 +112,10 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
     return bytes;
 }
 
-GLuint MakeSampler(GLint wrap) {
+GLuint MakeSampler(GLint wrap, GLint minFilter = GL_LINEAR_MIPMAP_LINEAR) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
@@ -314,7 +313,8 @@ struct GLRenderer::State {
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
     GLuint white = 0;
-    GLuint uiSampler = 0;
+    GLuint uiSampler = 0;       // art with a mip chain
+    GLuint uiExactSampler = 0;  // one level, drawn near its own size
     GLuint meshSampler = 0;
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
@@ -366,6 +366,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     glBindTexture(GL_TEXTURE_2D, s.white);
     *s.textureBytes += UploadPixels(s.textureStorage, 1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
+    // Plain bilinear: on a software rasteriser a trilinear lookup costs
+    // every interface pixel the level of detail and a second level's taps.
+    s.uiExactSampler = MakeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
@@ -417,6 +420,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &k.shadedColor);
     glDeleteTextures(1, &k.depth);
     glDeleteSamplers(1, &s.uiSampler);
+    glDeleteSamplers(1, &s.uiExactSampler);
     glDeleteSamplers(1, &s.meshSampler);
     for (TargetBuffers* target : {&s.scene, &s.resolve}) {
         glDeleteFramebuffers(1, &target->framebuffer);
@@ -505,7 +509,7 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // One level: the interface's mipmapping sampler then reads it as it is.
+    // One level, which the interface reads with plain bilinear filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1703,13 +1707,19 @@ void GLRenderer::DrawUI(const std::vector<UIBatch>& batches) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiStaging.size() * sizeof(UIVertex)),
                  s.uiStaging.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, s.uiSampler);
 
     // Neighbouring batches with the same image go out as one draw.
     GLint first = 0;
     std::size_t i = 0;
+    GLuint sampler = 0;
     while (i < batches.size()) {
-        const unsigned texture = TextureId(batches[i].texture);
+        const TextureRef& image = batches[i].texture;
+        const unsigned texture = TextureId(image);
+        // Solid colour comes from the white texel, which has one level.
+        const GLuint wanted = texture != s.white && image->sampling != TextureSampling::Exact
+                                  ? s.uiSampler
+                                  : s.uiExactSampler;
+        if (wanted != sampler) glBindSampler(0, sampler = wanted);
         GLsizei count = 0;
         while (i < batches.size() && TextureId(batches[i].texture) == texture) {
             count += static_cast<GLsizei>(batches[i].vertices.size());

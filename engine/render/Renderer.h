@@ -14,10 +14,12 @@
 namespace engine {
 
 // How a texture is sampled. Art drawn at other sizes than its own gets a mip
-// chain so its edges stay smooth when shrunk; text is drawn 1:1 and needs
-// none. An atlas page holds many images, each in a slot on a grid of
-// 2^kAtlasMipLevels pixels, so its chain stops at that level: below it, one
-// texel would average neighbouring images.
+// chain so its edges stay smooth when shrunk; what is drawn near its own
+// size (text, the interface atlas made at the screen's scale) has one level
+// and is read with plain bilinear filtering. An atlas page holds many
+// images, each in a slot on a grid of 2^kAtlasMipLevels pixels, so its chain
+// stops at that level: below it, one texel would average neighbouring
+// images.
 enum class TextureSampling { Mipmapped, Exact, Atlas };
 inline constexpr int kAtlasMipLevels = 3;
 

@@ -57,11 +57,10 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
                 pages.push_back(Renderer::Current().LoadTexture(file, TextureSampling::Atlas));
                 continue;
             }
-            // Rows for the screen as a canvas with the usual reference sees
-            // it, so the first frame seldom has to grow them.
+            // For the screen as a canvas with the usual reference sees it,
+            // so the first frame seldom has to remake it.
             const glm::vec2 screen(Renderer::Current().DrawableSize());
-            const bool read =
-                UIAtlas::Install(file, UIAtlas::TextRowsFor(CanvasScaler().ScaleFor(screen)));
+            const bool read = UIAtlas::Install(file, CanvasScaler().ScaleFor(screen));
             pages.push_back(read ? UIAtlas::Texture() : nullptr);
         }
     }
@@ -879,10 +878,11 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
     const glm::vec2 screen(Renderer::Current().DrawableSize());
-    // Glyphs are rasterised at the size they have on screen.
+    // Glyphs are rasterised at the size they have on screen, and the sprite
+    // page is drawn at that scale.
     float scale = 0.0f;
     for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
-    UIAtlas::ReserveTextRows(UIAtlas::TextRowsFor(scale));
+    UIAtlas::Fit(scale);
     for (int attempt = 0;; ++attempt) {
         textRowsFull = false;
         BatchWriter writer(out, screen);
