@@ -326,8 +326,14 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
-    // shaders is found at start; the others on first use.
-    if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
+    // shaders is found at start; the others on first use. The lit one with
+    // the shadows this device starts on: a program costs the driver about a
+    // megabyte, and a software renderer never draws the soft ones unasked.
+    const unsigned litAtStart =
+        DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
+            ? unsigned{gl::kHardShadows}
+            : 0u;
+    if (!s.uiProgram || !renderer->ProgramFor(false, litAtStart) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
