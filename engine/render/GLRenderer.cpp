@@ -335,8 +335,14 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
-    // shaders is found at start; the others on first use.
-    if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
+    // shaders is found at start; the others on first use. The lit one with
+    // the shadows this device starts on: a program costs the driver about a
+    // megabyte, and a software renderer never draws the soft ones unasked.
+    const unsigned litAtStart =
+        DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
+            ? unsigned{gl::kHardShadows}
+            : 0u;
+    if (!s.uiProgram || !renderer->ProgramFor(false, litAtStart) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
@@ -501,6 +507,32 @@ void GLRenderer::UpdateTextureRegion(Texture& texture, int level, int x, int y, 
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+namespace {
+
+// Storage of a render texture's colour and depth at a size.
+void RenderTargetStorage(GLuint color, GLuint depth, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+// Clears the bound render texture's framebuffer to see-through, so nothing
+// drawn yet shows as leftover memory; false when the driver cannot draw
+// into it.
+bool ClearRenderTarget() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+}  // namespace
+
 TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
     State& s = *state_;
     width = std::max(width, 1);
@@ -508,7 +540,6 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     GLuint color = 0;
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // One level, which the interface reads with plain bilinear filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -516,24 +547,16 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     glBindTexture(GL_TEXTURE_2D, 0);
     GLuint depth = 0;
     glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // The renderbuffer exists once bound (inside): only then can the
+    // framebuffer take it.
+    RenderTargetStorage(color, depth, width, height);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // Nothing drawn yet shows as see-through, not as leftover memory.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        Log::Error("render texture " + name + " cannot be drawn into on this driver");
-    }
+    const bool complete = ClearRenderTarget();
+    if (!complete) Log::Error("render texture " + name + " cannot be drawn into on this driver");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
 
     std::shared_ptr<bool> alive = s.alive;
@@ -557,6 +580,29 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     texture->owner = s.serial;
     texture->framebuffer = complete ? framebuffer : 0;
     return texture;
+}
+
+void GLRenderer::ResizeRenderTexture(Texture& texture, int width, int height) {
+    State& s = *state_;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (texture.owner != s.serial || !texture.framebuffer) return;
+    if (texture.width == width && texture.height == height) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, texture.framebuffer);
+    GLint depth = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+    RenderTargetStorage(texture.id, static_cast<GLuint>(depth), width, height);
+    if (!ClearRenderTarget()) {
+        Log::Error("render texture " + texture.name + " cannot be drawn into at its new size");
+        texture.framebuffer = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    const long long bytes = 8LL * width * height;  // colour and depth
+    *s.textureBytes += bytes - texture.gpuBytes;
+    texture.gpuBytes = bytes;
+    texture.width = width;
+    texture.height = height;
 }
 
 unsigned GLRenderer::TextureId(const TextureRef& texture) const {
