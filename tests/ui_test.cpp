@@ -204,6 +204,32 @@ TEST_F(UITest, EnterAndExitCountOnlyWhileTheButtonIsDown) {
     EXPECT_EQ(probe->exits, 2);  // lifting the finger leaves
 }
 
+// Moves its object away when pressed.
+class Dodger : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(const PointerEventData&) override {
+        RectOf(gameObject())->anchoredPosition.x += 500.0f;
+    }
+};
+
+// Each pointer event of a frame is tested against the layout as the
+// handlers before it left it: a button that moves away when pressed is not
+// under the release that comes in the same frame.
+TEST_F(UITest, AnEventInTheSameFrameSeesWhatTheHandlersBeforeItMoved) {
+    int clicks = 0;
+    Button* button = MakeButton("dodger", {300, 300});
+    button->gameObject()->AddComponent<Dodger>();
+    button->onClick.AddListener([&] { ++clicks; });
+    Input::Queue({Input::PointerEvent::Kind::Down, Screen({300, 300})});
+    Input::Queue({Input::PointerEvent::Kind::Up, Screen({300, 300})});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    Press({800, 300});  // where it went
+    Release({800, 300});
+    EXPECT_EQ(clicks, 0) << "it dodged again";
+    EXPECT_EQ(RectOf(button->gameObject())->anchoredPosition.x, 1300.0f);
+}
+
 // A popup that opens under a finger held still on a button takes the
 // pointer from it, and gives it back when it hides.
 TEST_F(UITest, APopupOpeningUnderAStillHeldPointerEndsTheHover) {

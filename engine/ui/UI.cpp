@@ -252,6 +252,32 @@ void CollectHits(GameObject* object, const Flat& parent, glm::vec2 pixel, Graphi
         CollectHits(child->gameObject(), flat, pixel, top);
 }
 
+std::vector<const Transform*>& ParentChain() {
+    static std::vector<const Transform*> chain;
+    return chain;
+}
+
+// The hit test on the layout as it stands: for callers that have just laid
+// the interface out, with nothing run since that could have moved it.
+Graphic* RaycastLaidOut(glm::vec2 pixel) {
+    Graphic* top = nullptr;
+    static std::vector<Canvas*> canvases;
+    EventSystem::Canvases(canvases);
+    for (Canvas* canvas : canvases) {
+        // The walk starts from the canvas's own parents, as the exact test
+        // does.
+        Flat above;
+        above.known = true;
+        std::vector<const Transform*>& chain = ParentChain();
+        chain.clear();
+        for (const Transform* t = canvas->transform()->parent(); t; t = t->parent())
+            chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) above = FlatChild(above, *it);
+        CollectHits(canvas->gameObject(), above, pixel, top);
+    }
+    return top;
+}
+
 // As in the usual engines: the event goes to the first object from the one
 // under the pointer up to the root that handles it, and there to every
 // handling component.
@@ -300,10 +326,15 @@ void ClearHovered(const PointerEventData& e) {
 // that draw nothing, since effects fly to interface positions.
 void HandlePointerEvents() {
     EventSystem::LayoutAll();
+    // Laid out again only once a handler has run: a layout with nothing
+    // changed since the last one gives the same rectangles.
+    bool laidOut = true;
     for (const Input::PointerEvent& event : Input::FrameEvents()) {
         const glm::vec2 pixel{event.position.x, Input::screenSize.y - event.position.y};
         const PointerEventData data{pixel};
-        Graphic* hit = EventSystem::Raycast(pixel);
+        if (!laidOut) EventSystem::LayoutAll();
+        laidOut = false;
+        Graphic* hit = RaycastLaidOut(pixel);
         GameObject* over = hit ? hit->gameObject() : nullptr;
         switch (event.kind) {
             case Input::PointerEvent::Kind::Down:
@@ -337,36 +368,17 @@ void HandlePointerEvents() {
     if (Input::GetMouseButton(0) || pointer.down || pointer.click) {
         const glm::vec2 p = Input::mousePosition();
         const glm::vec2 pixel{p.x, Input::screenSize.y - p.y};
-        Graphic* hit = EventSystem::Raycast(pixel);
+        if (!laidOut) EventSystem::LayoutAll();
+        Graphic* hit = RaycastLaidOut(pixel);
         SetHovered(hit ? hit->gameObject() : nullptr, PointerEventData{pixel});
     }
-}
-
-std::vector<const Transform*>& ParentChain() {
-    static std::vector<const Transform*> chain;
-    return chain;
 }
 
 }  // namespace
 
 Graphic* EventSystem::Raycast(glm::vec2 pixel) {
     LayoutAll();
-    Graphic* top = nullptr;
-    static std::vector<Canvas*> canvases;
-    Canvases(canvases);
-    for (Canvas* canvas : canvases) {
-        // The walk starts from the canvas's own parents, as the exact test
-        // does.
-        Flat above;
-        above.known = true;
-        std::vector<const Transform*>& chain = ParentChain();
-        chain.clear();
-        for (const Transform* t = canvas->transform()->parent(); t; t = t->parent())
-            chain.push_back(t);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) above = FlatChild(above, *it);
-        CollectHits(canvas->gameObject(), above, pixel, top);
-    }
-    return top;
+    return RaycastLaidOut(pixel);
 }
 
 bool EventSystem::IsPointerOverUI() {
@@ -385,9 +397,9 @@ std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
 }
 
 bool EventSystem::CentreReaches(GameObject* object) {
-    const auto centre = ScreenPointOf(object);
+    const auto centre = ScreenPointOf(object);  // lays the interface out
     if (!centre) return false;
-    Graphic* hit = Raycast({centre->x, Input::screenSize.y - centre->y});
+    Graphic* hit = RaycastLaidOut({centre->x, Input::screenSize.y - centre->y});
     for (Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
         if (t == object->transform()) return true;
     return false;
