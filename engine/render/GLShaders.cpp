@@ -422,8 +422,9 @@ void main() {
 // The kept picture holds the still set twice: as lit (A, in the frame) and as
 // if all of it were in shadow (B). The light a surface gets is linear in how
 // lit its shadow lookup is, so where the moving casters' map says a pixel is
-// lit by a share t, the pixel is B + (A - B) * t: blended from B with alpha
-// 1 - t. The pixel's place comes from the kept depth.
+// lit by a share t, the pixel is B + (A - B) * t. The pixel's place comes
+// from the kept depth; its value does not depend on the target's, so
+// overlapping rectangles may draw it twice.
 
 const ShaderSource kShadeShadowsShader = {
     R"(
@@ -436,6 +437,7 @@ void main() {
     R"(
 uniform highp sampler2D uKeptDepth;
 uniform sampler2D uShadedColor;
+uniform sampler2D uKeptColor;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
 uniform vec4 uViewport;        // x, y, width, height in pixels
@@ -451,7 +453,8 @@ void main() {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
     float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
-    fragColor = vec4(texelFetch(uShadedColor, pixel, 0).rgb, 1.0 - lit);
+    vec3 shaded = texelFetch(uShadedColor, pixel, 0).rgb;
+    fragColor = vec4(mix(shaded, texelFetch(uKeptColor, pixel, 0).rgb, lit), 1.0);
 }
 )"};
 
