@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -62,6 +63,11 @@ struct GLMesh : Mesh::GpuData {
         if (shapeTexture) glDeleteTextures(1, &shapeTexture);
     }
 };
+
+// Colours are painted in sRGB and lit in linear light.
+glm::vec3 ToLinear(const glm::vec3& srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 void SetMatrix(GLint location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
@@ -194,7 +200,8 @@ struct GLRenderer::Program {
     std::uint64_t viewStamp = 0;  // the view whose uniforms it holds
     GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
     GLint shadowMatrix = -1, shadowNormalOffset = -1, shadowStrength = -1;
-    GLint baseColor = -1, smoothness = -1, cameraPosition = -1;
+    GLint baseColor = -1, baseLinear = -1, smoothness = -1, specularPower = -1;
+    GLint cameraPosition = -1;
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
@@ -648,7 +655,9 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shadowNormalOffset = Uniform(id, "uShadowNormalOffset");
     p.shadowStrength = Uniform(id, "uShadowStrength");
     p.baseColor = Uniform(id, "uBaseColor");
+    p.baseLinear = Uniform(id, "uBaseLinear");
     p.smoothness = Uniform(id, "uSmoothness");
+    p.specularPower = Uniform(id, "uSpecularPower");
     p.cameraPosition = Uniform(id, "uCameraPosition");
     p.lightDirection = Uniform(id, "uLightDirection");
     p.lightColor = Uniform(id, "uLightColor");
@@ -712,7 +721,9 @@ void GLRenderer::UseViewUniforms(Program& p) {
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
     glUniform4fv(p.baseColor, 1, glm::value_ptr(material.baseColor));
+    SetVec3(p.baseLinear, ToLinear(glm::vec3(material.baseColor)));
     glUniform1f(p.smoothness, material.smoothness);
+    glUniform1f(p.specularPower, std::exp2(10.0f * material.smoothness + 1.0f));
     for (const auto& [property, location] : p.floatProperties)
         glUniform1f(location, material.GetFloat(property, PropertyDefault(property)));
     for (const auto& [property, location] : p.offsetProperties) {

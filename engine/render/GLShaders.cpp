@@ -70,8 +70,10 @@ uniform vec4 uShapeWeight[MAX_SHAPES / 4];
 uniform int uShapeVertexCount;
 
 void ApplyBlendShapes(inout vec3 position, inout vec3 normal) {
-    int width = textureSize(uShapeDeltas, 0).x;
+    // Asked inside the loop: a figure at rest has no shape weighed in, and
+    // a software rasteriser skips a loop that no vertex enters.
     for (int k = 0; k < uShapeCount; ++k) {
+        int width = textureSize(uShapeDeltas, 0).x;
         int shape = uShapeIndex[k / 4][k % 4];
         float weight = uShapeWeight[k / 4][k % 4];
         int texel = (shape * uShapeVertexCount + gl_VertexID) * 2;
@@ -231,9 +233,6 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-// The material's colour made linear once per vertex rather than per pixel
-// (a software rasteriser runs every pow on the CPU).
-out vec3 vBaseLinear;
 out vec3 vShadowPosition;
 #ifdef DISSOLVE
 out vec3 vNoisePosition;
@@ -257,7 +256,6 @@ void main() {
     vNormal = normal;
     vUV = aUV + _MainTex_Offset;
     vColor = aColor;
-    vBaseLinear = pow(uBaseColor.rgb, vec3(2.2));
     // Looking the shadow up a little off the surface keeps flat faces from
     // shadowing themselves.
     vShadowPosition = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
@@ -269,9 +267,12 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vBaseLinear;
 in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
+// The material's colour made linear on the CPU: a software rasteriser runs
+// every pow of a shader on the CPU, per vertex or per pixel. The vertex
+// colours are painted in sRGB and blend across a face as painted.
+uniform vec3 uBaseLinear;
 uniform sampler2D uTexture;
 uniform bool uTextured;
 #ifdef KEPT_DEPTH
@@ -283,6 +284,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uCameraPosition;
 uniform float uSmoothness;
+uniform float uSpecularPower;  // from the smoothness
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 // Over a kept picture of the still set, the moving draws look up the still
@@ -322,7 +324,7 @@ void main() {
     // An untextured surface (most props and the characters) skips the
     // lookup and its conversion to linear.
     vec4 texel = vec4(1.0);
-    vec3 albedo = vBaseLinear * ToLinear(vColor.rgb);
+    vec3 albedo = uBaseLinear * ToLinear(vColor.rgb);
     if (uTextured) {
         texel = texture(uTexture, vUV);
         albedo *= ToLinear(texel.rgb);
@@ -341,8 +343,7 @@ void main() {
 
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     vec3 halfway = normalize(toLight + toEye);
-    float power = exp2(10.0 * uSmoothness + 1.0);
-    float specular = pow(max(dot(n, halfway), 0.0), power) * uSmoothness * diffuse;
+    float specular = pow(max(dot(n, halfway), 0.0), uSpecularPower) * uSmoothness * diffuse;
 
     vec3 color = albedo * (ambient + uLightColor * diffuse * direct) +
                  uLightColor * specular * direct;
