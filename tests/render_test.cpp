@@ -279,6 +279,36 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
 }
 
+// An interface that hides the whole screen leaves the scene undrawn: the
+// frame draws only the interface's triangles, and the scene of a camera only
+// while its picture is shown over the cover.
+TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
+    const engine::Camera* main = BuildScene();
+    GameObject* pictureCamera = GameObject::Create("PictureCamera");
+    pictureCamera->transform()->localPosition = main->transform()->localPosition;
+    pictureCamera->transform()->localRotation = main->transform()->localRotation;
+    auto picture = std::make_shared<engine::RenderTexture>(64, 64, "picture");
+    pictureCamera->AddComponent<engine::Camera>()->targetTexture = picture;
+    // The triangles a frame draws with the cover's batch marked or not.
+    const auto drawn = [&](bool covers, bool showsPicture) {
+        RenderPipeline::SetUISource([&](std::vector<UIBatch>& batches) {
+            batches.push_back(Quad({0, 0}, {540, 960}, {0.1f, 0.1f, 0.2f, 1}));
+            batches.back().coversScreen = covers;
+            if (showsPicture)
+                batches.push_back(Quad({10, 10}, {100, 100}, {1, 1, 1, 1}, picture->texture()));
+        });
+        Frames(1);
+        return engine::Renderer::Current().lastFrameStats().triangles;
+    };
+    const long long scene = drawn(false, false) - 2;  // as both cameras see it
+    EXPECT_GT(scene, 1000);
+    EXPECT_EQ(drawn(true, false), 2);
+    const long long pictureOnly = drawn(true, true) - 4;
+    EXPECT_GT(pictureOnly, scene / 4);
+    EXPECT_LT(pictureOnly, scene * 3 / 4);
+    EXPECT_EQ(drawn(false, true), 4 + scene);
+}
+
 // A texture given a picture of another size shows that picture, however it
 // is sampled.
 TEST_P(RenderTest, UpdatedTextureShowsItsNewPictureAtItsNewSize) {

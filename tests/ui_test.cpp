@@ -127,6 +127,57 @@ TEST_F(UITest, CanvasGroupsGateRaycastsAndInteractionForTheirSubtree) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The hit test takes the pixels whose point in the rectangle's own plane
+// falls inside it, however its parents turn and scale it: a turn about z,
+// a scale down to nothing, a card turned about y (whose hit area is wider
+// than its drawn corners), a parent far off screen.
+TEST_F(UITest, RaycastsHitExactlyThePixelsInsideTurnedAndScaledRectangles) {
+    struct Case {
+        const char* name;
+        float parentTurn;  // degrees about z
+        float parentScale;
+        glm::vec3 turn;  // degrees
+        float scale;
+        glm::vec2 parentAt;  // reference units
+    };
+    const Case cases[] = {
+        {"plain", 0, 1, {0, 0, 0}, 1, {540, 960}},
+        {"turned in a turned, scaled parent", 30, 1.5f, {0, 0, -75}, 1, {540, 960}},
+        {"turned about y", 0, 1, {0, 60, 0}, 1.2f, {540, 960}},
+        {"turned about x and z", 0, 1, {40, 0, 20}, 1, {540, 960}},
+        {"scaled to nothing", 0, 1, {0, 0, 10}, 0, {540, 960}},
+        {"half off screen", 15, 2, {0, 0, 45}, 1, {1000, 100}},
+    };
+    for (const Case& c : cases) {
+        GameObject* parent = CreateUIObject(c.name, canvas->transform());
+        RectOf(parent)->Anchor({0, 0}, c.parentAt, {10, 10});
+        parent->transform()->SetLocalEulerAngles({0, 0, c.parentTurn});
+        parent->transform()->localScale = glm::vec3(c.parentScale);
+        GameObject* card = CreateUIObject("card", parent->transform());
+        RectOf(card)->Anchor({0.5f, 0.5f}, {20, -10}, {300, 160});
+        card->transform()->SetLocalEulerAngles(c.turn);
+        card->transform()->localScale = glm::vec3(c.scale);
+        card->AddComponent<Image>();
+        EventSystem::LayoutAll();
+        const glm::mat4 toCard = glm::inverse(card->transform()->localToWorldMatrix());
+        int hits = 0, wrong = 0;
+        for (float y = 0.5f; y < 960.0f; y += 3.0f) {
+            for (float x = 0.5f; x < 540.0f; x += 3.0f) {
+                const glm::vec4 p = toCard * glm::vec4(x, y, 0.0f, 1.0f);
+                const bool inside = p.x >= -150 && p.x <= 150 && p.y >= -80 && p.y <= 80;
+                const bool hit = EventSystem::Raycast({x, y}) != nullptr;
+                hits += hit;
+                wrong += hit != inside;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+        if (c.scale > 0) {
+            EXPECT_GT(hits, 100) << c.name;
+        }
+        parent->SetActive(false);
+    }
+}
+
 class HoverProbe : public Component, public IPointerEnterHandler, public IPointerExitHandler {
 public:
     int enters = 0, exits = 0;
@@ -151,6 +202,32 @@ TEST_F(UITest, EnterAndExitCountOnlyWhileTheButtonIsDown) {
     EXPECT_EQ(probe->enters, 2);
     Release({540, 960});
     EXPECT_EQ(probe->exits, 2);  // lifting the finger leaves
+}
+
+// Moves its object away when pressed.
+class Dodger : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(const PointerEventData&) override {
+        RectOf(gameObject())->anchoredPosition.x += 500.0f;
+    }
+};
+
+// Each pointer event of a frame is tested against the layout as the
+// handlers before it left it: a button that moves away when pressed is not
+// under the release that comes in the same frame.
+TEST_F(UITest, AnEventInTheSameFrameSeesWhatTheHandlersBeforeItMoved) {
+    int clicks = 0;
+    Button* button = MakeButton("dodger", {300, 300});
+    button->gameObject()->AddComponent<Dodger>();
+    button->onClick.AddListener([&] { ++clicks; });
+    Input::Queue({Input::PointerEvent::Kind::Down, Screen({300, 300})});
+    Input::Queue({Input::PointerEvent::Kind::Up, Screen({300, 300})});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    Press({800, 300});  // where it went
+    Release({800, 300});
+    EXPECT_EQ(clicks, 0) << "it dodged again";
+    EXPECT_EQ(RectOf(button->gameObject())->anchoredPosition.x, 1300.0f);
 }
 
 // A popup that opens under a finger held still on a button takes the
@@ -226,6 +303,79 @@ TEST_F(UITest, TextOutlinesFadeWithTheirText) {
         const float shown = c.textAlpha * c.groupAlpha;
         EXPECT_NEAR(batches[0].vertices.front().color.a, 0.8f * shown, 1e-5);
         EXPECT_NEAR(batches[0].vertices.back().color.a, shown, 1e-5);
+    }
+    // An outline in a see-through colour adds no quads at all.
+    text->outlineColor.a = 0.0f;
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    for (const UIVertex& v : batches[0].vertices) EXPECT_GT(v.color.a, 0.0f);
+}
+
+// An opaque image over the whole screen hides what lies under it: those
+// quads go, and the first batch says the screen is covered (so the 3D scene
+// need not be drawn); what lies over it stays. An image that lets any pixel
+// of the screen through hides nothing.
+TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
+    GameObject* under = CreateUIObject("under", canvas->transform());
+    RectOf(under)->Anchor({0.5f, 0.5f}, {0, 0}, {400, 400});
+    under->AddComponent<Image>()->color = {1, 0, 0, 1};
+    GameObject* page = CreateUIObject("page", canvas->transform());
+    auto* image = page->AddComponent<Image>();
+    auto* group = page->AddComponent<CanvasGroup>();
+    GameObject* close = CreateUIObject("close", page->transform());
+    RectOf(close)->Anchor({0.5f, 0.5f}, {0, 0}, {100, 100});
+    close->AddComponent<Image>()->color = {0, 1, 0, 1};
+
+    const auto picture = [](bool opaque) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->size = {8, 8};
+        sprite->opaque = opaque;
+        return SpriteRef(sprite);
+    };
+    struct Case {
+        const char* what;
+        float alpha, groupAlpha, inset;
+        SpriteRef sprite;
+        float turn, scale;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, true},
+        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, true},
+        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, true},
+        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, false},
+        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, false},
+        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, false},
+        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, false},
+        {"a page turning in", 1, 1, -100, nullptr, 2, 1, false},
+        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, false},
+    };
+    std::vector<UIBatch> batches;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->color = {0.1f, 0.1f, 0.2f, c.alpha};
+        image->sprite = c.sprite;
+        group->alpha = c.groupAlpha;
+        RectOf(page)->Stretch(c.inset);
+        page->transform()->SetLocalEulerAngles({0, 0, c.turn});
+        page->transform()->localScale = glm::vec3(c.scale, c.scale, 1);
+        UIBatch::Recycle(batches);
+        BuildUIBatches(batches);
+        ASSERT_FALSE(batches.empty());
+        EXPECT_EQ(batches[0].coversScreen, c.hides);
+        std::size_t red = 0, green = 0, all = 0;
+        for (const UIBatch& b : batches) {
+            EXPECT_TRUE(&b == &batches[0] || !b.coversScreen);
+            for (const UIVertex& v : b.vertices) {
+                red += v.color == glm::vec4(1, 0, 0, 1);
+                green += v.color == glm::vec4(0, 1, 0, c.groupAlpha);
+                ++all;
+            }
+        }
+        EXPECT_EQ(red, c.hides ? 0u : 6u);
+        EXPECT_EQ(green, 6u);
+        EXPECT_EQ(all, c.hides ? 12u : 18u);
     }
 }
 

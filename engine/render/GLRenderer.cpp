@@ -9,6 +9,7 @@
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -91,9 +92,8 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return 4;
     }
-    // Interface art is drawn at half its size in the default window; mipmaps
-    // keep its edges smooth there. Text is drawn 1:1 and gets one level, which
-    // the mipmapping sampler then reads as it is.
+    // Art drawn smaller than its own size keeps its edges smooth through its
+    // mip chain; what is drawn near its own size gets one level.
     const std::vector<MipLevel> chain =
         sampling == TextureSampling::Exact
             ? std::vector<MipLevel>{}
@@ -118,10 +118,10 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
     return bytes;
 }
 
-GLuint MakeSampler(GLint wrap) {
+GLuint MakeSampler(GLint wrap, GLint minFilter = GL_LINEAR_MIPMAP_LINEAR) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
@@ -169,13 +169,15 @@ void ShadowSampling() {
 }
 
 // A depth texture the light's view is drawn into; false when the driver
-// cannot draw into it.
+// cannot draw into it. The light's view is orthographic, so its depth is
+// spread evenly over the box it covers: 16 bits resolve a fraction of a
+// millimetre across a room, and the map takes half the memory of 24.
 bool MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
     const int size = GLRenderer::kShadowMapSize;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     ShadowSampling();
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -325,7 +327,8 @@ struct GLRenderer::State {
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
     GLuint white = 0;
-    GLuint uiSampler = 0;
+    GLuint uiSampler = 0;       // art with a mip chain
+    GLuint uiExactSampler = 0;  // one level, drawn near its own size
     GLuint meshSampler = 0;
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
@@ -346,8 +349,14 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
-    // shaders is found at start; the others on first use.
-    if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
+    // shaders is found at start; the others on first use. The lit one with
+    // the shadows this device starts on: a program costs the driver about a
+    // megabyte, and a software renderer never draws the soft ones unasked.
+    const unsigned litAtStart =
+        DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
+            ? unsigned{gl::kHardShadows}
+            : 0u;
+    if (!s.uiProgram || !renderer->ProgramFor(false, litAtStart) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
@@ -377,16 +386,19 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     glBindTexture(GL_TEXTURE_2D, s.white);
     *s.textureBytes += UploadPixels(s.textureStorage, 1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
+    // Plain bilinear: on a software rasteriser a trilinear lookup costs
+    // every interface pixel the level of detail and a second level's taps.
+    s.uiExactSampler = MakeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
                              MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
     // One texel nearer than anything: every lookup falls in shadow.
-    const GLuint nearest = 0;
+    const GLushort nearest = 0;
     glGenTextures(1, &s.darkShadowTexture);
     glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, &nearest);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, &nearest);
     ShadowSampling();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -428,6 +440,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &k.shadedColor);
     glDeleteTextures(1, &k.depth);
     glDeleteSamplers(1, &s.uiSampler);
+    glDeleteSamplers(1, &s.uiExactSampler);
     glDeleteSamplers(1, &s.meshSampler);
     for (TargetBuffers* target : {&s.scene, &s.resolve}) {
         glDeleteFramebuffers(1, &target->framebuffer);
@@ -508,6 +521,32 @@ void GLRenderer::UpdateTextureRegion(Texture& texture, int level, int x, int y, 
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+namespace {
+
+// Storage of a render texture's colour and depth at a size.
+void RenderTargetStorage(GLuint color, GLuint depth, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+// Clears the bound render texture's framebuffer to see-through, so nothing
+// drawn yet shows as leftover memory; false when the driver cannot draw
+// into it.
+bool ClearRenderTarget() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+}  // namespace
+
 TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
     State& s = *state_;
     width = std::max(width, 1);
@@ -515,32 +554,23 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     GLuint color = 0;
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // One level: the interface's mipmapping sampler then reads it as it is.
+    // One level, which the interface reads with plain bilinear filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     GLuint depth = 0;
     glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // The renderbuffer exists once bound (inside): only then can the
+    // framebuffer take it.
+    RenderTargetStorage(color, depth, width, height);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // Nothing drawn yet shows as see-through, not as leftover memory.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        Log::Error("render texture " + name + " cannot be drawn into on this driver");
-    }
+    const bool complete = ClearRenderTarget();
+    if (!complete) Log::Error("render texture " + name + " cannot be drawn into on this driver");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
 
     std::shared_ptr<bool> alive = s.alive;
@@ -564,6 +594,29 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     texture->owner = s.serial;
     texture->framebuffer = complete ? framebuffer : 0;
     return texture;
+}
+
+void GLRenderer::ResizeRenderTexture(Texture& texture, int width, int height) {
+    State& s = *state_;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (texture.owner != s.serial || !texture.framebuffer) return;
+    if (texture.width == width && texture.height == height) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, texture.framebuffer);
+    GLint depth = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+    RenderTargetStorage(texture.id, static_cast<GLuint>(depth), width, height);
+    if (!ClearRenderTarget()) {
+        Log::Error("render texture " + texture.name + " cannot be drawn into at its new size");
+        texture.framebuffer = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    const long long bytes = 8LL * width * height;  // colour and depth
+    *s.textureBytes += bytes - texture.gpuBytes;
+    texture.gpuBytes = bytes;
+    texture.width = width;
+    texture.height = height;
 }
 
 unsigned GLRenderer::TextureId(const TextureRef& texture) const {
@@ -605,7 +658,7 @@ void GLRenderer::EndFrame() {
     // A frame that drew nothing still shows its clear colour.
     if (state_->windowClearPending) OpenTarget(static_cast<GLuint>(state_->defaultFramebuffer));
     stats_.textureBytes =
-        *state_->textureBytes + 8LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
+        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
     surface_.present();
 }
 
@@ -902,20 +955,27 @@ void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
             " has more blend-shape offsets than one texture holds; its shapes are not drawn");
         return;
     }
-    std::vector<glm::vec4> deltas(width * height, glm::vec4(0.0f));
+    // Half floats: an offset of a few centimetres keeps its shape to a
+    // hundredth of a millimetre, in half the memory of full floats.
+    std::vector<glm::u16vec4> deltas(width * height, glm::u16vec4(0));
+    const auto half = [](const glm::vec3& v) {
+        return glm::u16vec4(glm::packHalf1x16(v.x), glm::packHalf1x16(v.y), glm::packHalf1x16(v.z),
+                            0);
+    };
     for (std::size_t shape = 0; shape < shapes; ++shape) {
         const BlendShape& b = mesh.blendShapes[shape];
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t texel = (shape * n + i) * 2;
-            if (i < b.deltaPositions.size()) deltas[texel] = glm::vec4(b.deltaPositions[i], 0.0f);
-            if (i < b.deltaNormals.size()) deltas[texel + 1] = glm::vec4(b.deltaNormals[i], 0.0f);
+            if (i < b.deltaPositions.size()) deltas[texel] = half(b.deltaPositions[i]);
+            if (i < b.deltaNormals.size()) deltas[texel + 1] = half(b.deltaNormals[i]);
         }
     }
     if (!gpu.shapeTexture) glGenTextures(1, &gpu.shapeTexture);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, gpu.shapeTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_FLOAT, deltas.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_HALF_FLOAT, deltas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -1131,6 +1191,8 @@ bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+    // 24 bits: with 16, surfaces resting on one another (a crate on the
+    // floor) fight along the line where they meet.
     TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
     k.complete = true;
@@ -1784,13 +1846,19 @@ void GLRenderer::DrawUI(const std::vector<UIBatch>& batches) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiStaging.size() * sizeof(UIVertex)),
                  s.uiStaging.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, s.uiSampler);
 
     // Neighbouring batches with the same image go out as one draw.
     GLint first = 0;
     std::size_t i = 0;
+    GLuint sampler = 0;
     while (i < batches.size()) {
-        const unsigned texture = TextureId(batches[i].texture);
+        const TextureRef& image = batches[i].texture;
+        const unsigned texture = TextureId(image);
+        // Solid colour comes from the white texel, which has one level.
+        const GLuint wanted = texture != s.white && image->sampling != TextureSampling::Exact
+                                  ? s.uiSampler
+                                  : s.uiExactSampler;
+        if (wanted != sampler) glBindSampler(0, sampler = wanted);
         GLsizei count = 0;
         while (i < batches.size() && TextureId(batches[i].texture) == texture) {
             count += static_cast<GLsizei>(batches[i].vertices.size());

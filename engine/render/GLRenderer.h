@@ -33,6 +33,7 @@ public:
     void UpdateTextureRegion(Texture& texture, int level, int x, int y, int width, int height,
                              const std::uint8_t* rgba) override;
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
+    void ResizeRenderTexture(Texture& texture, int width, int height) override;
 
     void BeginFrame(const glm::vec4& clearColor) override;
     void Draw3D(const Frame3D& frame) override;

@@ -171,6 +171,12 @@ unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& 
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    // The driver keeps its compiler's tables (the built-in functions, the
+    // type tables) from one compile to the next: about 7 MB on Mesa, for a
+    // game that builds a handful of programs in its first second and one
+    // now and then later. Building them again costs a compile about a
+    // millisecond.
+    glReleaseShaderCompiler();
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
