@@ -215,6 +215,48 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     EXPECT_EQ(SpriteLibrary::Get("unknown"), nullptr);
 }
 
+// A run that never draws reads each image's header only: files whose pixel
+// data is cut off still give every sprite its size, its border and a
+// texture of the image's size; a file that is not there is still reported.
+TEST_F(SpriteFolderTest, ARunThatNeverDrawsReadsOnlyTheSizes) {
+    fs::create_directory(folder / "artist");
+    Png("atlas_0.png", 32, 16);
+    Png("floor.png", 4, 6);
+    Png("artist/button.png", 3, 5);
+    for (const char* name : {"atlas_0.png", "floor.png", "artist/button.png"})
+        fs::resize_file(folder / name, 60);  // the header, and a little of the data
+    std::ofstream(folder / "manifest.json") << R"({
+      "atlas": {"pages": ["atlas_0.png"]},
+      "sprites": {
+        "panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4,
+                  "border": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
+        "button": {"page": 0, "x": 8, "y": 0, "width": 8, "height": 8},
+        "floor": {"file": "floor.png"},
+        "gone": {"file": "gone.png"}
+      }
+    })";
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, folder / "artist", false));
+
+    const SpriteRef panel = SpriteLibrary::Get("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->size, glm::vec2(16, 4));
+    EXPECT_EQ(panel->border, glm::vec4(1, 4, 3, 2));
+    EXPECT_EQ(glm::ivec2(panel->texture->width, panel->texture->height), glm::ivec2(32, 16));
+    const SpriteRef floor = SpriteLibrary::Get("floor");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->size, glm::vec2(4, 6));
+    const SpriteRef button = SpriteLibrary::Get("button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->size, glm::vec2(3, 5));
+    EXPECT_EQ(SpriteLibrary::Get("gone"), nullptr);
+    std::vector<std::string> unread;
+    for (const Log::Line& line : Log::Captured())
+        if (line.text.starts_with("cannot load image ")) unread.push_back(line.text);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_TRUE(unread[0].starts_with("cannot load image " + (folder / "gone.png").string()))
+        << unread[0];
+}
+
 // The text rows grow under the page: the texture keeps its handle, the page
 // is read again from its file, and the sprites on it keep their pixels. With
 // the file gone the rows stay as they were.

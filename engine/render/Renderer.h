@@ -74,6 +74,9 @@ struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
     long long textureBytes = 0;  // every texture alive, with its mip chain
+    // Moves of the drawing to another framebuffer (a copy counts as one):
+    // each ends a pass over the whole target on a tiled or software GPU.
+    int renderPasses = 0;
 };
 
 // A frame is: BeginFrame, Draw3D, DrawUI, optionally ReadPixels, EndFrame.
@@ -112,6 +115,9 @@ public:
                                      int height, const std::uint8_t* rgba) = 0;
     // A texture that cameras can draw into (see RenderTexture).
     virtual TextureRef CreateRenderTexture(int width, int height, const std::string& name) = 0;
+    // Gives a render texture new, cleared storage of another size; the handle
+    // stays, so whatever shows it shows the new picture.
+    virtual void ResizeRenderTexture(Texture& texture, int width, int height) = 0;
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file,
