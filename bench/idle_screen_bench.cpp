@@ -28,11 +28,13 @@ void BM_IdleScreenFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
     }
+    // Counted before the counters below, whose names take the heap.
+    const std::size_t allocations = AllocationCount() - allocationsBefore;
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["allocs/frame"] = static_cast<double>(AllocationCount() - allocationsBefore) /
-                                     static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IdleScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -159,6 +161,63 @@ TEST(CharacterAssetsTest, CostumesAndPropsAreOneMeshBoundToTheRightJoints) {
         for (const std::string& bone : m.boneNames) EXPECT_EQ(kJoints.count(bone), 1u) << bone;
         if (!c.boundTo.empty()) {
             EXPECT_EQ(m.boneNames, std::set<std::string>{c.boundTo});
+        }
+    }
+}
+
+// Every model comes with coarser levels, each a sample of the full mesh's own surface: every
+// vertex of a level stands where one of the full mesh stands, follows the same bones with the
+// same weights and moves the same way in every blend shape, so a level bends, dresses and
+// shapes exactly as the mesh it stands in for.
+TEST(CharacterAssetsTest, EachLevelIsTheFullMeshsSkinOnFewerTriangles) {
+    std::vector<std::string> files{"character.glb", "hair_short.glb", "hair_braids.glb",
+                                   "trouser_kilt.glb", "trouser_overalls.glb"};
+    for (int step = 1; step <= 10; ++step)
+        files.push_back("dumbbell_" + std::to_string(step) + ".glb");
+    files.push_back("keg_4.glb");
+    for (const std::string& file : files) {
+        auto asset = LoadClean(file);
+        if (!asset) continue;
+        for (const MeshNode& node : Meshes(*asset)) {
+            SCOPED_TRACE(file + " " + node.name);
+            const engine::SkinnedMesh& full = *node.mesh;
+            ASSERT_EQ(full.detail.meshes.size(), 2u);
+            ASSERT_EQ(full.detail.thresholds.size(), 3u);
+            // Each full vertex, found by where it stands.
+            std::multimap<std::tuple<float, float, float>, std::size_t> at;
+            for (std::size_t v = 0; v < full.positions.size(); ++v)
+                at.emplace(
+                    std::make_tuple(full.positions[v].x, full.positions[v].y, full.positions[v].z),
+                    v);
+            std::size_t triangles = full.indices.size() / 3;
+            for (const engine::MeshRef& coarse : full.detail.meshes) {
+                const auto* level = dynamic_cast<const engine::SkinnedMesh*>(coarse.get());
+                ASSERT_TRUE(level);
+                EXPECT_LT(level->indices.size() / 3, triangles);
+                triangles = level->indices.size() / 3;
+                EXPECT_EQ(level->bindposes, full.bindposes);
+                ASSERT_EQ(level->blendShapeCount(), full.blendShapeCount());
+                std::size_t unmatched = 0;
+                for (std::size_t v = 0; v < level->positions.size(); ++v) {
+                    const glm::vec3 p = level->positions[v];
+                    const auto [first, last] = at.equal_range(std::make_tuple(p.x, p.y, p.z));
+                    const bool same = std::any_of(first, last, [&](const auto& hit) {
+                        const std::size_t f = hit.second;
+                        bool match = full.skinned() == level->skinned();
+                        if (full.skinned())
+                            match = match && level->boneIndices[v] == full.boneIndices[f] &&
+                                    level->boneWeights[v] == full.boneWeights[f];
+                        for (int s = 0; s < full.blendShapeCount(); ++s)
+                            match = match &&
+                                    level->blendShapes[s].name == full.blendShapes[s].name &&
+                                    level->blendShapes[s].deltaPositions[v] ==
+                                        full.blendShapes[s].deltaPositions[f];
+                        return match;
+                    });
+                    if (!same) ++unmatched;
+                }
+                EXPECT_EQ(unmatched, 0u) << "of " << level->positions.size() << " vertices";
+            }
         }
     }
 }

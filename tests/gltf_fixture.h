@@ -164,3 +164,21 @@ inline GlbFile SkinnedStrip() {
                         {{"sampler", 1}, {"target", {{"node", 2}, {"path", "weights"}}}}}}}});
     return f;
 }
+
+// The strip with a coarser level: node 4 "Body_LOD1", outside the scene's
+// tree, holds mesh 1 (the strip's lower half: two of its four triangles, on
+// the same skin with the same blend shape), which the "Body" node lists as
+// its MSFT_lod level, drawn down to no coverage at all below 0.25.
+inline GlbFile SkinnedStripWithLevel() {
+    GlbFile f = SkinnedStrip();
+    const std::vector<std::uint16_t> half = {0, 1, 3, 0, 3, 2};
+    nlohmann::json level = f.doc["meshes"][0];
+    level["name"] = "BodyMesh_LOD1";
+    level["primitives"][0]["indices"] = f.Add(half.data(), half.size() * 2, 5123, "SCALAR", 6);
+    f.doc["meshes"].push_back(level);
+    f.doc["nodes"].push_back({{"name", "Body_LOD1"}, {"mesh", 1}, {"skin", 0}});
+    f.doc["nodes"][2]["extensions"]["MSFT_lod"]["ids"] = {4};
+    f.doc["nodes"][2]["extras"]["MSFT_screencoverage"] = {0.25, 0.0};
+    f.doc["extensionsUsed"] = {"MSFT_lod"};
+    return f;
+}

@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 
+#include "engine/platform/AppState.h"
+#include "engine/platform/LocalAdNetwork.h"
+#include "engine/platform/LocalAnalytics.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderPipeline.h"
 #include "game/core/BaseUI.h"
@@ -45,6 +50,7 @@ protected:
         if (!OffscreenGLAvailable() || !engine::Window::Open(options))
             GTEST_SKIP() << "this machine cannot draw offscreen";
         GameTest::SetUp();  // sprites need the window's context
+        BeforeLaunch();
         Launch();
         StopIncome();
         engine::RenderPipeline::Install();
@@ -59,6 +65,8 @@ protected:
         engine::Fonts::CloseAll();
         engine::Window::Close();
     }
+
+    virtual void BeforeLaunch() {}
 
     Picture Shot(const std::string& name) {
         const char* keep = std::getenv("IDLETRAINER_SHOT_DIR");
@@ -150,6 +158,50 @@ TEST_F(MainScreenShotTest, APartSwitchSlidesTheStatButtonsIn) {
                            [](glm::ivec3 c) { return c.r > 200 && c.g > 160 && c.b < 90; }),
               0.01f)
         << "part of the selector shows at the edge";
+}
+
+// A launch on the local ad network, whose app-open ad greets it.
+class AdCoverShotTest : public MainScreenShotTest {
+protected:
+    void BeforeLaunch() override {
+        engine::MainThreadQueue::Clear();
+        engine::AppStateEvents::Reset();
+        network = std::make_shared<engine::LocalAdNetwork>(engine::LocalAdSettings{}, 5);
+        engine::Services::Install({network, std::make_shared<engine::LocalAnalytics>(dir.path()),
+                                   nullptr, nullptr, nullptr});
+    }
+    void TearDown() override {
+        MainScreenShotTest::TearDown();
+        engine::Services::Uninstall();
+        engine::MainThreadQueue::Clear();
+        engine::AppStateEvents::Reset();
+    }
+    std::shared_ptr<engine::LocalAdNetwork> network;
+};
+
+// A full-screen ad hides the game as a vendor's does: its frames draw the ad
+// alone, no scene under it, and the very next frame after it closes shows
+// the idle screen whole.
+TEST_F(AdCoverShotTest, AFullScreenAdIsAllItsFramesDrawAndTheGameIsBackAtOnce) {
+    ASSERT_TRUE(network->Display().fullScreen);
+    const Picture ad = Shot("ad_up");
+    const long long adTriangles = engine::Renderer::Current().lastFrameStats().triangles;
+    ASSERT_TRUE(network->CloseFullScreen());
+    const Picture back = Shot("ad_closed");
+    const long long idleTriangles = engine::Renderer::Current().lastFrameStats().triangles;
+    ASSERT_EQ(ad.width, 540);
+    ASSERT_EQ(back.width, 540);
+
+    // Below the ad's card the page's own colour, where the upgrade buttons,
+    // the gym floor and the banner are when it is gone.
+    const auto page = [](glm::ivec3 c) {
+        return std::abs(c.r - 23) + std::abs(c.g - 15) + std::abs(c.b - 51) < 8;
+    };
+    EXPECT_GT(ad.Share(0, 812, 540, 960, page), 0.99f);
+    EXPECT_LT(back.Share(0, 812, 540, 870, page), 0.05f);
+    EXPECT_GT(Share(back, BoxOf("parentButtonUpgrade/btnSpeed"), Green), 0.3f);
+    EXPECT_LT(adTriangles, 3000);  // the ad's quads; the trainee alone has thousands
+    EXPECT_GT(idleTriangles, 10000);
 }
 
 // On a tablet's screen the labels' glyphs are large: with a popup up, the

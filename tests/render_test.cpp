@@ -279,6 +279,36 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
 }
 
+// An interface that hides the whole screen leaves the scene undrawn: the
+// frame draws only the interface's triangles, and the scene of a camera only
+// while its picture is shown over the cover.
+TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
+    const engine::Camera* main = BuildScene();
+    GameObject* pictureCamera = GameObject::Create("PictureCamera");
+    pictureCamera->transform()->localPosition = main->transform()->localPosition;
+    pictureCamera->transform()->localRotation = main->transform()->localRotation;
+    auto picture = std::make_shared<engine::RenderTexture>(64, 64, "picture");
+    pictureCamera->AddComponent<engine::Camera>()->targetTexture = picture;
+    // The triangles a frame draws with the cover's batch marked or not.
+    const auto drawn = [&](bool covers, bool showsPicture) {
+        RenderPipeline::SetUISource([&](std::vector<UIBatch>& batches) {
+            batches.push_back(Quad({0, 0}, {540, 960}, {0.1f, 0.1f, 0.2f, 1}));
+            batches.back().coversScreen = covers;
+            if (showsPicture)
+                batches.push_back(Quad({10, 10}, {100, 100}, {1, 1, 1, 1}, picture->texture()));
+        });
+        Frames(1);
+        return engine::Renderer::Current().lastFrameStats().triangles;
+    };
+    const long long scene = drawn(false, false) - 2;  // as both cameras see it
+    EXPECT_GT(scene, 1000);
+    EXPECT_EQ(drawn(true, false), 2);
+    const long long pictureOnly = drawn(true, true) - 4;
+    EXPECT_GT(pictureOnly, scene / 4);
+    EXPECT_LT(pictureOnly, scene * 3 / 4);
+    EXPECT_EQ(drawn(false, true), 4 + scene);
+}
+
 // A texture given a picture of another size shows that picture, however it
 // is sampled.
 TEST_P(RenderTest, UpdatedTextureShowsItsNewPictureAtItsNewSize) {
@@ -432,6 +462,9 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
         EXPECT_LT(Differing(kept, reference, 8), 1500) << what;
     };
     const Image first = shot();
+    // Every pass ends a sweep over the whole target on a software
+    // rasteriser: the moving casters' shadow map, then the window, once.
+    EXPECT_EQ(engine::Renderer::Current().lastFrameStats().renderPasses, 2);
     expectSame(first, plain(), "at rest");
     const int h = first.height;
     // The prop's shadow on the floor, right of it and away from the light.
@@ -468,6 +501,13 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     engine::Renderer::Current().SetQuality(quality);
     Frames(engine::StaticLayer::kSettleFrames + 2);
     const Image low = shot();
+    // The frames that reuse the moving casters' shadow map draw the window alone.
+    int fewest = 2;
+    for (int frame = 0; frame < engine::kLowShadowFrames; ++frame) {
+        Frames(1);
+        fewest = std::min(fewest, engine::Renderer::Current().lastFrameStats().renderPasses);
+    }
+    EXPECT_EQ(fewest, 1);
     EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10,
               Brightness(low.At(shadowed.x, shadowed.y)) * 12);
     expectSame(low, plain(), "low shadows, at rest");

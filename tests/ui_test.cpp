@@ -304,6 +304,79 @@ TEST_F(UITest, TextOutlinesFadeWithTheirText) {
         EXPECT_NEAR(batches[0].vertices.front().color.a, 0.8f * shown, 1e-5);
         EXPECT_NEAR(batches[0].vertices.back().color.a, shown, 1e-5);
     }
+    // An outline in a see-through colour adds no quads at all.
+    text->outlineColor.a = 0.0f;
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    for (const UIVertex& v : batches[0].vertices) EXPECT_GT(v.color.a, 0.0f);
+}
+
+// An opaque image over the whole screen hides what lies under it: those
+// quads go, and the first batch says the screen is covered (so the 3D scene
+// need not be drawn); what lies over it stays. An image that lets any pixel
+// of the screen through hides nothing.
+TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
+    GameObject* under = CreateUIObject("under", canvas->transform());
+    RectOf(under)->Anchor({0.5f, 0.5f}, {0, 0}, {400, 400});
+    under->AddComponent<Image>()->color = {1, 0, 0, 1};
+    GameObject* page = CreateUIObject("page", canvas->transform());
+    auto* image = page->AddComponent<Image>();
+    auto* group = page->AddComponent<CanvasGroup>();
+    GameObject* close = CreateUIObject("close", page->transform());
+    RectOf(close)->Anchor({0.5f, 0.5f}, {0, 0}, {100, 100});
+    close->AddComponent<Image>()->color = {0, 1, 0, 1};
+
+    const auto picture = [](bool opaque) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->size = {8, 8};
+        sprite->opaque = opaque;
+        return SpriteRef(sprite);
+    };
+    struct Case {
+        const char* what;
+        float alpha, groupAlpha, inset;
+        SpriteRef sprite;
+        float turn, scale;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, true},
+        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, true},
+        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, true},
+        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, false},
+        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, false},
+        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, false},
+        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, false},
+        {"a page turning in", 1, 1, -100, nullptr, 2, 1, false},
+        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, false},
+    };
+    std::vector<UIBatch> batches;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->color = {0.1f, 0.1f, 0.2f, c.alpha};
+        image->sprite = c.sprite;
+        group->alpha = c.groupAlpha;
+        RectOf(page)->Stretch(c.inset);
+        page->transform()->SetLocalEulerAngles({0, 0, c.turn});
+        page->transform()->localScale = glm::vec3(c.scale, c.scale, 1);
+        UIBatch::Recycle(batches);
+        BuildUIBatches(batches);
+        ASSERT_FALSE(batches.empty());
+        EXPECT_EQ(batches[0].coversScreen, c.hides);
+        std::size_t red = 0, green = 0, all = 0;
+        for (const UIBatch& b : batches) {
+            EXPECT_TRUE(&b == &batches[0] || !b.coversScreen);
+            for (const UIVertex& v : b.vertices) {
+                red += v.color == glm::vec4(1, 0, 0, 1);
+                green += v.color == glm::vec4(0, 1, 0, c.groupAlpha);
+                ++all;
+            }
+        }
+        EXPECT_EQ(red, c.hides ? 0u : 6u);
+        EXPECT_EQ(green, 6u);
+        EXPECT_EQ(all, c.hides ? 12u : 18u);
+    }
 }
 
 // Plain rectangles, atlas art and labels go out as one batch (one draw);

@@ -46,6 +46,7 @@ void Importer::Run() {
     ReadNodes();
     ReadSkins();
     ReadNodeMeshes();
+    ReadDetailLevels();
     ReadAnimations();
 }
 

@@ -153,6 +153,7 @@ private:
     std::shared_ptr<SkinnedMesh> ImportMesh(int meshIndex, std::vector<int>& materials);
     void BindSkin(SkinnedMesh& mesh, int skinIndex) const;
     void ReadNodeMeshes();
+    void ReadDetailLevels();
 
     // animations (GltfAssetAnimations.cpp)
     void ReadAnimations();

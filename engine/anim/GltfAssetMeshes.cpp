@@ -289,4 +289,88 @@ void Importer::ReadNodeMeshes() {
     }
 }
 
+// A node's coarser levels, glTF's way: the MSFT_lod extension lists the
+// nodes that hold them, finer first, and the node's extras give as
+// "MSFT_screencoverage" the least coverage each level is drawn at, the node's
+// own first. A level must be on the node's skin with the mesh's blend shapes,
+// or the dressing and shaping code would bend it differently from the mesh
+// it stands in for. Level nodes outside the scene's tree are drawn only as
+// levels, so they have no mesh of their own.
+void Importer::ReadDetailLevels() {
+    const std::size_t n = out_.nodes.size();
+    std::vector<bool> isLevel(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const tinygltf::Node& src = model_.nodes[i];
+        const auto lod = src.extensions.find("MSFT_lod");
+        if (lod == src.extensions.end()) continue;
+        const GltfAsset::Node& node = out_.nodes[i];
+        const std::shared_ptr<SkinnedMesh>& mesh = out_.nodeMeshes[i];
+        auto reject = [&](const std::string& why) {
+            Error("node " + node.name + " MSFT_lod " + why + "; only its full mesh is drawn");
+        };
+        if (!mesh) {
+            reject("stands on a node without a mesh");
+            continue;
+        }
+        const tinygltf::Value& ids = lod->second.Get("ids");
+        const tinygltf::Value& coverage = src.extras.Get("MSFT_screencoverage");
+        if (!ids.IsArray() || ids.ArrayLen() == 0) {
+            reject("lists no level nodes as \"ids\"");
+            continue;
+        }
+        if (!coverage.IsArray() || coverage.ArrayLen() != ids.ArrayLen() + 1) {
+            reject(
+                "needs one screen coverage per level and one for the node itself in its "
+                "extras as \"MSFT_screencoverage\"");
+            continue;
+        }
+        DetailLevels levels;
+        bool ok = true;
+        for (std::size_t k = 0; ok && k < coverage.ArrayLen(); ++k) {
+            const tinygltf::Value& c = coverage.Get(static_cast<int>(k));
+            const double value = c.IsNumber() ? c.GetNumberAsDouble() : -1.0;
+            ok = std::isfinite(value) && value >= 0.0 &&
+                 (k == 0 || static_cast<float>(value) <= levels.thresholds.back());
+            if (!ok) reject("screen coverages must be numbers from 0 up, falling level by level");
+            levels.thresholds.push_back(static_cast<float>(value));
+        }
+        for (std::size_t k = 0; ok && k < ids.ArrayLen(); ++k) {
+            const tinygltf::Value& id = ids.Get(static_cast<int>(k));
+            const int level = id.IsInt() ? id.GetNumberAsInt() : -1;
+            const std::string which = "level " + std::to_string(k + 1) + " ";
+            if (level < 0 || static_cast<std::size_t>(level) >= n ||
+                static_cast<std::size_t>(level) == i || !out_.nodeMeshes[level]) {
+                reject(which + "is no other node with a mesh");
+                ok = false;
+            } else if (out_.nodeMeshes[level] == mesh) {
+                reject(which + "is the node's own mesh");
+                ok = false;
+            } else if (out_.nodes[level].skin != node.skin) {
+                reject(which + "is on another skin than the node");
+                ok = false;
+            } else {
+                const SkinnedMesh& coarse = *out_.nodeMeshes[level];
+                ok = coarse.blendShapeCount() == mesh->blendShapeCount();
+                for (int s = 0; ok && s < mesh->blendShapeCount(); ++s)
+                    ok = coarse.blendShapes[s].name == mesh->blendShapes[s].name;
+                if (!ok) reject(which + "has other blend shapes than the node's mesh");
+            }
+            if (ok) {
+                levels.meshes.push_back(out_.nodeMeshes[level]);
+                isLevel[level] = true;
+            }
+        }
+        if (ok) mesh->detail = std::move(levels);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool inTree = out_.nodes[i].parent >= 0 ||
+                            std::find(out_.roots.begin(), out_.roots.end(), static_cast<int>(i)) !=
+                                out_.roots.end();
+        if (isLevel[i] && !inTree) {
+            out_.nodeMeshes[i] = nullptr;
+            out_.nodeMaterials[i].clear();
+        }
+    }
+}
+
 }  // namespace engine::gltf

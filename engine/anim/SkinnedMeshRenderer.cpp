@@ -95,19 +95,41 @@ const SkinPose& SkinnedMeshRenderer::UpdatePose() const {
     return pose;
 }
 
+const SkinnedMesh* SkinnedMeshRenderer::DetailMesh(const SkinPose& pose) const {
+    const DetailLevels& levels = sharedMesh->detail;
+    const DetailView* view = Camera::currentDetailView();
+    if (!view || levels.empty()) return sharedMesh.get();
+    // The size of the bind shape, which does not swell and shrink as the
+    // bones move, at the place the pose puts it.
+    detailLevel_ = PickDetailLevel(levels.thresholds,
+                                   ScreenCoverage(LongestSide(sharedMesh->bounds()),
+                                                  (pose.bounds.min + pose.bounds.max) * 0.5f,
+                                                  transform()->localToWorldMatrix(), *view),
+                                   detailLevel_);
+    if (detailLevel_ == 0) return sharedMesh.get();
+    if (detailLevel_ > static_cast<int>(levels.meshes.size())) return nullptr;
+    const auto* level = dynamic_cast<const SkinnedMesh*>(
+        levels.meshes[static_cast<std::size_t>(detailLevel_ - 1)].get());
+    return level ? level : sharedMesh.get();
+}
+
 void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     if (!sharedMesh) return;
-    const SkinPose& pose = UpdatePose();
+    SkinPose& pose = pose_;
+    UpdatePose();
+    const SkinnedMesh* drawn = DetailMesh(pose);
+    if (!drawn) return;
+    pose.mesh = drawn;
     const bool deformed = !pose.skinMatrices.empty() ||
                           std::any_of(pose.blendWeights.begin(), pose.blendWeights.end(),
                                       [](float w) { return w != 0.0f; });
     const glm::mat4 world = transform()->localToWorldMatrix();
-    const std::vector<SubMesh>& runs = sharedMesh->subMeshes;
-    const std::size_t drawn = std::max<std::size_t>(runs.size(), 1);
-    for (std::size_t i = 0; i < drawn; ++i) {
+    const std::vector<SubMesh>& runs = drawn->subMeshes;
+    const std::size_t runCount = std::max<std::size_t>(runs.size(), 1);
+    for (std::size_t i = 0; i < runCount; ++i) {
         DrawItem item;
         item.localToWorld = world;
-        item.mesh = sharedMesh.get();
+        item.mesh = drawn;
         if (!materials.empty()) item.material = materials[std::min(i, materials.size() - 1)].get();
         item.castShadows = castShadows;
         item.skin = deformed ? &pose : nullptr;

@@ -19,7 +19,9 @@ class Transform;
 // otherwise the mesh's bind shape held in the space of rootBone, or of this
 // object when there is no rootBone. Without bind poses the mesh is not
 // skinned and only its blend shapes apply. Submesh i is drawn with
-// materials[i] (the last one repeats; none: plain white).
+// materials[i] (the last one repeats; none: plain white). A mesh with detail
+// levels is drawn at the one its size on screen calls for, on the same bones
+// with the same weights; shadows follow the level drawn.
 class SkinnedMeshRenderer : public Renderable {
 public:
     std::shared_ptr<SkinnedMesh> sharedMesh;
@@ -38,11 +40,19 @@ public:
     // weights as fractions. CollectDraws fills it the same way.
     const SkinPose& UpdatePose() const;
 
+    // The detail level drawn last (0: sharedMesh itself; -1: not drawn yet).
+    int detailLevel() const { return detailLevel_; }
+
     void CollectDraws(std::vector<DrawItem>& out) const override;
 
 private:
+    // The mesh to draw for the camera being collected: sharedMesh or one of
+    // its levels; null when it is too small to draw.
+    const SkinnedMesh* DetailMesh(const SkinPose& pose) const;
+
     std::vector<float> weights_;  // percent, by shape
     mutable SkinPose pose_;
+    mutable int detailLevel_ = -1;
 };
 
 }  // namespace engine

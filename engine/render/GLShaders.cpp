@@ -144,6 +144,7 @@ std::string Defines(unsigned features) {
     if (features & kDissolve) text += "#define DISSOLVE\n";
     if (features & kUnlit) text += "#define UNLIT\n";
     if (features & kHardShadows) text += "#define HARD_SHADOWS\n";
+    if (features & kKeptDepth) text += "#define KEPT_DEPTH\n";
     return text;
 }
 
@@ -168,6 +169,12 @@ unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& 
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    // The driver keeps its compiler's tables (the built-in functions, the
+    // type tables) from one compile to the next: about 7 MB on Mesa, for a
+    // game that builds a handful of programs in its first second and one
+    // now and then later. Building them again costs a compile about a
+    // millisecond.
+    glReleaseShaderCompiler();
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -273,10 +280,9 @@ in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
 uniform sampler2D uTexture;
 uniform bool uTextured;
-// Over a kept picture whose depth was not copied into the target, a draw
-// behind the picture's surfaces is cut here instead of by the depth test.
-uniform bool uKeptDepthTest;
+#ifdef KEPT_DEPTH
 uniform highp sampler2D uKeptDepth;
+#endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -307,9 +313,9 @@ float DirectLight() {
 }
 
 void main() {
-    if (uKeptDepthTest &&
-        gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy), 0).r)
-        discard;
+#ifdef KEPT_DEPTH
+    if (gl_FragCoord.z >= texelFetch(uKeptDepth, ivec2(gl_FragCoord.xy), 0).r) discard;
+#endif
 #ifdef DISSOLVE
     // Whole (a value of 1 and up): no cut and no rim, so the noise, which
     // costs a software rasteriser more than the light, is skipped.
@@ -392,6 +398,28 @@ void main() {
 #ifdef DISSOLVE
     if (_DissolveValue < 1.0 && DissolveNoise(vNoisePosition) > _DissolveValue) discard;
 #endif
+}
+)"};
+
+// ---- the kept picture as the start of a frame ------------------------------
+//
+// One triangle over the viewport puts the kept picture's colour in place. It
+// stands for the target's colour clear and, unlike a framebuffer copy, stays
+// in the pass that the rest of the frame draws in.
+
+const ShaderSource kKeptPictureShader = {
+    R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)",
+    R"(
+// Eight bits a channel come through half floats exactly.
+uniform mediump sampler2D uKeptColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uKeptColor, ivec2(gl_FragCoord.xy), 0);
 }
 )"};
 

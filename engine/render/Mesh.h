@@ -18,6 +18,18 @@ struct Bounds {
     glm::vec3 max{0.0f};
 };
 
+// Coarser stand-ins for a mesh, for when it covers little of the screen (see
+// DetailLevel.h). The stand-ins of a skinned mesh are skinned meshes on the
+// same bones with the same blend shapes.
+struct DetailLevels {
+    std::vector<MeshRef> meshes;  // level 1, 2, ...: coarser and coarser
+    // Per level, the full mesh's first: the least screen coverage it is
+    // drawn at; one more than meshes, falling.
+    std::vector<float> thresholds;
+
+    bool empty() const { return meshes.empty(); }
+};
+
 // Triangles with per-vertex attributes. The world is left-handed like most
 // game engines (+X right, +Y up, +Z forward); a triangle (a, b, c) faces the
 // side that cross(b - a, c - a) points to. Empty attribute arrays mean the
@@ -27,12 +39,19 @@ struct Bounds {
 // arrays call MarkChanged, which also refreshes the bounds.
 class Mesh {
 public:
+    // A mesh may be a SkinnedMesh, which a renderer tells by its type.
+    Mesh() = default;
+    Mesh(Mesh&&) = default;
+    Mesh& operator=(Mesh&&) = default;
+    virtual ~Mesh() = default;
+
     std::string name;
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;  // (0, 0) is the top left of the image
     std::vector<glm::vec4> colors;
     std::vector<std::uint32_t> indices;  // three per triangle; empty: positions in threes
+    DetailLevels detail;                 // none: always drawn as it is
 
     void MarkChanged();
     std::uint64_t version() const { return version_; }

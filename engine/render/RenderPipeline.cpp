@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -83,7 +84,22 @@ void RenderFrame() {
     Renderer& renderer = Renderer::Current();
     const glm::ivec2 size = renderer.DrawableSize();
 
-    s.frame.Collect(size);
+    UIBatch::Recycle(s.batches);
+    if (s.uiSource) s.uiSource(s.batches);
+    // Under an interface that hides the whole screen (a full-screen ad, the
+    // loading picture) the scene would not be seen: its cameras draw nothing,
+    // but for those whose picture that interface shows.
+    if (!s.batches.empty() && s.batches.front().coversScreen) {
+        const std::vector<UIBatch>& shown = s.batches;
+        s.frame.Collect(size, [&shown](const Camera& camera) {
+            const TextureRef picture =
+                camera.targetTexture ? camera.targetTexture->texture() : nullptr;
+            return picture && std::any_of(shown.begin(), shown.end(),
+                                          [&](const UIBatch& b) { return b.texture == picture; });
+        });
+    } else {
+        s.frame.Collect(size);
+    }
     // The screen starts in the colour of its first camera; cameras drawing
     // into textures come before it and clear their own.
     glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);
@@ -92,9 +108,6 @@ void RenderFrame() {
         if (view.clear == CameraClear::SolidColor) clear = view.clearColor;
         break;
     }
-
-    UIBatch::Recycle(s.batches);
-    if (s.uiSource) s.uiSource(s.batches);
 
     renderer.BeginFrame(clear);
     renderer.Draw3D(s.frame);

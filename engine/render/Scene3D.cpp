@@ -61,10 +61,15 @@ Camera::~Camera() {
 
 namespace {
 const Camera* collectingCamera = nullptr;
+DetailView collectingDetail;
 }  // namespace
 
 const Camera* Camera::current() {
     return collectingCamera;
+}
+
+const DetailView* Camera::currentDetailView() {
+    return collectingCamera ? &collectingDetail : nullptr;
 }
 
 Camera* Camera::main() {
@@ -116,17 +121,31 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
 
 void MeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     if (!mesh) return;
-    DrawItem item{transform()->localToWorldMatrix(), mesh.get(), material.get(), castShadows};
+    const glm::mat4 world = transform()->localToWorldMatrix();
+    const Mesh* drawn = mesh.get();
+    const DetailLevels& levels = mesh->detail;
+    if (const DetailView* view = Camera::currentDetailView(); view && !levels.empty()) {
+        const Bounds& box = mesh->bounds();
+        detailLevel_ = PickDetailLevel(
+            levels.thresholds,
+            ScreenCoverage(LongestSide(box), (box.min + box.max) * 0.5f, world, *view),
+            detailLevel_);
+        if (detailLevel_ > static_cast<int>(levels.meshes.size())) return;
+        if (detailLevel_ > 0)
+            drawn = levels.meshes[static_cast<std::size_t>(detailLevel_ - 1)].get();
+    }
+    DrawItem item{world, drawn, material.get(), castShadows};
     item.source = this;
     out.push_back(item);
 }
 
-void Frame3D::Collect(glm::ivec2 drawableSize) {
+void Frame3D::Collect(glm::ivec2 drawableSize, const std::function<bool(const Camera&)>& drawn) {
     // Kept from frame to frame, so that a steady frame allocates nothing.
     static std::vector<Camera*> cameras;
     cameras.clear();
     for (Camera* camera : Registry<Camera>())
-        if (camera->gameObject() && camera->isActiveAndEnabled()) cameras.push_back(camera);
+        if (camera->gameObject() && camera->isActiveAndEnabled() && (!drawn || drawn(*camera)))
+            cameras.push_back(camera);
     // Render textures are drawn first so the screen's cameras and interface
     // can show them in the same frame. A stable insertion sort of a few
     // cameras: std::stable_sort takes a buffer from the heap.
@@ -170,6 +189,8 @@ void Frame3D::Collect(glm::ivec2 drawableSize) {
 
         view.draws.clear();
         collectingCamera = &camera;
+        collectingDetail = DetailView::Of(view.view, view.projection,
+                                          std::max(1.0f, camera.rect.w * targetSize.y));
         for (const Renderable* renderable : Registry<Renderable>()) {
             const GameObject* object = renderable->gameObject();
             if (!object || !renderable->isActiveAndEnabled() ||

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/DetailLevel.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -59,6 +61,9 @@ public:
     // The camera whose view Frame3D::Collect is gathering, for renderers that
     // turn to face it (billboards); none outside the collection.
     static const Camera* current();
+    // That camera's view, for renderers that pick a detail level by their
+    // size on screen; none outside the collection.
+    static const DetailView* currentDetailView();
     // The camera the scene is seen through: of the active cameras that draw
     // to the screen, the one drawn first (lowest depth); none without one.
     static Camera* main();
@@ -124,7 +129,13 @@ public:
     MeshRef mesh;
     MaterialRef material;
 
+    // The detail level drawn last (0: the mesh itself; -1: not drawn yet).
+    int detailLevel() const { return detailLevel_; }
+
     void CollectDraws(std::vector<DrawItem>& out) const override;
+
+private:
+    mutable int detailLevel_ = -1;
 };
 
 // The light as the renderer needs it: linear colours, a direction.
@@ -160,9 +171,10 @@ struct Frame3D {
     // In drawing order: the views into render textures, then the screen's.
     std::vector<CameraView> views;
 
-    // Gathers every live camera, its light and the live renderers it sees,
-    // for a drawable of the given size.
-    void Collect(glm::ivec2 drawableSize);
+    // Gathers every live camera (or those `drawn` takes), its light and the
+    // live renderers it sees, for a drawable of the given size.
+    void Collect(glm::ivec2 drawableSize,
+                 const std::function<bool(const Camera&)>& drawn = nullptr);
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ struct Sprite {
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in uv
     glm::vec2 size{0.0f};                      // pixels
     glm::vec4 border{0.0f};
+    // Every pixel of its region is fully opaque: drawn over the whole screen
+    // at full colour, it hides everything under it.
+    bool opaque = false;
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 

@@ -74,11 +74,10 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
                 pages.push_back(Renderer::Current().LoadTexture(file, TextureSampling::Atlas));
                 continue;
             }
-            // Rows for the screen as a canvas with the usual reference sees
-            // it, so the first frame seldom has to grow them.
+            // For the screen as a canvas with the usual reference sees it,
+            // so the first frame seldom has to remake it.
             const glm::vec2 screen(Renderer::Current().DrawableSize());
-            const bool read =
-                UIAtlas::Install(file, UIAtlas::TextRowsFor(CanvasScaler().ScaleFor(screen)));
+            const bool read = UIAtlas::Install(file, CanvasScaler().ScaleFor(screen));
             pages.push_back(read ? UIAtlas::Texture() : nullptr);
         }
     }
@@ -116,6 +115,9 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
                 sprite->uvRect =
                     glm::vec4(x / pageSize.x, y / pageSize.y, w / pageSize.x, h / pageSize.y);
         }
+        // The generator knows which of its sprites have no see-through pixel;
+        // an artist's replacement is taken to have some.
+        sprite->opaque = !replaced && entry.value("opaque", false);
         if (const auto b = entry.find("border"); b != entry.end() && b->is_object())
             sprite->border = {b->value("left", 0.0f), b->value("bottom", 0.0f),
                               b->value("right", 0.0f), b->value("top", 0.0f)};
@@ -354,6 +356,7 @@ struct TextLayout {
 struct LayoutScratch {
     std::vector<char32_t> codepoints;
     std::vector<const Glyph*> glyphs;
+    std::vector<const Glyph*> outlined;                      // the same glyphs grown by the outline
     std::vector<std::pair<std::size_t, std::size_t>> lines;  // [first, end) codepoints
 };
 
@@ -439,7 +442,23 @@ bool BreakLines(TTF_Font* font, const TextKey& key) {
     return true;
 }
 
-bool LayOut(const TextKey& key, TextLayout& layout) {
+// A counter (money, stamina, a countdown) shows every digit sooner or
+// later: the first time its text changes, all of them go into the atlas at
+// its size, so that later changes rasterise nothing and a steady frame stays
+// off the heap. Best effort: a full atlas simply leaves them out.
+void WarmNumberGlyphs(TTF_Font* font, const TextKey& key) {
+    const std::vector<char32_t>& cp = Scratch().codepoints;
+    if (std::none_of(cp.begin(), cp.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
+        return;
+    for (const char32_t c : U"0123456789,.-") {
+        if (c == 0) break;
+        GlyphFor(font, c, key.bold, key.pixels, 0);
+        if (key.outlinePixels > 0) GlyphFor(font, c, key.bold, key.pixels, key.outlinePixels);
+    }
+}
+
+// `relabelled`: the label showed another text before.
+bool LayOut(const TextKey& key, TextLayout& layout, bool relabelled) {
     layout.size = glm::vec2(0.0f);
     layout.outline.clear();
     layout.fill.clear();
@@ -447,6 +466,7 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
     if (!font || key.text.empty()) return true;
     LayoutScratch& s = Scratch();
     Codepoints(key.text, s.codepoints);
+    if (relabelled) WarmNumberGlyphs(font, key);
     if (!BreakLines(font, key)) return false;
 
     if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
@@ -465,7 +485,6 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
         wrapped ? lineSkip * static_cast<int>(s.lines.size()) : TTF_FontHeight(font);
     layout.size = glm::vec2(imageWidth, imageHeight);
 
-    std::vector<const Glyph*> outlined;
     const int grow = key.outlinePixels;
     for (std::size_t line = 0; line < s.lines.size(); ++line) {
         const auto [first, end] = s.lines[line];
@@ -480,8 +499,8 @@ bool LayOut(const TextKey& key, TextLayout& layout) {
         // The outlined line is the same line grown by the outline on every
         // side.
         if (grow > 0) {
-            if (!GlyphsOf(font, key, grow, first, end, outlined)) return false;
-            PlaceLine(outlined, origin - glm::ivec2(grow), layout.outline);
+            if (!GlyphsOf(font, key, grow, first, end, s.outlined)) return false;
+            PlaceLine(s.outlined, origin - glm::ivec2(grow), layout.outline);
         }
     }
     if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
@@ -506,6 +525,7 @@ const TextLayout* LayoutFor(const Text* text, int pixels, int wrapPixels, int ou
         was.bold == text->bold && was.wrapPixels == wrapPixels &&
         was.outlinePixels == outlinePixels && was.align == text->alignment)
         return &layout;
+    const bool relabelled = ref.get() == text && was.text != text->text;
     ref = Ref<Text>(const_cast<Text*>(text));
     layout.key.text = text->text;
     layout.key.pixels = pixels;
@@ -514,7 +534,7 @@ const TextLayout* LayoutFor(const Text* text, int pixels, int wrapPixels, int ou
     layout.key.outlinePixels = outlinePixels;
     layout.key.align = text->alignment;
     layout.key.epoch = epoch;
-    if (LayOut(layout.key, layout)) return &layout;
+    if (LayOut(layout.key, layout, relabelled)) return &layout;
     layout.key.epoch = 0;
     textRowsFull = true;
     return nullptr;
@@ -596,6 +616,7 @@ public:
 
     void Triangle(const glm::mat4& m, const TextureRef& tex, const glm::vec2 p[3],
                   const glm::vec2 uv[3], const glm::vec4& color) {
+        if (color.a <= 0.0f) return;
         UIVertex v[3];
         for (int i = 0; i < 3; ++i)
             v[i] = {glm::vec2(m * glm::vec4(p[i], 0.0f, 1.0f)), uv[i], color};
@@ -604,9 +625,20 @@ public:
         b.vertices.insert(b.vertices.end(), v, v + 3);
     }
 
+    // What was drawn so far lies under a graphic that hides the whole screen
+    // and would never be seen: it goes, and that graphic starts the frame.
+    void Cover() {
+        UIBatch::Recycle(out_);
+        covering_ = true;
+    }
+
+    glm::vec2 screen() const { return screen_; }
+
 private:
     void Emit(const TextureRef& tex, UIVertex v[4]) {
-        if (OffScreen(v, 4)) return;
+        // Every corner has the quad's one colour: a see-through quad adds
+        // nothing but the rasteriser's work.
+        if (v[0].color.a <= 0.0f || OffScreen(v, 4)) return;
         UIBatch& b = BatchFor(tex, v, 4);
         b.vertices.insert(b.vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
     }
@@ -629,13 +661,34 @@ private:
             const glm::vec2 white = UIAtlas::WhiteUv();
             for (int i = 0; i < n; ++i) v[i].uv = white;
         }
-        if (out_.empty() || out_.back().texture != texture)
-            out_.push_back({texture, UIBatch::TakeVertexBuffer()});
+        if (out_.empty() || out_.back().texture != texture) {
+            out_.push_back({texture, UIBatch::TakeVertexBuffer(), covering_});
+            covering_ = false;
+        }
         return out_.back();
     }
     std::vector<UIBatch>& out_;
     glm::vec2 screen_;
+    bool covering_ = false;  // the next batch starts with the covering graphic
 };
+
+// Whether an image drawn in this colour hides the whole screen: opaque (its
+// colour with every group's alpha, and every pixel of its sprite), filling
+// its whole rectangle, and that rectangle upright over all of the screen. A
+// page turning or growing into place hides nothing until it is there.
+bool HidesScreen(const Image* img, const glm::vec4& color, glm::vec2 screen) {
+    if (color.a < 1.0f) return false;
+    if (const Sprite* s = img->sprite.get(); s && (!s->opaque || img->preserveAspect)) return false;
+    if (img->type == Image::Type::Filled && img->fillAmount() < 1.0f) return false;
+    const RectTransform* rect = img->rectTransform();
+    if (!rect) return false;
+    const glm::mat4 m = rect->localToWorldMatrix();
+    if (m[0][1] != 0.0f || m[1][0] != 0.0f) return false;  // turned
+    const glm::vec2 a(m * glm::vec4(rect->rectMin(), 0.0f, 1.0f));
+    const glm::vec2 b(m * glm::vec4(rect->rectMax(), 0.0f, 1.0f));
+    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
+}
 
 glm::vec2 UvAt(const Sprite* s, glm::vec2 f) {  // f: 0..1 across the sprite, y up
     if (!s) return f;
@@ -824,9 +877,10 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
         });
         color.a *= alpha;
         if (color.a <= 0.0f) continue;
-        if (const auto* img = dynamic_cast<const Image*>(g))
+        if (const auto* img = dynamic_cast<const Image*>(g)) {
+            if (HidesScreen(img, color, w.screen())) w.Cover();
             DrawImage(w, img, color);
-        else if (const auto* text = dynamic_cast<const Text*>(g))
+        } else if (const auto* text = dynamic_cast<const Text*>(g))
             DrawText(w, text, color);
         else
             g->PopulateUI(w, color);
@@ -842,10 +896,11 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
     const glm::vec2 screen(Renderer::Current().DrawableSize());
-    // Glyphs are rasterised at the size they have on screen.
+    // Glyphs are rasterised at the size they have on screen, and the sprite
+    // page is drawn at that scale.
     float scale = 0.0f;
     for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
-    UIAtlas::ReserveTextRows(UIAtlas::TextRowsFor(scale));
+    UIAtlas::Fit(scale);
     for (int attempt = 0;; ++attempt) {
         textRowsFull = false;
         BatchWriter writer(out, screen);

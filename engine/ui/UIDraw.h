@@ -11,7 +11,9 @@ namespace engine {
 
 // Builds the interface's draw batches for the current frame: every canvas
 // in order, every visible graphic in hierarchy order (`out` starts empty).
-// The platform hands it to the render pipeline as its interface source.
+// What lies wholly under an opaque image over the whole screen is left out,
+// and the first batch then says that it covers the screen. The platform
+// hands it to the render pipeline as its interface source.
 void BuildUIBatches(std::vector<UIBatch>& out);
 
 // The sprites of a generated (or artist-made) folder: manifest.json lists

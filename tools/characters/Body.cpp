@@ -446,8 +446,8 @@ void AddShoe(MeshBuilder& mb, int side) {
 
 // ---------------------------------------------------------------------------------------------
 
-MeshData BuildBodyShape(const Shape& shape) {
-    MeshBuilder mb;
+MeshData BuildBodyShape(const Shape& shape, int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 skinColour = palette::kSkin;
 
     // Torso, with briefs under whatever trousers are worn.
@@ -536,14 +536,15 @@ const std::vector<std::string>& TrouserTargetNames() {
     return names;
 }
 
-MeshData BuildBody() {
+MeshData BuildBody(int detail) {
     const auto& n = BodyTargetNames();
-    return BuildWithTargets(BuildBodyShape, {{n[0], Shape{0, 0, -1}},
-                                             {n[1], Shape{-1, 0, 0}},
-                                             {n[2], Shape{0, -1, 0}},
-                                             {n[3], Shape{0, 0, 1}},
-                                             {n[4], Shape{1, 0, 0}},
-                                             {n[5], Shape{0, 1, 0}}});
+    const auto build = [detail](const Shape& shape) { return BuildBodyShape(shape, detail); };
+    return BuildWithTargets(build, {{n[0], Shape{0, 0, -1}},
+                                    {n[1], Shape{-1, 0, 0}},
+                                    {n[2], Shape{0, -1, 0}},
+                                    {n[3], Shape{0, 0, 1}},
+                                    {n[4], Shape{1, 0, 0}},
+                                    {n[5], Shape{0, 1, 0}}});
 }
 
 TorsoSection TorsoAt(float y, const Shape& shape) {

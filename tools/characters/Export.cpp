@@ -1,5 +1,7 @@
 #include "tools/characters/Export.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "tools/characters/Gltf.h"
@@ -10,6 +12,33 @@ namespace characters {
 namespace {
 
 constexpr float kRoughness = 0.75f;
+
+// The share of a 1920-pixel-high screen the body's longest side spans at the lowest size each
+// level is drawn at: the full model from about 420 pixels up, the middle level from about 150,
+// the coarsest below. The idle trainee's body spans about 580 pixels of a 1920-pixel screen
+// (full model) and 290 of a 960-pixel one (middle level); the match's throwers about 210 and its
+// crowd about 100 of a 960-pixel one.
+constexpr float kFigureCoverage[kDetailLevels] = {0.22f, 0.08f, 0.0f};
+
+// Places a mesh's levels on `node`: the full one on the node, the coarser ones on nodes of their
+// own that the node lists.
+void AddLevels(GltfFile& file, int node, const std::string& name, const Levels& levels,
+               int material, int skin, float figure) {
+    file.SetNodeMesh(node, file.AddMesh(name, *levels[0], material), skin);
+    if (levels.size() < 2) return;
+    std::vector<int> coarser;
+    std::vector<float> coverage;
+    const float share = LargestSide(*levels[0]) / figure;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        coverage.push_back(kFigureCoverage[level] * share);
+        if (level == 0) continue;
+        const std::string levelName = name + "_LOD" + std::to_string(level);
+        const int levelNode = file.AddNode(levelName);
+        file.SetNodeMesh(levelNode, file.AddMesh(levelName, *levels[level], material), skin);
+        coarser.push_back(levelNode);
+    }
+    file.SetNodeLevels(node, coarser, coverage);
+}
 
 std::vector<int> AddSkeleton(GltfFile& file, int root) {
     std::vector<int> nodes(kJointCount);
@@ -31,7 +60,18 @@ int AddSkeletonSkin(GltfFile& file, const std::vector<int>& nodes) {
 
 }  // namespace
 
-bool WriteCharacter(const std::string& path, const MeshData& body, const MeshData& face,
+float LargestSide(const MeshData& mesh) {
+    if (mesh.position.empty()) return 0.0f;
+    glm::vec3 lo = mesh.position[0], hi = mesh.position[0];
+    for (const glm::vec3& p : mesh.position) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const glm::vec3 size = hi - lo;
+    return std::max(size.x, std::max(size.y, size.z));
+}
+
+bool WriteCharacter(const std::string& path, const Levels& body, const Levels& face, float figure,
                     const std::vector<Clip>& clips) {
     GltfFile file;
     const int root = file.AddNode("Character");
@@ -39,10 +79,10 @@ bool WriteCharacter(const std::string& path, const MeshData& body, const MeshDat
     const std::vector<int> joints = AddSkeleton(file, root);
     const int skin = AddSkeletonSkin(file, joints);
     const int material = file.AddMaterial("Skin", 0.0f, kRoughness);
-    for (const auto& [name, mesh] :
-         {std::pair<const char*, const MeshData*>{"Body", &body}, {"Face", &face}}) {
+    for (const auto& [name, levels] :
+         {std::pair<const char*, const Levels*>{"Body", &body}, {"Face", &face}}) {
         const int node = file.AddNode(name);
-        file.SetNodeMesh(node, file.AddMesh(name, *mesh, material), skin);
+        AddLevels(file, node, name, *levels, material, skin, figure);
         file.AddChild(root, node);
     }
     const KegSocket socket = KegSocketPlacement();
@@ -65,24 +105,24 @@ bool WriteCharacter(const std::string& path, const MeshData& body, const MeshDat
     return file.Save(path);
 }
 
-bool WriteSkinnedPart(const std::string& path, const std::string& name, const MeshData& mesh) {
+bool WriteSkinnedPart(const std::string& path, const std::string& name, const Levels& mesh,
+                      float figure) {
     GltfFile file;
     const int root = file.AddNode(name);
     file.AddRoot(root);
     const std::vector<int> joints = AddSkeleton(file, root);
     const int skin = AddSkeletonSkin(file, joints);
     const int node = file.AddNode(name + "_mesh");
-    file.SetNodeMesh(node, file.AddMesh(name, mesh, file.AddMaterial(name, 0.0f, kRoughness)),
-                     skin);
+    AddLevels(file, node, name, mesh, file.AddMaterial(name, 0.0f, kRoughness), skin, figure);
     file.AddChild(root, node);
     return file.Save(path);
 }
 
-bool WriteProp(const std::string& path, const std::string& name, const MeshData& mesh) {
+bool WriteProp(const std::string& path, const std::string& name, const Levels& mesh, float figure) {
     GltfFile file;
     const int node = file.AddNode(name);
     file.AddRoot(node);
-    file.SetNodeMesh(node, file.AddMesh(name, mesh, file.AddMaterial(name, 0.0f, kRoughness)));
+    AddLevels(file, node, name, mesh, file.AddMaterial(name, 0.0f, kRoughness), -1, figure);
     return file.Save(path);
 }
 

@@ -93,8 +93,8 @@ glm::vec3 HeadNormal(float t, float u) {
     return len > 1e-9f ? n / len : glm::normalize(HeadPoint(t, u) - kHeadCentre);
 }
 
-MeshData BuildFace() {
-    MeshBuilder mb;
+MeshData BuildFace(int detail) {
+    MeshBuilder mb(detail);
     // Skin with rosy cheeks.
     mb.Surface(
         {Even(22), Around(28)}, [](float t, float u) { return HeadPoint(t, u); },

@@ -1,5 +1,6 @@
 #include "tools/characters/Gltf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -139,6 +140,15 @@ int GltfFile::AddMesh(const std::string& name, const MeshData& mesh, int materia
 void GltfFile::SetNodeMesh(int node, int mesh, int skin) {
     doc_["nodes"][node]["mesh"] = mesh;
     if (skin >= 0) doc_["nodes"][node]["skin"] = skin;
+}
+
+void GltfFile::SetNodeLevels(int node, const std::vector<int>& levelNodes,
+                             const std::vector<float>& coverage) {
+    doc_["nodes"][node]["extensions"]["MSFT_lod"] = {{"ids", levelNodes}};
+    doc_["nodes"][node]["extras"]["MSFT_screencoverage"] = coverage;
+    json& used = doc_["extensionsUsed"];
+    if (!used.is_array() || std::find(used.begin(), used.end(), "MSFT_lod") == used.end())
+        used.push_back("MSFT_lod");
 }
 
 int GltfFile::AddSkin(const std::string& name, const std::vector<int>& jointNodes,

@@ -29,6 +29,12 @@ public:
     // where Blender and most importers look for them.
     int AddMesh(const std::string& name, const MeshData& mesh, int material);
     void SetNodeMesh(int node, int mesh, int skin = -1);
+    // Coarser stand-ins for a node's mesh, glTF's way (the MSFT_lod extension): the nodes that
+    // hold them, finer first and outside the scene's tree, and in the node's extras as
+    // "MSFT_screencoverage" the share of the screen's height down to which the node itself
+    // and then each stand-in is drawn.
+    void SetNodeLevels(int node, const std::vector<int>& levelNodes,
+                       const std::vector<float>& coverage);
     int AddSkin(const std::string& name, const std::vector<int>& jointNodes,
                 const std::vector<glm::mat4>& inverseBind, int skeleton);
 

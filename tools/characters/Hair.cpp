@@ -94,8 +94,8 @@ glm::vec4 Sheen(const glm::vec4& base, float s, float u) {
                Mix(base, glm::vec4(1.0f), 0.35f), 0.5f * light);
 }
 
-MeshData ShortCrop() {
-    MeshBuilder mb;
+MeshData ShortCrop(int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 hair = palette::kHairBrown;
     // A spiky fringe: the hairline dips onto the forehead in little points.
     auto line = [](float u) {
@@ -121,8 +121,8 @@ MeshData ShortCrop() {
     return mb.Build();
 }
 
-MeshData Mohawk() {
-    MeshBuilder mb;
+MeshData Mohawk(int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 shaved = Mix(palette::kHairDark, palette::kSkin, 0.55f);
     AddCap(
         mb, BaseHairline, 0.003f, nullptr,
@@ -145,8 +145,8 @@ MeshData Mohawk() {
     return mb.Build();
 }
 
-MeshData Ponytail() {
-    MeshBuilder mb;
+MeshData Ponytail(int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 hair = palette::kHairBlack;
     auto line = [](float u) {
         return BaseHairline(u) - 0.02f * Bump(std::abs(Turn(u, 0.0f)), 0.25f, 0.15f) + 0.01f;
@@ -190,8 +190,8 @@ MeshData Ponytail() {
     return mb.Build();
 }
 
-MeshData Buzz() {
-    MeshBuilder mb;
+MeshData Buzz(int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 stubble = Mix(palette::kHairDark, palette::kSkin, 0.28f);
     AddCap(
         mb, [](float u) { return BaseHairline(u) + 0.012f; }, 0.005f, nullptr,
@@ -202,8 +202,8 @@ MeshData Buzz() {
     return mb.Build();
 }
 
-MeshData Braids() {
-    MeshBuilder mb;
+MeshData Braids(int detail) {
+    MeshBuilder mb(detail);
     const glm::vec4 hair = palette::kHairGinger;
     auto line = [](float u) {
         return BaseHairline(u) - 0.012f * Bump(std::abs(Turn(u, 0.0f)), 0.3f, 0.2f);
@@ -270,12 +270,12 @@ MeshData Braids() {
 
 }  // namespace
 
-std::vector<Costume> BuildHair() {
-    return {{"hair_short", ShortCrop()},
-            {"hair_mohawk", Mohawk()},
-            {"hair_ponytail", Ponytail()},
-            {"hair_buzz", Buzz()},
-            {"hair_braids", Braids()}};
+std::vector<Costume> BuildHair(int detail) {
+    return {{"hair_short", ShortCrop(detail)},
+            {"hair_mohawk", Mohawk(detail)},
+            {"hair_ponytail", Ponytail(detail)},
+            {"hair_buzz", Buzz(detail)},
+            {"hair_braids", Braids(detail)}};
 }
 
 }  // namespace characters

@@ -72,8 +72,22 @@ using PointFn = std::function<glm::vec3(float t, float u)>;
 using ColorFn = std::function<glm::vec4(float t, float u, const glm::vec3& p)>;
 using SkinFn = std::function<Skin(float t, float u, const glm::vec3& p)>;
 
+// How finely a model is built: level 0 is the full model; each coarser level keeps about every
+// second (level 1) or fourth (level 2) ring and column of each surface, and level 1 every ring
+// and column at an edge between colours, so it covers the same shape with the same colour edges,
+// skin weights and blend shapes on about a quarter or a sixteenth of the triangles.
+constexpr int kDetailLevels = 3;
+
+// The samples of one direction of a surface kept at a detail level, by index: the ends of an
+// open run, on level 1 both copies of a repeated ring, and the samples marked in `stays` always
+// stay; between them every second (level 1) or fourth (level 2) sample is kept, spread evenly.
+// A wrapping run (around) keeps at least four samples.
+std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool wraps,
+                                       const std::vector<bool>& stays);
+
 class MeshBuilder {
 public:
+    explicit MeshBuilder(int detail = 0) : detail_(detail) {}
     // The grid's winding follows the right-hand rule with t forward and u turning: a surface
     // whose u turns anticlockwise when seen from the end of t faces outwards.
     void Surface(const Grid& grid, const PointFn& point, const ColorFn& color,
@@ -85,6 +99,7 @@ private:
     struct Part {
         std::size_t firstVertex, vertexCount, firstIndex, indexCount;
     };
+    int detail_ = 0;
     MeshData mesh_;
     std::vector<Part> parts_;
 };

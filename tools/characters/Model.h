@@ -15,8 +15,9 @@ const std::vector<std::string>& BodyTargetNames();
 // Names of the trousers' blend shapes.
 const std::vector<std::string>& TrouserTargetNames();
 
-MeshData BuildBody();  // "Body": torso, neck, arms, hands, legs, shoes; six targets
-MeshData BuildFace();  // "Face": head, ears, eyes, brows, nose, mouth; no targets
+// Each model is built at a detail level (see kDetailLevels), 0 for the full one.
+MeshData BuildBody(int detail);  // "Body": torso, neck, arms, hands, legs, shoes; six targets
+MeshData BuildFace(int detail);  // "Face": head, ears, eyes, brows, nose, mouth; no targets
 
 // Body surfaces, shared with the costumes so that clothes follow the blend shapes exactly.
 // `lift` pushes the surface outwards by that many metres.
@@ -52,20 +53,28 @@ struct Costume {
     std::string id;
     MeshData mesh;
 };
-std::vector<Costume> BuildHair();  // hair_short, hair_mohawk, hair_ponytail, hair_buzz, hair_braids
-std::vector<Costume> BuildTrousers();  // trouser_shorts, _sweatpants, _kilt, _tights, _overalls
+// hair_short, hair_mohawk, hair_ponytail, hair_buzz, hair_braids
+std::vector<Costume> BuildHair(int detail);
+// trouser_shorts, _sweatpants, _kilt, _tights, _overalls
+std::vector<Costume> BuildTrousers(int detail);
 
 constexpr int kDumbbellSteps = 10;
 constexpr int kKegCount = 5;
-MeshData BuildDumbbell(int step);  // 1 .. kDumbbellSteps, held in the right hand
-MeshData BuildKeg(int index);      // 0 .. kKegCount - 1, centred on the origin, standing on end
+MeshData BuildDumbbell(int step, int detail);  // 1 .. kDumbbellSteps, held in the right hand
+MeshData BuildKeg(int index, int detail);      // 0 .. kKegCount - 1, centred on the origin, on end
 
-// Everything the tool writes.
-struct Models {
+// Every model at one detail level.
+struct ModelSet {
     MeshData body, face;
     std::vector<Costume> costumes;    // hair first, then trousers
     std::vector<MeshData> dumbbells;  // step 1 first
     std::vector<MeshData> kegs;
+};
+ModelSet BuildModelSet(int detail);
+
+// Everything the tool writes: the models at each detail level, full first, and the clips.
+struct Models {
+    std::vector<ModelSet> levels;
     std::vector<Clip> clips;
 };
 Models BuildModels();

@@ -26,10 +26,11 @@ bool Save(const Sheet& sheet, const std::filesystem::path& path) {
 
 }  // namespace
 
-bool DrawPreviews(const Models& m, const std::string& dir) {
+bool DrawPreviews(const Models& models, const std::string& dir) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path out(dir);
-    const LocalPose idle = Solve(PoseAt(FindClip(m.clips, "Idle0"), 0.0f));
+    const ModelSet& m = models.levels[0];
+    const LocalPose idle = Solve(PoseAt(FindClip(models.clips, "Idle0"), 0.0f));
 
     Sheet bodies(6, 2, 220, 360);
     const Shape shapes[6] = {{-1, -1, -1}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -144,7 +145,7 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
                      const Shape& shape = Shape{}, int dumbbell = 5) {
         Sheet sheet(7, static_cast<int>(names.size()), 170, 250);
         for (std::size_t row = 0; row < names.size(); ++row) {
-            const Clip& clip = FindClip(m.clips, names[row]);
+            const Clip& clip = FindClip(models.clips, names[row]);
             const bool exercise = clip.name.rfind("Ex", 0) == 0;
             const bool keg = clip.name.rfind("Keg", 0) == 0;
             for (int col = 0; col < 7; ++col) {
@@ -175,7 +176,7 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
         return false;
 
     // The throw frame by frame, front and side.
-    const Clip& toss = FindClip(m.clips, "KegThrow");
+    const Clip& toss = FindClip(models.clips, "KegThrow");
     Sheet throwSheet(8, 2, 200, 300);
     for (int col = 0; col < 8; ++col) {
         const float time = 0.1f * static_cast<float>(col) + 0.1f;
@@ -196,6 +197,24 @@ bool DrawPreviews(const Models& m, const std::string& dir) {
         throwSheet.Label(col, 0, std::to_string(time).substr(0, 4));
     }
     if (!Save(throwSheet, out / "throw.png")) return false;
+
+    // Each detail level dressed and holding a dumbbell, whole and close up, to compare.
+    Sheet levels(kDetailLevels * 2, 1, 220, 360);
+    for (int level = 0; level < kDetailLevels; ++level) {
+        const ModelSet& l = models.levels[static_cast<std::size_t>(level)];
+        const std::vector<Drawable> items{{&l.body, {}},
+                                          {&l.face, {}},
+                                          {&l.costumes[0].mesh, {}},
+                                          {&l.costumes[5].mesh, {0.0f, 0.0f}},
+                                          {&l.dumbbells[4], {}}};
+        levels.Draw(level, 0, items, idle, View{});
+        View head;
+        head.target = {0.0f, 1.45f, 0.0f};
+        head.distance = 2.2f;
+        levels.Draw(kDetailLevels + level, 0, items, idle, head);
+        levels.Label(level, 0, "level " + std::to_string(level));
+    }
+    if (!Save(levels, out / "levels.png")) return false;
     return strip({"KegIdle", "KegThrow", "KegWin", "KegLose", "Cheer", "Clap", "Rally"},
                  "clips_match.png");
 }

@@ -89,7 +89,7 @@ glm::vec4 PlateColour(int step) {
 
 }  // namespace
 
-MeshData BuildDumbbell(int step) {
+MeshData BuildDumbbell(int step, int detail) {
     const int plates = 1 + (step - 1) / 3;
     const float radius = 0.05f + 0.0105f * static_cast<float>(step - 1);
     const float thick = 0.016f + 0.0012f * static_cast<float>(step - 1);
@@ -132,14 +132,14 @@ MeshData BuildDumbbell(int step) {
         profile.Add(half[k].r, -half[k].z, half[std::min(k + 1, n - 1)].c);
     for (std::size_t i = 1; i < n; ++i) profile.Add(half[i].r, half[i].z, half[i].c);
 
-    MeshBuilder mb;
+    MeshBuilder mb(detail);
     const Frame f(GripAxis(), ArmDirection(1));
     AddLathe(mb, profile, f, GripCentre(1), Around(18), nullptr,
              [](float, float, const glm::vec3&) { return Skin::One(kRightHand); });
     return mb.Build();
 }
 
-MeshData BuildKeg(int index) {
+MeshData BuildKeg(int index, int detail) {
     const float i = static_cast<float>(index);
     const float height = 0.42f + 0.05f * i, belly = 0.165f + 0.012f * i, end = 0.85f * belly;
     const float h = height * 0.5f;
@@ -181,7 +181,7 @@ MeshData BuildKeg(int index) {
         edges.push_back(a);
         values.push_back(a + 0.5f / static_cast<float>(staves));
     }
-    MeshBuilder mb;
+    MeshBuilder mb(detail);
     AddLathe(
         mb, profile, Frame({0, 1, 0}, {0, 0, 1}), glm::vec3(0.0f), Rings(values, edges),
         [](float, float u, const glm::vec3&) {

@@ -101,10 +101,10 @@ float Turn(float u, float centre) {
     return d - std::round(d);
 }
 
-MeshData TrousersWith(const std::function<void(MeshBuilder&, const Shape&)>& build) {
+MeshData TrousersWith(const std::function<void(MeshBuilder&, const Shape&)>& build, int detail) {
     return BuildWithTargets(
         [&](const Shape& shape) {
-            MeshBuilder mb;
+            MeshBuilder mb(detail);
             build(mb, shape);
             return mb.Build();
         },
@@ -452,12 +452,12 @@ void Overalls(MeshBuilder& mb, const Shape& shape) {
 
 }  // namespace
 
-std::vector<Costume> BuildTrousers() {
-    return {{"trouser_shorts", TrousersWith(Shorts)},
-            {"trouser_sweatpants", TrousersWith(Sweatpants)},
-            {"trouser_kilt", TrousersWith(Kilt)},
-            {"trouser_tights", TrousersWith(Tights)},
-            {"trouser_overalls", TrousersWith(Overalls)}};
+std::vector<Costume> BuildTrousers(int detail) {
+    return {{"trouser_shorts", TrousersWith(Shorts, detail)},
+            {"trouser_sweatpants", TrousersWith(Sweatpants, detail)},
+            {"trouser_kilt", TrousersWith(Kilt, detail)},
+            {"trouser_tights", TrousersWith(Tights, detail)},
+            {"trouser_overalls", TrousersWith(Overalls, detail)}};
 }
 
 }  // namespace characters

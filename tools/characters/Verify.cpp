@@ -5,6 +5,7 @@
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -167,17 +168,109 @@ struct SkinnedMesh {
     const tinygltf::Skin* skin = nullptr;
 };
 
+// The nodes of the scene's tree; a mesh's coarser levels hang outside it.
+std::vector<int> SceneNodes(const tinygltf::Model& model) {
+    std::vector<int> out, pending;
+    const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
+    if (scene < static_cast<int>(model.scenes.size())) pending = model.scenes[scene].nodes;
+    std::vector<bool> seen(model.nodes.size(), false);
+    while (!pending.empty()) {
+        const int n = pending.back();
+        pending.pop_back();
+        if (n < 0 || n >= static_cast<int>(model.nodes.size()) || seen[n]) continue;
+        seen[n] = true;
+        out.push_back(n);
+        for (int child : model.nodes[n].children) pending.push_back(child);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+SkinnedMesh MeshOf(const tinygltf::Model& model, int node) {
+    const tinygltf::Node& n = model.nodes[node];
+    return {&model.meshes[n.mesh], n.skin >= 0 ? &model.skins[n.skin] : nullptr};
+}
+
 std::vector<SkinnedMesh> MeshNodes(const tinygltf::Model& model) {
     std::vector<SkinnedMesh> out;
-    for (const tinygltf::Node& n : model.nodes) {
-        if (n.mesh < 0) continue;
-        out.push_back({&model.meshes[n.mesh], n.skin >= 0 ? &model.skins[n.skin] : nullptr});
-    }
+    for (int n : SceneNodes(model))
+        if (model.nodes[n].mesh >= 0) out.push_back(MeshOf(model, n));
     return out;
 }
 
 std::size_t TargetCount(const tinygltf::Mesh& mesh) {
     return mesh.primitives.empty() ? 0 : mesh.primitives[0].targets.size();
+}
+
+std::size_t Triangles(const tinygltf::Model& model, const tinygltf::Mesh& mesh) {
+    std::size_t n = 0;
+    for (const tinygltf::Primitive& p : mesh.primitives)
+        if (p.indices >= 0) n += model.accessors[p.indices].count / 3;
+    return n;
+}
+
+// How far a level's box may stand out of the full mesh's.
+constexpr double kLevelSlack = 0.01;
+
+// A node's coarser levels stand in for its mesh: each is a node outside the scene's tree with a
+// mesh on the same skin, with the same blend shapes, fewer triangles than the level before it and
+// inside the full mesh's box; the screen coverages fall level by level.
+void CheckLevels(Checker& check, const tinygltf::Model& model, int node) {
+    const tinygltf::Node& n = model.nodes[node];
+    const auto lod = n.extensions.find("MSFT_lod");
+    if (lod == n.extensions.end()) return;
+    const std::string where = "node " + n.name + " ";
+    const tinygltf::Value& ids = lod->second.Get("ids");
+    const tinygltf::Value& coverage = n.extras.Get("MSFT_screencoverage");
+    if (!check.Expect(
+            ids.IsArray() && coverage.IsArray() && coverage.ArrayLen() == ids.ArrayLen() + 1,
+            where + "needs MSFT_lod ids and one screen coverage more than it has ids"))
+        return;
+    for (std::size_t i = 0; i < coverage.ArrayLen(); ++i) {
+        const double c = coverage.Get(static_cast<int>(i)).GetNumberAsDouble();
+        check.Expect(
+            c >= 0.0 && (i == 0 || c <= coverage.Get(static_cast<int>(i - 1)).GetNumberAsDouble()),
+            where + "screen coverages must fall level by level");
+    }
+    const std::vector<int> drawn = SceneNodes(model);
+    const SkinnedMesh full = MeshOf(model, node);
+    const tinygltf::Accessor& fullBox =
+        model.accessors[full.mesh->primitives[0].attributes.at("POSITION")];
+    std::size_t triangles = Triangles(model, *full.mesh);
+    for (std::size_t i = 0; i < ids.ArrayLen(); ++i) {
+        const int id = ids.Get(static_cast<int>(i)).GetNumberAsInt();
+        const std::string level = where + "level " + std::to_string(i + 1) + " ";
+        if (!check.Expect(
+                id >= 0 && id < static_cast<int>(model.nodes.size()) && model.nodes[id].mesh >= 0,
+                level + "is no node with a mesh"))
+            continue;
+        check.Expect(!std::binary_search(drawn.begin(), drawn.end(), id),
+                     level + "is in the scene's tree, where it would be drawn as well");
+        const SkinnedMesh m = MeshOf(model, id);
+        check.Expect(model.nodes[id].skin == n.skin, level + "is on another skin");
+        check.Expect(TargetCount(*m.mesh) == TargetCount(*full.mesh) &&
+                         m.mesh->extras.Get("targetNames") == full.mesh->extras.Get("targetNames"),
+                     level + "has other blend shapes than the full mesh");
+        const std::size_t t = Triangles(model, *m.mesh);
+        check.Expect(t < triangles, level + "has " + std::to_string(t) +
+                                        " triangles, not fewer than the level before");
+        triangles = t;
+        for (const tinygltf::Primitive& p : m.mesh->primitives) {
+            CheckPrimitive(check, model, p, m.skin, m.mesh->name);
+            const tinygltf::Accessor& box = model.accessors[p.attributes.at("POSITION")];
+            bool inside = box.minValues.size() == 3 && box.maxValues.size() == 3 &&
+                          fullBox.minValues.size() == 3 && fullBox.maxValues.size() == 3;
+            for (std::size_t c = 0; inside && c < 3; ++c)
+                inside = box.minValues[c] >= fullBox.minValues[c] - kLevelSlack &&
+                         box.maxValues[c] <= fullBox.maxValues[c] + kLevelSlack;
+            check.Expect(inside, level + "stands out of the full mesh's box");
+        }
+    }
+}
+
+void CheckAllLevels(Checker& check, const tinygltf::Model& model) {
+    for (int n : SceneNodes(model))
+        if (model.nodes[n].mesh >= 0) CheckLevels(check, model, n);
 }
 
 void CheckSkinNames(Checker& check, const tinygltf::Model& model, const tinygltf::Skin& skin) {
@@ -318,6 +411,7 @@ bool VerifyFolder(const std::string& dir) {
                 CheckKeg(check, model);
                 break;
         }
+        CheckAllLevels(check, model);
         ok = ok && check.ok();
     }
     return ok;

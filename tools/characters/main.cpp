@@ -52,23 +52,46 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Models models = BuildModels();
-    bool ok = Write(
-        WriteCharacter((out / "character.glb").string(), models.body, models.face, models.clips),
-        out / "character.glb");
-    for (const Costume& c : models.costumes)
-        ok = ok && Write(WriteSkinnedPart((out / (c.id + ".glb")).string(), c.id, c.mesh),
-                         out / (c.id + ".glb"));
+    const Models models = BuildModels();
+    // One model at every detail level, full first.
+    auto levels = [&](auto pick) {
+        Levels out;
+        for (const ModelSet& set : models.levels) out.push_back(&pick(set));
+        return out;
+    };
+    const float figure = LargestSide(models.levels[0].body);
+    bool ok =
+        Write(WriteCharacter((out / "character.glb").string(),
+                             levels([](const ModelSet& s) -> const MeshData& { return s.body; }),
+                             levels([](const ModelSet& s) -> const MeshData& { return s.face; }),
+                             figure, models.clips),
+              out / "character.glb");
+    for (std::size_t c = 0; c < models.levels[0].costumes.size(); ++c) {
+        const std::string& id = models.levels[0].costumes[c].id;
+        ok = ok && Write(WriteSkinnedPart((out / (id + ".glb")).string(), id,
+                                          levels([c](const ModelSet& s) -> const MeshData& {
+                                              return s.costumes[c].mesh;
+                                          }),
+                                          figure),
+                         out / (id + ".glb"));
+    }
     for (int step = 1; step <= kDumbbellSteps; ++step) {
         const std::string name = "dumbbell_" + std::to_string(step);
         ok = ok && Write(WriteSkinnedPart((out / (name + ".glb")).string(), name,
-                                          models.dumbbells[step - 1]),
+                                          levels([step](const ModelSet& s) -> const MeshData& {
+                                              return s.dumbbells[step - 1];
+                                          }),
+                                          figure),
                          out / (name + ".glb"));
     }
     for (int i = 0; i < kKegCount; ++i) {
         const std::string name = "keg_" + std::to_string(i);
-        ok = ok && Write(WriteProp((out / (name + ".glb")).string(), name, models.kegs[i]),
-                         out / (name + ".glb"));
+        ok =
+            ok &&
+            Write(WriteProp((out / (name + ".glb")).string(), name,
+                            levels([i](const ModelSet& s) -> const MeshData& { return s.kegs[i]; }),
+                            figure),
+                  out / (name + ".glb"));
     }
     if (!ok) return 1;
     ok = VerifyFolder(out.string());

@@ -42,6 +42,14 @@ std::string PageFile(size_t page) {
     return "atlas_" + std::to_string(page) + ".png";
 }
 
+// No pixel of it lets anything under it show.
+bool Opaque(const Canvas& canvas) {
+    const std::vector<uint8_t> rgba = canvas.ToRgba8();
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 bool WriteManifest(const SpriteList& list, const Atlas& atlas, const std::filesystem::path& path) {
     std::ofstream out(path);
     out << "{\n  \"referenceWidth\": 1080,\n  \"alpha\": \"straight\",\n";
@@ -60,7 +68,8 @@ bool WriteManifest(const SpriteList& list, const Atlas& atlas, const std::filesy
         out << ", \"width\": " << s.canvas.Width() << ", \"height\": " << s.canvas.Height()
             << ", \"border\": {\"left\": " << s.border.left << ", \"top\": " << s.border.top
             << ", \"right\": " << s.border.right << ", \"bottom\": " << s.border.bottom
-            << "}, \"tintable\": " << (s.tintable ? "true" : "false") << "}"
+            << "}, \"tintable\": " << (s.tintable ? "true" : "false")
+            << ", \"opaque\": " << (Opaque(s.canvas) ? "true" : "false") << "}"
             << (i + 1 < list.size() ? "," : "") << "\n";
     }
     out << "  }\n}\n";
