@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
 
     // 5. Window, sound and art. A headless run draws only for a screenshot,
     //    on an offscreen surface, and never makes a sound. The interface's
-    //    images are decoded while the window opens.
-    engine::Renderer::PrefetchFolder(GameFolders::AssetDir() / "sprites");
+    //    images are decoded while the window opens; a run that never draws
+    //    reads only their sizes.
+    const bool draws = !options.headless || options.screenshot;
+    if (draws) engine::Renderer::PrefetchFolder(GameFolders::AssetDir() / "sprites");
     if (options.windowSizeGiven)
         engine::Input::screenSize = glm::vec2(options.windowWidth, options.windowHeight);
     engine::Input::safeAreaInsets = glm::vec4(options.safeArea[0], options.safeArea[1],
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     if (!simulation) engine::Audio::InitInBackground(options.headless);
     QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites",
-                                      GameFolders::ContentDir() / "sprites");
+                                      GameFolders::ContentDir() / "sprites", draws);
     engine::EventSystem::Install();
     engine::RenderPipeline::Install();
     engine::RenderPipeline::SetUISource(engine::BuildUIBatches);

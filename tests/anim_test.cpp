@@ -151,6 +151,7 @@ protected:
         events_ = hero_->AddComponent<EventLog>();
     }
     void TearDown() override {
+        Animator::SetPosing(true);
         engine::GltfAsset::ClearCache();
         WorldTest::TearDown();
     }
@@ -325,6 +326,22 @@ TEST_F(AnimatorTest, ClipsMoveObjectsByNameAtTheAnimatorsSpeed) {
     Frames(6);
     EXPECT_NEAR(arm_->localPosition.y, 0.4f, 1e-4f);
     EXPECT_EQ(events_->Count("IncomeMoney"), 1);
+}
+
+// A run nobody watches leaves the objects unposed, while the clip's time,
+// its events and its exits go on as they would: the next posed frame takes
+// up the pose of that time.
+TEST_F(AnimatorTest, UnposedAnimatorsKeepTheirTimeAndEvents) {
+    Animator::SetPosing(false);
+    animator_->Play("ExArm0");
+    animator_->speed = 2.0f;
+    Frames(6);
+    EXPECT_EQ(arm_->localPosition.y, 0.0f);
+    EXPECT_EQ(events_->Count("IncomeMoney"), 1);
+    EXPECT_NEAR(animator_->GetNormalizedTime(), 0.4f, 1e-5f);  // 0.2 s of the 0.5 s lift
+    Animator::SetPosing(true);
+    Frames(6);
+    EXPECT_NEAR(arm_->localPosition.y, 0.4f, 1e-4f);
 }
 
 // A character from a glTF file: rotation and blend-shape weight channels

@@ -146,6 +146,9 @@ TEST_F(ArenaTest, NobodyWatchingPutsTheCrowdAndTheKegsToSleepAndWatchingWakesThe
     for (engine::GameObject* fan : arena.crowd)
         EXPECT_FALSE(fan->GetComponent<engine::Animator>()->enabled()) << fan->name();
     EXPECT_EQ(banner->layoutVersion(), laidOut) << "the curved sign's new letters were laid out";
+    banner->gameObject()->SetActive(false);  // as the arena's unload does
+    banner->gameObject()->SetActive(true);
+    EXPECT_EQ(banner->layoutVersion(), laidOut) << "the hidden sign was flattened";
 
     // A window or a picture: the same keg falls and knocks its fan over, and
     // the sign bends.

@@ -36,6 +36,20 @@ private:
     std::string tag_;
 };
 
+// Kinds of component for lookups: an interface that sits before the
+// Component part of its class, and a class derived from another.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual int Heard() const = 0;
+};
+class Speaker : public Listener, public Component {
+public:
+    int Heard() const override { return 7; }
+};
+class LoudSpeaker : public Speaker {};
+class Mute : public Component {};
+
 class EngineCoreTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -394,4 +408,36 @@ TEST(CallbackTest, IdentityIsTheTargetAndTheMethod) {
         {"empty and member", Action(), Action::Of(&a, &Target::First), false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.left == c.right, c.equal) << c.what;
+}
+
+// Each lookup, asked again and again of objects whose components differ,
+// gives the very component asked for (at its own address when an interface
+// comes first in its class), and nothing for a component that is no such
+// thing.
+TEST_F(EngineCoreTest, ComponentLookupsFindClassesAndInterfacesEveryTime) {
+    LoadMain([](engine::Scene&) {});
+    GameObject* a = GameObject::Create("a");
+    Mute* mute = a->AddComponent<Mute>();
+    LoudSpeaker* loud = a->AddComponent<LoudSpeaker>();
+    GameObject* b = GameObject::Create("b");
+    Speaker* speaker = b->AddComponent<Speaker>();
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Mute>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Speaker>(), loud);
+        EXPECT_EQ(a->GetComponent<LoudSpeaker>(), loud);
+        EXPECT_EQ(a->GetComponent<Listener>(), static_cast<Listener*>(loud));
+        EXPECT_EQ(a->GetComponent<Mute>(), mute);
+        EXPECT_EQ(b->GetComponent<Speaker>(), speaker);
+        EXPECT_EQ(b->GetComponent<LoudSpeaker>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Mute>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Listener>()->Heard(), 7);
+        EXPECT_EQ(c->GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(c->GetComponent<Speaker>(), nullptr);
+        EXPECT_EQ(a->GetComponents<Component>().size(), 3u);  // with its Transform
+        int listeners = 0;
+        a->ForEachComponent<Listener>([&](Listener* l) { listeners += l->Heard(); });
+        EXPECT_EQ(listeners, 7);
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -458,6 +459,20 @@ TEST_F(GltfTest, BrokenDetailLevelsAreReportedAndLeftOut) {
         ASSERT_TRUE(mesh);
         EXPECT_TRUE(mesh->detail.empty());
     }
+
+    // Two meshes naming each other as their level: the second list is refused, so neither
+    // mesh holds the other for ever.
+    Log::ClearCapture();
+    GlbFile loop = SkinnedStripWithLevel();
+    loop.doc["scenes"][0]["nodes"].push_back(4);
+    loop.doc["nodes"][4]["extensions"]["MSFT_lod"]["ids"] = {2};
+    loop.doc["nodes"][4]["extras"]["MSFT_screencoverage"] = {0.5, 0.0};
+    const auto asset = LoadStrip(loop, "loop.glb");
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(Logged("node Body_LOD1 MSFT_lod stands on a mesh that is another mesh's level"));
+    const auto level = asset->NodeMesh(asset->FindNode("Body_LOD1"));
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->detail.empty());
 }
 
 // A text .gltf reads its buffer files from its own folder and below, never
@@ -592,6 +607,8 @@ protected:
         return picture;
     }
 
+    Picture ShowsLayerUpright(glm::ivec2 made);
+
     static glm::ivec2 PixelOf(const engine::Camera& camera, glm::vec3 world, const Picture& p) {
         const glm::mat4 toClip =
             camera.ProjectionMatrix(static_cast<float>(p.width) / static_cast<float>(p.height)) *
@@ -643,13 +660,45 @@ TEST_P(SkinnedRenderTest, BlendShapeAndBonesChangeTheSilhouette) {
 }
 
 // A camera with a target texture draws only its layer into it, and the
-// interface shows that picture upright with the see-through background.
+// interface shows that picture upright with the see-through background; so
+// does a texture made at another size and resized to the one it is shown at
+// (after a frame drawn into it at its first size), pixel for pixel. The
+// picture has depth: a box behind the strip stays hidden, one in front
+// shows.
 TEST_P(SkinnedRenderTest, RenderTextureShowsItsLayerUprightInTheInterface) {
+    Picture first;
+    for (const glm::ivec2 made : {glm::ivec2(120, 240), glm::ivec2(300, 40)}) {
+        SCOPED_TRACE("made at " + std::to_string(made.x) + " x " + std::to_string(made.y));
+        engine::World::Reset();
+        const Picture picture = ShowsLayerUpright(made);
+        if (first.rgba.empty()) first = picture;
+        ASSERT_EQ(picture.rgba.size(), first.rgba.size());
+        int differing = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.At({x, y}) != first.At({x, y})) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+Picture SkinnedRenderTest::ShowsLayerUpright(glm::ivec2 made) {
     engine::Camera* camera = nullptr;
     SkinnedMeshRenderer* renderer = BuildScene(camera);
-    ASSERT_TRUE(renderer);
+    if (!renderer) {
+        ADD_FAILURE() << "the strip model does not load";
+        return {};
+    }
     renderer->gameObject()->layer = 8;
     camera->cullingMask = engine::kAllLayers & ~(1u << 8);
+    for (const auto& [z, y, color] : {std::tuple{-0.5f, 1.6f, glm::vec4(0, 1, 0, 1)},
+                                      std::tuple{0.5f, 0.4f, glm::vec4(1, 1, 0, 1)}}) {
+        GameObject* box = GameObject::Create("Box");
+        box->layer = 8;
+        box->transform()->localPosition = {0.0f, y, z};
+        auto material = std::make_shared<engine::Material>();
+        material->baseColor = color;
+        box->AddComponent<engine::MeshRenderer>(engine::Mesh::Box({0.3f, 0.3f, 0.1f}), material);
+    }
 
     GameObject* popupObject = GameObject::Create("PopupCamera");
     popupObject->transform()->localPosition = {0.0f, 1.0f, 4.0f};
@@ -658,8 +707,13 @@ TEST_P(SkinnedRenderTest, RenderTextureShowsItsLayerUprightInTheInterface) {
     popup->cullingMask = 1u << 8;
     popup->depth = 10.0f;
     popup->clearColor = {0.0f, 0.0f, 0.0f, 0.0f};
-    popup->targetTexture = std::make_shared<engine::RenderTexture>(120, 240, "popup");
-    ASSERT_EQ(popup->targetTexture->width(), 120);
+    popup->targetTexture = std::make_shared<engine::RenderTexture>(made.x, made.y, "popup");
+    if (made != glm::ivec2(120, 240)) {
+        Draw({});
+        popup->targetTexture->Resize(120, 240);
+    }
+    EXPECT_EQ(popup->targetTexture->width(), 120);
+    EXPECT_EQ(popup->targetTexture->height(), 240);
 
     // The texture on the left of the screen, 240 x 480 pixels, top first.
     engine::UIBatch batch;
@@ -679,15 +733,20 @@ TEST_P(SkinnedRenderTest, RenderTextureShowsItsLayerUprightInTheInterface) {
         return glm::ivec2(static_cast<int>(lo.x + u * (hi.x - lo.x)),
                           picture.height - static_cast<int>(hi.y - v * (hi.y - lo.y)));
     };
-    int bluest = -1, reddest = -1;
+    int bluest = -1, reddest = -1, green = 0, yellow = 0;
     for (int row = 0; row < 480; ++row) {
         const glm::ivec3 c = picture.At(quadPixel(0.5f, static_cast<float>(row) / 480.0f));
         if (bluest < 0 && c.z > 100 && c.x < 60) bluest = row;
-        if (c.x > 200 && c.z < 60) reddest = row;
+        if (c.x > 200 && c.z < 60 && c.y < 100) reddest = row;
+        if (c.y > 150 && c.x < 100 && c.z < 100) ++green;
+        if (c.x > 150 && c.y > 150 && c.z < 100) ++yellow;
     }
+    EXPECT_EQ(green, 0) << "the box behind the strip shows";
+    EXPECT_GT(yellow, 0) << "the box in front of the strip is hidden";
     EXPECT_GE(bluest, 0);
     EXPECT_GT(reddest, bluest) << "the picture is upside down";
     EXPECT_TRUE(IsBackground(picture, quadPixel(0.05f, 0.5f)));
+    return picture;
 }
 
 bool IsEmber(glm::ivec3 c) {

@@ -464,6 +464,9 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
         EXPECT_LT(Differing(kept, reference, 8), 1500) << what;
     };
     const Image first = shot();
+    // Every pass ends a sweep over the whole target on a software
+    // rasteriser: the moving casters' shadow map, then the window, once.
+    EXPECT_EQ(engine::Renderer::Current().lastFrameStats().renderPasses, 2);
     expectSame(first, plain(), "at rest");
     const int h = first.height;
     // The prop's shadow on the floor, right of it and away from the light.
@@ -500,6 +503,13 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     engine::Renderer::Current().SetQuality(quality);
     Frames(engine::StaticLayer::kSettleFrames + 2);
     const Image low = shot();
+    // The frames that reuse the moving casters' shadow map draw the window alone.
+    int fewest = 2;
+    for (int frame = 0; frame < engine::kLowShadowFrames; ++frame) {
+        Frames(1);
+        fewest = std::min(fewest, engine::Renderer::Current().lastFrameStats().renderPasses);
+    }
+    EXPECT_EQ(fewest, 1);
     EXPECT_GT(Brightness(moved.At(shadowed.x, shadowed.y)) * 10,
               Brightness(low.At(shadowed.x, shadowed.y)) * 12);
     expectSame(low, plain(), "low shadows, at rest");

@@ -6,12 +6,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
@@ -123,7 +127,7 @@ TEST(SpriteAtlasTest, ImagesOfNeighbouringHeightsShareAShelf) {
         int height;
         bool onFirst;
     };
-    for (const Case c : {Case{30, true}, Case{22, true}, Case{10, true}, Case{2, false},
+    for (const Case c : {Case{30, true}, Case{22, true}, Case{16, false}, Case{2, false},
                          Case{40, false}, Case{24, true}}) {
         SCOPED_TRACE(c.height);
         EXPECT_EQ(shelfOf(c.height) == first, c.onFirst);
@@ -176,15 +180,16 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     })";
     ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, folder / "artist"));
 
+    // A page narrower than the text rows sits at their top left.
     const TextureRef& atlas = UIAtlas::Texture();
-    EXPECT_EQ(atlas->width, 32);
+    EXPECT_EQ(atlas->width, UIAtlas::kDefaultWidth);
     EXPECT_EQ(atlas->height, 16 + UIAtlas::textRows());
     const SpriteRef panel = SpriteLibrary::Get("panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->texture, atlas);
     EXPECT_EQ(panel->size, glm::vec2(16, 4));
-    const float h = static_cast<float>(atlas->height);
-    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+    const float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / w, 8 / h, 16 / w, 4 / h));
     EXPECT_EQ(panel->border, glm::vec4(1, 4, 3, 2));  // left, bottom, right, top
     EXPECT_TRUE(panel->opaque);
 
@@ -210,12 +215,54 @@ TEST_F(SpriteFolderTest, PagePlacesArtistsFilesAndMissingPages) {
     EXPECT_EQ(SpriteLibrary::Get("unknown"), nullptr);
 }
 
+// A run that never draws reads each image's header only: files whose pixel
+// data is cut off still give every sprite its size, its border and a
+// texture of the image's size; a file that is not there is still reported.
+TEST_F(SpriteFolderTest, ARunThatNeverDrawsReadsOnlyTheSizes) {
+    fs::create_directory(folder / "artist");
+    Png("atlas_0.png", 32, 16);
+    Png("floor.png", 4, 6);
+    Png("artist/button.png", 3, 5);
+    for (const char* name : {"atlas_0.png", "floor.png", "artist/button.png"})
+        fs::resize_file(folder / name, 60);  // the header, and a little of the data
+    std::ofstream(folder / "manifest.json") << R"({
+      "atlas": {"pages": ["atlas_0.png"]},
+      "sprites": {
+        "panel": {"page": 0, "x": 8, "y": 8, "width": 16, "height": 4,
+                  "border": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
+        "button": {"page": 0, "x": 8, "y": 0, "width": 8, "height": 8},
+        "floor": {"file": "floor.png"},
+        "gone": {"file": "gone.png"}
+      }
+    })";
+    ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, folder / "artist", false));
+
+    const SpriteRef panel = SpriteLibrary::Get("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->size, glm::vec2(16, 4));
+    EXPECT_EQ(panel->border, glm::vec4(1, 4, 3, 2));
+    EXPECT_EQ(glm::ivec2(panel->texture->width, panel->texture->height), glm::ivec2(32, 16));
+    const SpriteRef floor = SpriteLibrary::Get("floor");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->size, glm::vec2(4, 6));
+    const SpriteRef button = SpriteLibrary::Get("button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->size, glm::vec2(3, 5));
+    EXPECT_EQ(SpriteLibrary::Get("gone"), nullptr);
+    std::vector<std::string> unread;
+    for (const Log::Line& line : Log::Captured())
+        if (line.text.starts_with("cannot load image ")) unread.push_back(line.text);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_TRUE(unread[0].starts_with("cannot load image " + (folder / "gone.png").string()))
+        << unread[0];
+}
+
 // The text rows grow under the page: the texture keeps its handle, the page
 // is read again from its file, and the sprites on it keep their pixels. With
 // the file gone the rows stay as they were.
 TEST_F(SpriteFolderTest, TextRowsGrowUnderThePage) {
-    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 384);
-    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 1080);
+    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 256);
+    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 720);
     Png("atlas_0.png", 32, 16);
     std::ofstream(folder / "manifest.json") << R"({
       "atlas": {"pages": ["atlas_0.png"]},
@@ -235,18 +282,163 @@ TEST_F(SpriteFolderTest, TextRowsGrowUnderThePage) {
     EXPECT_EQ(UIAtlas::Texture(), atlas);
     EXPECT_EQ(UIAtlas::textRows(), rows + 104);  // on the grid
     EXPECT_EQ(atlas->height, 16 + rows + 104);
-    const float h = static_cast<float>(atlas->height);
-    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+    const float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / w, 8 / h, 16 / w, 4 / h));
 
     fs::remove(folder / "atlas_0.png");
     EXPECT_FALSE(UIAtlas::ReserveTextRows(rows * 2));
     EXPECT_EQ(atlas->height, 16 + rows + 104);
-    EXPECT_EQ(panel->uvRect, glm::vec4(8 / 32.0f, 8 / h, 16 / 32.0f, 4 / h));
+    EXPECT_EQ(panel->uvRect, glm::vec4(8 / w, 8 / h, 16 / w, 4 / h));
 
     // Never taller than the largest texture.
     UIAtlas::Clear();
     ASSERT_TRUE(UIAtlas::ReserveTextRows(100000));
     EXPECT_EQ(UIAtlas::Texture()->height, UIAtlas::kMaxHeight);
+}
+
+// A renderer that keeps what was uploaded to each texture's first level.
+class KeepingRenderer : public NullRenderer {
+public:
+    TextureRef CreateTexture(int width, int height, const std::uint8_t* rgba,
+                             const std::string& name, TextureSampling sampling) override {
+        TextureRef texture = NullRenderer::CreateTexture(width, height, rgba, name, sampling);
+        Keep(*texture, rgba);
+        return texture;
+    }
+    void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override {
+        NullRenderer::UpdateTexture(texture, width, height, rgba);
+        Keep(texture, rgba);
+    }
+    static PageImage& Of(const Texture& texture) { return kept[&texture]; }
+
+private:
+    static void Keep(const Texture& texture, const std::uint8_t* rgba) {
+        PageImage& image = kept[&texture];
+        image.width = texture.width;
+        image.height = texture.height;
+        image.rgba.assign(rgba,
+                          rgba + static_cast<std::size_t>(texture.width) * texture.height * 4);
+    }
+    static inline std::map<const Texture*, PageImage> kept;
+};
+
+// The shipped page is drawn at the screen's scale: a table of canvas
+// scales, each with the page's scale (never above the shipped page's, nor
+// so small that its borders go), the texture's width (the text rows keep
+// theirs for the scale), and two flat sprites on the grid whose layout size
+// stays, whose uvs cover their pixels at the new scale, and whose slots
+// still hold only their own colour as far as bilinear filtering reads
+// round them. A new scale remakes the same texture.
+class SpritePageScaleTest : public SpriteFolderTest {
+protected:
+    void SetUp() override {
+        SpriteFolderTest::SetUp();
+        Renderer::Install(std::make_unique<KeepingRenderer>());
+        // Slots of 32x32 on the grid: red at (8, 8) 13x10, blue at (40, 8) 16x16.
+        PageImage page{64, 32, std::vector<std::uint8_t>(64 * 32 * 4)};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint8_t red = x < 32 ? 230 : 10;
+                std::uint8_t* p = &page.rgba[(static_cast<std::size_t>(y) * 64 + x) * 4];
+                p[0] = red;
+                p[1] = 40;
+                p[2] = static_cast<std::uint8_t>(240 - red);
+                p[3] = 255;
+            }
+        ASSERT_TRUE(
+            stbi_write_png((folder / "atlas_0.png").c_str(), 64, 32, 4, page.rgba.data(), 64 * 4));
+        std::ofstream(folder / "manifest.json") << R"({
+          "atlas": {"pages": ["atlas_0.png"]},
+          "sprites": {"red": {"page": 0, "x": 8, "y": 8, "width": 13, "height": 10},
+                      "blue": {"page": 0, "x": 40, "y": 8, "width": 16, "height": 16}}
+        })";
+    }
+    void TearDown() override {
+        SpriteFolderTest::TearDown();
+        Renderer::Install(nullptr);
+        Input::screenSize = {1080.0f, 1920.0f};
+    }
+
+    struct Placed {
+        const char* name;
+        glm::ivec4 rect;  // shipped pixels
+        glm::ivec4 slot;
+        std::uint8_t red;
+    };
+    static constexpr Placed kPlaced[] = {{"red", {8, 8, 13, 10}, {0, 0, 32, 32}, 230},
+                                         {"blue", {40, 8, 16, 16}, {32, 0, 32, 32}, 10}};
+
+    void ExpectPageAt(float pageScale, int width) {
+        const TextureRef atlas = UIAtlas::Texture();
+        ASSERT_EQ(atlas->width, width);
+        EXPECT_EQ(atlas->height,
+                  static_cast<int>(std::lround(32 * pageScale)) + UIAtlas::textRows());
+        EXPECT_NEAR(UIAtlas::pageScale().x, pageScale, 0.02f);
+        const glm::vec2 scale = UIAtlas::pageScale();
+        const glm::vec2 size(atlas->width, atlas->height);
+        const PageImage& texels = KeepingRenderer::Of(*atlas);
+        for (const Placed& p : kPlaced) {
+            SCOPED_TRACE(p.name);
+            const SpriteRef sprite = SpriteLibrary::Get(p.name);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->texture, atlas);
+            EXPECT_EQ(sprite->size, glm::vec2(p.rect.z, p.rect.w));
+            const glm::vec4 texelRect = sprite->uvRect * glm::vec4(size, size);
+            EXPECT_NEAR(texelRect.x, p.rect.x * scale.x, 1e-3f);
+            EXPECT_NEAR(texelRect.y, p.rect.y * scale.y, 1e-3f);
+            EXPECT_NEAR(texelRect.z, p.rect.z * scale.x, 1e-3f);
+            EXPECT_NEAR(texelRect.w, p.rect.w * scale.y, 1e-3f);
+            // Bilinear taps reach half a texel beyond the sprite's edge.
+            const int x0 = static_cast<int>(std::floor(texelRect.x - 0.5f));
+            const int y0 = static_cast<int>(std::floor(texelRect.y - 0.5f));
+            const int x1 = static_cast<int>(std::ceil(texelRect.x + texelRect.z + 0.5f));
+            const int y1 = static_cast<int>(std::ceil(texelRect.y + texelRect.w + 0.5f));
+            // Those texels lie in the slot, and every texel wholly in the
+            // slot is the sprite's colour.
+            const int sx0 = static_cast<int>(std::ceil(p.slot.x * scale.x));
+            const int sy0 = static_cast<int>(std::ceil(p.slot.y * scale.y));
+            const int sx1 = static_cast<int>(std::floor((p.slot.x + p.slot.z) * scale.x));
+            const int sy1 = static_cast<int>(std::floor((p.slot.y + p.slot.w) * scale.y));
+            EXPECT_GE(x0, sx0);
+            EXPECT_GE(y0, sy0);
+            EXPECT_LE(x1, sx1);
+            EXPECT_LE(y1, sy1);
+            int wrong = 0;
+            for (int y = sy0; y < sy1; ++y)
+                for (int x = sx0; x < sx1; ++x) {
+                    const std::uint8_t* t = texels.At(x, y);
+                    wrong += t[0] != p.red || t[1] != 40 || t[2] != 240 - p.red || t[3] != 255;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+};
+
+TEST_F(SpritePageScaleTest, ThePageIsDrawnAtTheScreensScale) {
+    struct Case {
+        float canvasScale, pageScale;
+        int width;
+    };
+    for (const Case c :
+         {Case{1.0f, 1.0f, 2048}, Case{1.4f, 1.0f, 2048}, Case{0.75f, 0.75f, 1536},
+          Case{0.5f, 0.5f, 1024}, Case{0.3f, 0.3f, 616}, Case{0.1f, UIAtlas::kMinPageScale, 512}}) {
+        SCOPED_TRACE(c.canvasScale);
+        SpriteLibrary::Clear();
+        Input::screenSize = glm::vec2(1080.0f, 1920.0f) * c.canvasScale;
+        ASSERT_TRUE(SpriteLibrary::LoadFolder(folder, {}));
+        ExpectPageAt(c.pageScale, c.width);
+    }
+
+    // A window resize remakes the page at its new scale on the same
+    // texture; a frame without canvases leaves it.
+    const TextureRef atlas = UIAtlas::Texture();
+    const std::uint64_t epoch = UIAtlas::epoch();
+    UIAtlas::Fit(0.5f);
+    EXPECT_EQ(UIAtlas::Texture(), atlas);
+    EXPECT_NE(UIAtlas::epoch(), epoch) << "the glyphs are placed anew";
+    ExpectPageAt(0.5f, 1024);
+    UIAtlas::Fit(0.0f);
+    ExpectPageAt(0.5f, 1024);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/Scene3D.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/BaseUI.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/PlayerPrefSave.h"
@@ -54,6 +55,10 @@ protected:
         toss = Find<UIMiniGameKegTossing>("UIMiniGameKegTossing");
         result = Find<UIResult>("UIResult");
         ASSERT_TRUE(info && toss && result);
+    }
+    void TearDown() override {
+        engine::Input::screenSize = {1080.0f, 1920.0f};
+        GameTest::TearDown();
     }
 
     // What the character on the popups is playing.
@@ -105,6 +110,29 @@ TEST_F(TournamentScreensTest, TheInfoPopupShowsWhereTheLadderStandsAtEveryOpenin
         Frames(1);
         EXPECT_FALSE(filming->enabled());
     }
+}
+
+// The character is filmed at twice the size its spot covers once the popup
+// has settled (a quarter of its layout size on a quarter-size screen), and
+// holds no picture to speak of before a popup shows it or after.
+TEST_F(TournamentScreensTest, ThePopupCharacterIsFilmedAtTheSizeItIsShown) {
+    auto* filming = Find<engine::Camera>("PopupCharacterCamera");
+    ASSERT_TRUE(filming && filming->targetTexture);
+    EXPECT_LE(filming->targetTexture->width() * filming->targetTexture->height(), 1);
+    engine::Input::screenSize = {270.0f, 480.0f};
+    Step();
+    Click("btnTournament");
+    Frames(30);
+    ASSERT_TRUE(Shown(info));
+    const auto spot = engine::World::FindByPath("UIInfoBattle/panel/character");
+    ASSERT_EQ(spot.size(), 1u);
+    glm::vec3 corners[4];  // bottom-left, top-left, top-right, bottom-right
+    engine::RectOf(spot[0])->WorldCorners(corners);
+    EXPECT_NEAR(filming->targetTexture->width(), 2 * (corners[2].x - corners[0].x), 2.0f);
+    EXPECT_NEAR(filming->targetTexture->height(), 2 * (corners[1].y - corners[0].y), 2.0f);
+    info->popup->HidePopup(false);
+    Frames(1);
+    EXPECT_LE(filming->targetTexture->width() * filming->targetTexture->height(), 1);
 }
 
 TEST_F(TournamentScreensTest, FightLeavesTrainingForTheMatchWithTheOpponentsName) {

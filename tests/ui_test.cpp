@@ -127,6 +127,57 @@ TEST_F(UITest, CanvasGroupsGateRaycastsAndInteractionForTheirSubtree) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The hit test takes the pixels whose point in the rectangle's own plane
+// falls inside it, however its parents turn and scale it: a turn about z,
+// a scale down to nothing, a card turned about y (whose hit area is wider
+// than its drawn corners), a parent far off screen.
+TEST_F(UITest, RaycastsHitExactlyThePixelsInsideTurnedAndScaledRectangles) {
+    struct Case {
+        const char* name;
+        float parentTurn;  // degrees about z
+        float parentScale;
+        glm::vec3 turn;  // degrees
+        float scale;
+        glm::vec2 parentAt;  // reference units
+    };
+    const Case cases[] = {
+        {"plain", 0, 1, {0, 0, 0}, 1, {540, 960}},
+        {"turned in a turned, scaled parent", 30, 1.5f, {0, 0, -75}, 1, {540, 960}},
+        {"turned about y", 0, 1, {0, 60, 0}, 1.2f, {540, 960}},
+        {"turned about x and z", 0, 1, {40, 0, 20}, 1, {540, 960}},
+        {"scaled to nothing", 0, 1, {0, 0, 10}, 0, {540, 960}},
+        {"half off screen", 15, 2, {0, 0, 45}, 1, {1000, 100}},
+    };
+    for (const Case& c : cases) {
+        GameObject* parent = CreateUIObject(c.name, canvas->transform());
+        RectOf(parent)->Anchor({0, 0}, c.parentAt, {10, 10});
+        parent->transform()->SetLocalEulerAngles({0, 0, c.parentTurn});
+        parent->transform()->localScale = glm::vec3(c.parentScale);
+        GameObject* card = CreateUIObject("card", parent->transform());
+        RectOf(card)->Anchor({0.5f, 0.5f}, {20, -10}, {300, 160});
+        card->transform()->SetLocalEulerAngles(c.turn);
+        card->transform()->localScale = glm::vec3(c.scale);
+        card->AddComponent<Image>();
+        EventSystem::LayoutAll();
+        const glm::mat4 toCard = glm::inverse(card->transform()->localToWorldMatrix());
+        int hits = 0, wrong = 0;
+        for (float y = 0.5f; y < 960.0f; y += 3.0f) {
+            for (float x = 0.5f; x < 540.0f; x += 3.0f) {
+                const glm::vec4 p = toCard * glm::vec4(x, y, 0.0f, 1.0f);
+                const bool inside = p.x >= -150 && p.x <= 150 && p.y >= -80 && p.y <= 80;
+                const bool hit = EventSystem::Raycast({x, y}) != nullptr;
+                hits += hit;
+                wrong += hit != inside;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+        if (c.scale > 0) {
+            EXPECT_GT(hits, 100) << c.name;
+        }
+        parent->SetActive(false);
+    }
+}
+
 class HoverProbe : public Component, public IPointerEnterHandler, public IPointerExitHandler {
 public:
     int enters = 0, exits = 0;
@@ -151,6 +202,32 @@ TEST_F(UITest, EnterAndExitCountOnlyWhileTheButtonIsDown) {
     EXPECT_EQ(probe->enters, 2);
     Release({540, 960});
     EXPECT_EQ(probe->exits, 2);  // lifting the finger leaves
+}
+
+// Moves its object away when pressed.
+class Dodger : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(const PointerEventData&) override {
+        RectOf(gameObject())->anchoredPosition.x += 500.0f;
+    }
+};
+
+// Each pointer event of a frame is tested against the layout as the
+// handlers before it left it: a button that moves away when pressed is not
+// under the release that comes in the same frame.
+TEST_F(UITest, AnEventInTheSameFrameSeesWhatTheHandlersBeforeItMoved) {
+    int clicks = 0;
+    Button* button = MakeButton("dodger", {300, 300});
+    button->gameObject()->AddComponent<Dodger>();
+    button->onClick.AddListener([&] { ++clicks; });
+    Input::Queue({Input::PointerEvent::Kind::Down, Screen({300, 300})});
+    Input::Queue({Input::PointerEvent::Kind::Up, Screen({300, 300})});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    Press({800, 300});  // where it went
+    Release({800, 300});
+    EXPECT_EQ(clicks, 0) << "it dodged again";
+    EXPECT_EQ(RectOf(button->gameObject())->anchoredPosition.x, 1300.0f);
 }
 
 // A popup that opens under a finger held still on a button takes the

@@ -23,6 +23,8 @@ struct AnimatorSystem {
     std::vector<Animator*> animators;  // creation order
 };
 
+bool posesObjects = true;
+
 AnimatorSystem& System() {
     static AnimatorSystem system;
     return system;
@@ -156,11 +158,20 @@ void Animator::Rebind() {
     bindings_.clear();
 }
 
+void Animator::SetPosing(bool posing) {
+    posesObjects = posing;
+}
+
+bool Animator::posing() {
+    return posesObjects;
+}
+
 void Animator::Advance(float seconds) {
     Sync();
     if (!active_) return;
     const double dt = static_cast<double>(seconds) * static_cast<double>(speed);
     for (std::size_t i = 0; i < layers_.size(); ++i) AdvanceLayer(i, dt);
+    if (!posesObjects) return;
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const LayerState& l = layers_[i];
         if (l.state < 0) continue;

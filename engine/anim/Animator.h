@@ -58,6 +58,13 @@ public:
     // does with Time::deltaTime.
     void Advance(float seconds);
 
+    // Whether animators pose their objects (on unless turned off). Off, for a
+    // run nobody watches, every animator still runs its time, transitions
+    // and events exactly as before; only the sampling of its channels into
+    // bones, objects and blend shapes is left out.
+    static void SetPosing(bool posing);
+    static bool posing();
+
 private:
     struct LayerState {
         int state = -1;

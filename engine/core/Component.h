@@ -12,8 +12,14 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Transform;
+
+namespace detail {
+template <class T>
+T* CastTo(Component* c);
+}  // namespace detail
 
 // A behaviour attached to a scene object. The hooks keep their usual meaning
 // (see the table at the top of World.cpp, the one place that calls them).
@@ -82,6 +88,8 @@ private:
     friend class World;
     friend struct Lifecycle;
     friend class GameObject;
+    template <class T>
+    friend T* detail::CastTo(Component* c);
 
     void InvokeCallback(Action action, float seconds);
     void CancelInvokeCallback(const Action& action);
@@ -97,6 +105,10 @@ private:
     bool lifecycle_ = true;  // false for Transform, which has no hooks
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    // What component lookups have learnt of this component's type: a bit per
+    // type asked for, whether it was asked and whether the answer was yes.
+    std::uint64_t castAsked_[2] = {0, 0};
+    std::uint64_t castIsA_[2] = {0, 0};
     struct PendingInvoke {
         Action action;
         Subscription subscription;

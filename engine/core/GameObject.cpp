@@ -1,8 +1,17 @@
 #include "engine/core/GameObject.h"
 
+#include <atomic>
+
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace detail {
+int NextCastBit() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+}  // namespace detail
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,17 +16,31 @@ namespace engine {
 class Scene;
 
 namespace detail {
-// dynamic_cast<T*>, but a type that is no T is known as such after its first
-// cast: a cast that fails walks all the type's bases comparing their names,
-// and the interface's hit tests ask it of every component of every object,
+// Each type that components are looked up as takes one of these bits (the
+// first 128 types; any further one casts every time).
+int NextCastBit();
+
+// dynamic_cast<T*>, asked once per component and type: the answer stays in
+// the component, since a component's type never changes. A failed cast
+// walks all the type's bases comparing their names, and the interface's
+// hit tests and the layout ask it of every component of every object,
 // several times a frame.
 template <class T>
 T* CastTo(Component* c) {
-    static thread_local std::unordered_map<const std::type_info*, bool> isA;
-    const std::type_info* type = &typeid(*c);
-    auto known = isA.find(type);
-    if (known == isA.end()) known = isA.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
-    return known->second ? dynamic_cast<T*>(c) : nullptr;
+    static const int bit = NextCastBit();
+    if (bit >= 128) return dynamic_cast<T*>(c);
+    const std::size_t word = static_cast<std::size_t>(bit) / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if (!(c->castAsked_[word] & mask)) {
+        c->castAsked_[word] |= mask;
+        if (dynamic_cast<T*>(c)) c->castIsA_[word] |= mask;
+    }
+    if (!(c->castIsA_[word] & mask)) return nullptr;
+    // Known to be a T: a component class reaches it without the search.
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
 }
 }  // namespace detail
 

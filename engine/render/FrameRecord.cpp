@@ -20,6 +20,7 @@ struct RecordState {
     long long presented = 0;
     long long drawCalls = 0;
     long long triangles = 0;
+    long long renderPasses = 0;
     long long textureBytes = 0;
     long long peakTextureBytes = 0;
 };
@@ -61,6 +62,7 @@ void FrameRecord::Presented(const FrameStats& stats) {
     ++s.presented;
     s.drawCalls += stats.drawCalls;
     s.triangles += stats.triangles;
+    s.renderPasses += stats.renderPasses;
     s.textureBytes = stats.textureBytes;
     s.peakTextureBytes = std::max(s.peakTextureBytes, stats.textureBytes);
 }
@@ -81,6 +83,7 @@ bool FrameRecord::Write(const std::filesystem::path& file) {
         {"frame_busy_p99_ms", Percentile(s.busy, 0.99)},
         {"draw_calls_per_frame", static_cast<double>(s.drawCalls) / frames},
         {"triangles_per_frame", static_cast<double>(s.triangles) / frames},
+        {"render_passes_per_frame", static_cast<double>(s.renderPasses) / frames},
         {"texture_bytes", s.textureBytes},
         {"texture_bytes_peak", s.peakTextureBytes},
         {"renderer", Renderer::Current().DeviceName()},

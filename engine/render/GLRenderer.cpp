@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -64,6 +65,11 @@ struct GLMesh : Mesh::GpuData {
     }
 };
 
+// Colours are painted in sRGB and lit in linear light.
+glm::vec3 ToLinear(const glm::vec3& srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
 void SetMatrix(GLint location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -86,9 +92,8 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return 4;
     }
-    // Interface art is drawn at half its size in the default window; mipmaps
-    // keep its edges smooth there. Text is drawn 1:1 and gets one level, which
-    // the mipmapping sampler then reads as it is.
+    // Art drawn smaller than its own size keeps its edges smooth through its
+    // mip chain; what is drawn near its own size gets one level.
     const std::vector<MipLevel> chain =
         sampling == TextureSampling::Exact
             ? std::vector<MipLevel>{}
@@ -113,10 +118,10 @@ long long UploadPixels(bool storage, int width, int height, const std::uint8_t* 
     return bytes;
 }
 
-GLuint MakeSampler(GLint wrap) {
+GLuint MakeSampler(GLint wrap, GLint minFilter = GL_LINEAR_MIPMAP_LINEAR) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
@@ -197,13 +202,13 @@ struct GLRenderer::Program {
     std::uint64_t viewStamp = 0;  // the view whose uniforms it holds
     GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
     GLint shadowMatrix = -1, shadowNormalOffset = -1, shadowStrength = -1;
-    GLint baseColor = -1, smoothness = -1, cameraPosition = -1;
+    GLint baseColor = -1, baseLinear = -1, smoothness = -1, specularPower = -1;
+    GLint cameraPosition = -1;
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
     GLint twoShadowMaps = -1;
     GLint textured = -1;
-    GLint keptDepthTest = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
@@ -225,6 +230,10 @@ struct GLRenderer::ShadowFit {
     // The box in light space (x, y across; z from the far end up to the
     // casters nearest the light).
     glm::vec3 lo{0.0f}, hi{0.0f};
+};
+
+struct Box {
+    glm::vec3 lo, hi;
 };
 
 struct GLRenderer::State {
@@ -255,6 +264,10 @@ struct GLRenderer::State {
     } shadow;
     GLint defaultFramebuffer = 0;
     glm::ivec2 frameSize{0};
+    // The framebuffer this frame draws into now, and whether the window
+    // still waits for its clear.
+    GLuint target = 0;
+    bool windowClearPending = false;
 
     // The picture of the first screen view's still draws, kept while
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
@@ -267,8 +280,18 @@ struct GLRenderer::State {
         bool complete = false;
         bool shadowed = false;  // drawn with shadows, in this fit
         ShadowFit fit;
-        glm::vec3 stillLo{0.0f}, stillHi{0.0f};  // the still draws' box in the world
+        // The still draws that shadows darken: their boxes in the world and
+        // seen from the light of the fit.
+        std::vector<Box> receivers, receiversFromLight;
+        // This frame: the moving casters' box seen from the light, and the
+        // boxes of its figures, when their shadows are laid over the picture.
+        bool layOver = false;
+        glm::vec3 castLo{0.0f}, castHi{0.0f};
+        std::vector<Box> casters;
+        std::vector<glm::ivec4> shadeRects;  // scratch: x, y, width, height
     } kept;
+    GLuint keptProgram = 0;
+    bool keptProgramTried = false;
     // The still casters' shadow map, and one that shadows everything.
     GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
@@ -300,12 +323,12 @@ struct GLRenderer::State {
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
         bool twoShadowMaps = false;  // the still casters' map beside the moving ones'
-        bool keptDepthTest = false;  // drawn over a kept picture whose depth is not copied
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
     GLuint white = 0;
-    GLuint uiSampler = 0;
+    GLuint uiSampler = 0;       // art with a mip chain
+    GLuint uiExactSampler = 0;  // one level, drawn near its own size
     GLuint meshSampler = 0;
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
@@ -326,8 +349,14 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
-    // shaders is found at start; the others on first use.
-    if (!s.uiProgram || !renderer->ProgramFor(false, 0) || !renderer->ProgramFor(true, 0))
+    // shaders is found at start; the others on first use. The lit one with
+    // the shadows this device starts on: a program costs the driver about a
+    // megabyte, and a software renderer never draws the soft ones unasked.
+    const unsigned litAtStart =
+        DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
+            ? unsigned{gl::kHardShadows}
+            : 0u;
+    if (!s.uiProgram || !renderer->ProgramFor(false, litAtStart) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
@@ -357,6 +386,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     glBindTexture(GL_TEXTURE_2D, s.white);
     *s.textureBytes += UploadPixels(s.textureStorage, 1, 1, white, TextureSampling::Exact);
     s.uiSampler = MakeSampler(GL_CLAMP_TO_EDGE);
+    // Plain bilinear: on a software rasteriser a trilinear lookup costs
+    // every interface pixel the level of detail and a second level's taps.
+    s.uiExactSampler = MakeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
@@ -399,6 +431,7 @@ GLRenderer::~GLRenderer() {
     glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
     glDeleteTextures(1, &s.darkShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
+    glDeleteProgram(s.keptProgram);
     glDeleteVertexArrays(1, &s.shadeVao);
     const State::Kept& k = s.kept;
     glDeleteFramebuffers(1, &k.framebuffer);
@@ -407,6 +440,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &k.shadedColor);
     glDeleteTextures(1, &k.depth);
     glDeleteSamplers(1, &s.uiSampler);
+    glDeleteSamplers(1, &s.uiExactSampler);
     glDeleteSamplers(1, &s.meshSampler);
     for (TargetBuffers* target : {&s.scene, &s.resolve}) {
         glDeleteFramebuffers(1, &target->framebuffer);
@@ -487,6 +521,32 @@ void GLRenderer::UpdateTextureRegion(Texture& texture, int level, int x, int y, 
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+namespace {
+
+// Storage of a render texture's colour and depth at a size.
+void RenderTargetStorage(GLuint color, GLuint depth, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+// Clears the bound render texture's framebuffer to see-through, so nothing
+// drawn yet shows as leftover memory; false when the driver cannot draw
+// into it.
+bool ClearRenderTarget() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+}  // namespace
+
 TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::string& name) {
     State& s = *state_;
     width = std::max(width, 1);
@@ -494,32 +554,23 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     GLuint color = 0;
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // One level: the interface's mipmapping sampler then reads it as it is.
+    // One level, which the interface reads with plain bilinear filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
     GLuint depth = 0;
     glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // The renderbuffer exists once bound (inside): only then can the
+    // framebuffer take it.
+    RenderTargetStorage(color, depth, width, height);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // Nothing drawn yet shows as see-through, not as leftover memory.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        Log::Error("render texture " + name + " cannot be drawn into on this driver");
-    }
+    const bool complete = ClearRenderTarget();
+    if (!complete) Log::Error("render texture " + name + " cannot be drawn into on this driver");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
 
     std::shared_ptr<bool> alive = s.alive;
@@ -545,6 +596,29 @@ TextureRef GLRenderer::CreateRenderTexture(int width, int height, const std::str
     return texture;
 }
 
+void GLRenderer::ResizeRenderTexture(Texture& texture, int width, int height) {
+    State& s = *state_;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (texture.owner != s.serial || !texture.framebuffer) return;
+    if (texture.width == width && texture.height == height) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, texture.framebuffer);
+    GLint depth = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+    RenderTargetStorage(texture.id, static_cast<GLuint>(depth), width, height);
+    if (!ClearRenderTarget()) {
+        Log::Error("render texture " + texture.name + " cannot be drawn into at its new size");
+        texture.framebuffer = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    const long long bytes = 8LL * width * height;  // colour and depth
+    *s.textureBytes += bytes - texture.gpuBytes;
+    texture.gpuBytes = bytes;
+    texture.width = width;
+    texture.height = height;
+}
+
 unsigned GLRenderer::TextureId(const TextureRef& texture) const {
     if (!texture || !texture->id || texture->owner != state_->serial) return state_->white;
     return texture->id;
@@ -558,16 +632,31 @@ void GLRenderer::BeginFrame(const glm::vec4& clearColor) {
     s.frameSize = DrawableSize();
     s.clearColor = clearColor;
     s.sceneDrawn = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    // Nothing is bound yet: shadow maps and camera textures come first.
+    s.target = ~0u;
+    s.windowClearPending = true;
+}
+
+void GLRenderer::OpenTarget(unsigned framebuffer, bool covered) {
+    State& s = *state_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (framebuffer != s.target) {
+        ++stats_.renderPasses;
+        s.target = framebuffer;
+    }
+    if (framebuffer != static_cast<GLuint>(s.defaultFramebuffer) || !s.windowClearPending) return;
+    s.windowClearPending = false;
     glViewport(0, 0, s.frameSize.x, s.frameSize.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, 1.0f);
+    glClear(covered ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GLRenderer::EndFrame() {
+    // A frame that drew nothing still shows its clear colour.
+    if (state_->windowClearPending) OpenTarget(static_cast<GLuint>(state_->defaultFramebuffer));
     stats_.textureBytes =
         *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
     surface_.present();
@@ -578,6 +667,7 @@ bool GLRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     width = s.frameSize.x;
     height = s.frameSize.y;
     if (width <= 0 || height <= 0) return false;
+    if (s.windowClearPending) OpenTarget(static_cast<GLuint>(s.defaultFramebuffer));
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
@@ -604,6 +694,7 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     if (features & gl::kDissolve) name += " dissolve";
     if (features & gl::kUnlit) name += " unlit";
     if (features & gl::kHardShadows) name += " hard shadows";
+    if (features & gl::kKeptDepth) name += " over kept";
     p.id = gl::BuildProgram(depthPass ? gl::kDepthShader : gl::kLitShader, s.gles, name, features);
     if (!p.id) return nullptr;
 
@@ -617,7 +708,9 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shadowNormalOffset = Uniform(id, "uShadowNormalOffset");
     p.shadowStrength = Uniform(id, "uShadowStrength");
     p.baseColor = Uniform(id, "uBaseColor");
+    p.baseLinear = Uniform(id, "uBaseLinear");
     p.smoothness = Uniform(id, "uSmoothness");
+    p.specularPower = Uniform(id, "uSpecularPower");
     p.cameraPosition = Uniform(id, "uCameraPosition");
     p.lightDirection = Uniform(id, "uLightDirection");
     p.lightColor = Uniform(id, "uLightColor");
@@ -631,12 +724,11 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
     p.twoShadowMaps = Uniform(id, "uTwoShadowMaps");
     p.textured = Uniform(id, "uTextured");
-    p.keptDepthTest = Uniform(id, "uKeptDepthTest");
-    glUniform1i(Uniform(id, "uKeptDepth"), 4);
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
     glUniform1i(Uniform(id, "uStillShadowMap"), 3);
+    glUniform1i(Uniform(id, "uKeptDepth"), 4);
 
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -678,12 +770,13 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
     glUniform1i(p.twoShadowMaps, v.twoShadowMaps ? 1 : 0);
-    glUniform1i(p.keptDepthTest, v.keptDepthTest ? 1 : 0);
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
     glUniform4fv(p.baseColor, 1, glm::value_ptr(material.baseColor));
+    SetVec3(p.baseLinear, ToLinear(glm::vec3(material.baseColor)));
     glUniform1f(p.smoothness, material.smoothness);
+    glUniform1f(p.specularPower, std::exp2(10.0f * material.smoothness + 1.0f));
     for (const auto& [property, location] : p.floatProperties)
         glUniform1f(location, material.GetFloat(property, PropertyDefault(property)));
     for (const auto& [property, location] : p.offsetProperties) {
@@ -913,6 +1006,28 @@ const Bounds& DrawBounds(const DrawItem& draw) {
     return draw.skin ? draw.skin->bounds : draw.mesh->bounds();
 }
 
+// Adds a box seen from the light, taken together with the ones it overlaps
+// when that covers no more across the light than they did apart: the parts
+// of one figure make one box, figures apart stay apart.
+void AddMerged(std::vector<Box>& boxes, Box box) {
+    const auto across = [](const Box& b) { return (b.hi.x - b.lo.x) * (b.hi.y - b.lo.y); };
+    for (std::size_t i = 0; i < boxes.size();) {
+        const Box& other = boxes[i];
+        const Box both{glm::min(other.lo, box.lo), glm::max(other.hi, box.hi)};
+        const bool overlap = other.lo.x <= box.hi.x && box.lo.x <= other.hi.x &&
+                             other.lo.y <= box.hi.y && box.lo.y <= other.hi.y;
+        if (overlap && across(both) <= across(other) + across(box)) {
+            box = both;
+            boxes[i] = boxes.back();
+            boxes.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    boxes.push_back(box);
+}
+
 // False when the draw's bounds lie wholly beyond one side of the volume a
 // view-projection matrix shows, so none of it can reach a pixel (a
 // character parked far off for the popups costs the rasteriser nothing).
@@ -994,7 +1109,7 @@ bool GLRenderer::FitShadow(const CameraView& view, float slack, ShadowFit& fit) 
 void GLRenderer::DrawCasters(const CameraView& view, const std::vector<std::uint32_t>* subset,
                              unsigned framebuffer, const glm::mat4& lightViewProjection) {
     State& s = *state_;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    OpenTarget(framebuffer);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1111,7 +1226,7 @@ unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool o
         return 0;
     }
     if (!s.sceneDrawn) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.scene.framebuffer);
+        OpenTarget(s.scene.framebuffer);
         glViewport(0, 0, size.x, size.y);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1137,14 +1252,15 @@ void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
     if (s.scene.samples > 0) {
         // A multisampled picture is resolved at its own size first; only a
         // single-sampled one may be stretched.
+        OpenTarget(s.resolve.framebuffer);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolve.framebuffer);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         source = s.resolve.framebuffer;
     }
+    // The copy covers the whole window's colour.
+    OpenTarget(static_cast<GLuint>(s.defaultFramebuffer), true);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
                       size == windowSize ? GL_NEAREST : GL_LINEAR);
 }
@@ -1192,20 +1308,18 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const bool keepable = firstScreenView && view.clear == CameraClear::SolidColor &&
                                   quality_.msaaSamples == 0;
             firstScreenView = false;
+            const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
-                keepable ? s.staticLayer.Update(view, ScaledSize(size), quality_)
-                         : StaticLayer::Use::Plain;
+                keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
-            const bool keep = use != StaticLayer::Use::Plain;
-            const bool intoWindow = keep && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
+            const bool kept = use != StaticLayer::Use::Plain && PrepareKept(view, scaled, use);
+            const bool intoWindow = kept && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
             glm::ivec2 sceneSize = size;
-            const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, keep);
-            const bool kept =
-                keep && (scene || intoWindow) &&
-                DrawViewOverKept(view, sceneSize,
-                                 scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), use);
-            if (!kept) {
+            const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, kept);
+            if (kept && (intoWindow || (scene && sceneSize == scaled))) {
+                DrawOverKept(view, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
+            } else {
                 s.staticLayer.Forget();
                 DrawView(view, sceneSize,
                          scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), false);
@@ -1214,7 +1328,7 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
     }
     if (firstScreenView) s.staticLayer.Forget();  // nothing kept was shown
     ResolveSceneTarget(size);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
+    OpenTarget(static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, size.x, size.y);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -1253,28 +1367,29 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
                           bool intoTexture) {
     const glm::ivec4 viewport = ViewportOf(view, size);
     if (viewport.z <= 0 || viewport.w <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    ClearViewport(view, viewport, intoTexture);
-    if (view.draws.empty()) return;
-
+    // The shadow map before the target: drawn in between, it would cut the
+    // target's pass in two.
     glm::mat4 lightViewProjection(1.0f);
     float texelWorldSize = 0.0f;
-    const bool shadowed = view.light && view.light->shadows &&
+    const bool shadowed = !view.draws.empty() && view.light && view.light->shadows &&
                           quality_.shadows != ShadowQuality::Off &&
                           ShadowMapFor(view, lightViewProjection, texelWorldSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool covered =
+        view.clear == CameraClear::SolidColor && viewport == glm::ivec4(0, 0, size);
+    OpenTarget(framebuffer, covered);
+    ClearViewport(view, viewport, intoTexture);
+    if (view.draws.empty()) return;
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     UseView(view, intoTexture, lightViewProjection, texelWorldSize, shadowed, state_->shadowTexture,
             0);
     DrawItems(view, nullptr, intoTexture);
 }
 
-bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
-                                  StaticLayer::Use use) {
+bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLayer::Use use) {
     State& s = *state_;
     State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, size);
-    if (viewport.z <= 0 || viewport.w <= 0) return false;
+    if (viewport.z <= 0 || viewport.w <= 0 || !KeptProgram()) return false;
     const StaticLayer& layer = s.staticLayer;
     const bool shadowed =
         view.light && view.light->shadows && quality_.shadows != ShadowQuality::Off;
@@ -1283,41 +1398,56 @@ bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsig
     // Where the moving casters are, seen from the light: the kept fit must
     // hold them, or the picture's shadows are drawn for another fit.
     constexpr float kInf = std::numeric_limits<float>::max();
-    glm::vec3 movingLo(kInf), movingHi(-kInf), castLo(kInf), castHi(-kInf);
+    glm::vec3 movingLo(kInf), movingHi(-kInf);
+    k.castLo = glm::vec3(kInf);
+    k.castHi = glm::vec3(-kInf);
+    k.casters.clear();
     const auto gatherMoving = [&](const glm::mat4& lightView) {
         for (std::uint32_t i : layer.moving())
             ExpandByBounds(DrawBounds(view.draws[i]), lightView * view.draws[i].localToWorld,
                            movingLo, movingHi);
         for (std::uint32_t i : layer.movingCasters()) {
             const DrawItem& draw = view.draws[i];
-            if (draw.castShadows)
-                ExpandByBounds(DrawBounds(draw), lightView * draw.localToWorld, castLo, castHi);
+            if (!draw.castShadows) continue;
+            Box box{glm::vec3(kInf), glm::vec3(-kInf)};
+            ExpandByBounds(DrawBounds(draw), lightView * draw.localToWorld, box.lo, box.hi);
+            k.castLo = glm::min(k.castLo, box.lo);
+            k.castHi = glm::max(k.castHi, box.hi);
+            AddMerged(k.casters, box);
         }
     };
 
     if (use == StaticLayer::Use::Rebuild) {
         if (!FitKeptPicture(size)) return false;
-        k.stillLo = glm::vec3(std::numeric_limits<float>::max());
-        k.stillHi = -k.stillLo;
-        for (std::uint32_t i : layer.still())
-            ExpandByBounds(DrawBounds(view.draws[i]), view.draws[i].localToWorld, k.stillLo,
-                           k.stillHi);
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
         k.shadowed = shadowed && FitShadow(view, kSlack, k.fit);
+        k.receivers.clear();
+        k.receiversFromLight.clear();
+        for (std::uint32_t i : layer.still()) {
+            const DrawItem& draw = view.draws[i];
+            if (!k.shadowed || (draw.material && draw.material->shader == MaterialShader::Unlit))
+                continue;
+            Box world{glm::vec3(kInf), glm::vec3(-kInf)}, fromLight = world;
+            ExpandByBounds(DrawBounds(draw), draw.localToWorld, world.lo, world.hi);
+            ExpandByBounds(DrawBounds(draw), k.fit.lightView * draw.localToWorld, fromLight.lo,
+                           fromLight.hi);
+            k.receivers.push_back(world);
+            k.receiversFromLight.push_back(fromLight);
+        }
         if (k.shadowed)
             DrawCasters(view, &layer.stillCasters(), s.stillShadowFramebuffer,
                         k.fit.lightViewProjection);
         // The still set as lit, then as if all of it were in shadow: where a
         // moving caster's shadow falls, the frame blends from one to the other.
-        glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+        OpenTarget(k.framebuffer);
         ClearViewport(view, viewport, false);
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
                 s.stillShadowTexture, 0);
         DrawItems(view, &layer.still(), false);
         if (k.shadowed) {
-            glBindFramebuffer(GL_FRAMEBUFFER, k.shadedFramebuffer);
+            OpenTarget(k.shadedFramebuffer);
             glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
             UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true,
                     s.darkShadowTexture, 0);
@@ -1326,41 +1456,63 @@ bool GLRenderer::DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsig
         }
         s.staticLayer.Built();
         s.shadow.valid = false;  // drawn for another fit
+        if (k.shadowed) gatherMoving(k.fit.lightView);
     } else if (k.shadowed) {
         gatherMoving(k.fit.lightView);
         const bool inside =
             glm::all(glm::greaterThanEqual(movingLo, k.fit.lo)) &&
             glm::all(glm::lessThanEqual(glm::vec2(movingHi), glm::vec2(k.fit.hi))) &&
-            castHi.z <= k.fit.hi.z;
+            k.castHi.z <= k.fit.hi.z;
         if (!inside) return false;
     }
-
-    // The kept picture, then the moving casters' shadows over it, then the
-    // moving draws.
-    // Only its colour is copied: the moving draws test themselves against
-    // its depth, which saves a software rasteriser a second full copy.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, k.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    const glm::ivec2 to = glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w);
-    glBlitFramebuffer(viewport.x, viewport.y, to.x, to.y, viewport.x, viewport.y, to.x, to.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-
-    if (layer.moving().empty()) return true;
-
-    if (k.shadowed) {
-        if (use == StaticLayer::Use::Rebuild) gatherMoving(k.fit.lightView);
-        if (castLo.x <= castHi.x) {
-            MovingShadows(view);
-            ShadeMovingShadows(view, framebuffer, viewport, castLo, castHi);
-        }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-            s.shadowTexture, k.shadowed ? s.stillShadowTexture : 0, k.depth);
-    DrawItems(view, &layer.moving(), false);
+    k.layOver = k.shadowed && !layer.moving().empty() && k.castLo.x <= k.castHi.x;
+    if (k.layOver) MovingShadows(view);
     return true;
+}
+
+unsigned GLRenderer::KeptProgram() {
+    State& s = *state_;
+    if (s.keptProgram || s.keptProgramTried) return s.keptProgram;
+    s.keptProgramTried = true;
+    s.keptProgram = gl::BuildProgram(gl::kKeptPictureShader, s.gles, "kept picture");
+    if (!s.keptProgram) return 0;
+    glUseProgram(s.keptProgram);
+    glUniform1i(Uniform(s.keptProgram, "uKeptColor"), 5);
+    glUseProgram(0);
+    return s.keptProgram;
+}
+
+void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
+    State& s = *state_;
+    const State::Kept& k = s.kept;
+    const glm::ivec4 viewport = ViewportOf(view, k.size);
+    OpenTarget(framebuffer, viewport == glm::ivec4(0, 0, k.size));
+
+    // The picture's colour over the viewport.
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(s.keptProgram);
+    glActiveTexture(GL_TEXTURE4);  // the depth that cuts the moving draws
+    glBindTexture(GL_TEXTURE_2D, k.depth);
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, k.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(s.shadeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    const StaticLayer& layer = s.staticLayer;
+    if (layer.moving().empty()) return;
+    if (k.layOver) ShadeMovingShadows(view, viewport);
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    // Without moving casters this frame the moving casters' map is an old
+    // one: the still casters' map alone shadows the moving draws.
+    UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
+            k.layOver ? s.shadowTexture : s.stillShadowTexture,
+            k.layOver ? s.stillShadowTexture : 0);
+    DrawItems(view, &layer.moving(), false, false, true);
 }
 
 void GLRenderer::MovingShadows(const CameraView& view) {
@@ -1384,47 +1536,21 @@ void GLRenderer::MovingShadows(const CameraView& view) {
     cache.texelWorldSize = s.kept.fit.texelWorldSize;
 }
 
-const GLRenderer::Shade* GLRenderer::ShadeProgram() {
-    const bool hard = quality_.shadows == ShadowQuality::Low;
-    Shade& shade = state_->shade[hard ? 1 : 0];
-    if (shade.program || shade.tried) return shade.program ? &shade : nullptr;
-    shade.tried = true;
-    shade.program = gl::BuildProgram(gl::kShadeShadowsShader, state_->gles,
-                                     hard ? "shade hard shadows" : "shade shadows",
-                                     hard ? gl::kHardShadows : 0u);
-    if (!shade.program) return nullptr;
-    glUseProgram(shade.program);
-    shade.screenToShadow = Uniform(shade.program, "uScreenToShadow");
-    shade.viewport = Uniform(shade.program, "uViewport");
-    glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
-    glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
-    glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
-    glUseProgram(0);
-    return &shade;
-}
+namespace {
 
-void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
-                                    const glm::ivec4& viewport, const glm::vec3& castLo,
-                                    const glm::vec3& castHi) {
-    State& s = *state_;
-    const State::Kept& k = s.kept;
-    // The screen rectangle the moving casters' shadows can reach: their box
-    // seen from the light, stretched away from it to the far end of the
-    // fit, within the box of the still draws that receive them. Each side
-    // of that box cuts the stretched box on its own; the rectangles of the
-    // cuts overlap where the shadows can be.
-    const glm::mat4 camera = view.projection * view.view;
-    const glm::mat4 fromLight = glm::inverse(k.fit.lightView);
-    std::array<glm::vec3, 8> corner;
-    for (int c = 0; c < 8; ++c)
-        corner[c] = glm::vec3(fromLight * glm::vec4((c & 1) ? castHi.x : castLo.x,
-                                                    (c & 2) ? castHi.y : castLo.y,
-                                                    (c & 4) ? castHi.z : k.fit.lo.z, 1.0f));
-    glm::vec2 lo(-1.0f), hi(1.0f);
+// The screen rectangle, in normalised device coordinates, of the part of a
+// box (its eight corners, in the world) inside a box of the world's axes;
+// false when they do not meet. Each side of the axis box cuts the other box
+// on its own; the rectangles of the cuts overlap where both boxes are.
+bool ScreenRectInBox(const std::array<glm::vec3, 8>& corner, const glm::vec3& boxLo,
+                     const glm::vec3& boxHi, const glm::mat4& camera, glm::vec2& lo,
+                     glm::vec2& hi) {
+    lo = glm::vec2(-1.0f);
+    hi = glm::vec2(1.0f);
     for (int side = 0; side < 6; ++side) {
         const int axis = side / 2;
         const bool upper = side % 2 == 1;
-        const float plane = upper ? k.stillHi[axis] : k.stillLo[axis];
+        const float plane = upper ? boxHi[axis] : boxLo[axis];
         const auto inside = [&](const glm::vec3& p) {
             return upper ? p[axis] <= plane : p[axis] >= plane;
         };
@@ -1451,31 +1577,113 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer
                     add(from + (to - from) * ((plane - from[axis]) / (to[axis] - from[axis])));
             }
         }
-        if (!any) return;      // the shadows fall where nothing still receives them
+        if (!any) return false;
         if (behind) continue;  // this cut bounds nothing on screen
         lo = glm::max(lo, cutLo);
         hi = glm::min(hi, cutHi);
     }
-    lo = glm::clamp(lo, -1.0f, 1.0f);
-    hi = glm::clamp(hi, -1.0f, 1.0f);
+    return lo.x <= hi.x && lo.y <= hi.y;
+}
+
+// Adds a pixel rectangle (corners lo, hi), taken together with the ones it
+// overlaps when that covers no more pixels than they did apart.
+void AddMergedRect(std::vector<glm::ivec4>& rects, glm::ivec4 rect) {
+    const auto area = [](const glm::ivec4& r) {
+        return static_cast<long long>(r.z - r.x) * (r.w - r.y);
+    };
+    for (std::size_t i = 0; i < rects.size();) {
+        const glm::ivec4& other = rects[i];
+        const glm::ivec4 both(glm::min(other.x, rect.x), glm::min(other.y, rect.y),
+                              glm::max(other.z, rect.z), glm::max(other.w, rect.w));
+        const bool overlap =
+            other.x < rect.z && rect.x < other.z && other.y < rect.w && rect.y < other.w;
+        if (overlap && area(both) <= area(other) + area(rect)) {
+            rect = both;
+            rects[i] = rects.back();
+            rects.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(rect);
+}
+
+}  // namespace
+
+const GLRenderer::Shade* GLRenderer::ShadeProgram() {
+    const bool hard = quality_.shadows == ShadowQuality::Low;
+    Shade& shade = state_->shade[hard ? 1 : 0];
+    if (shade.program || shade.tried) return shade.program ? &shade : nullptr;
+    shade.tried = true;
+    shade.program = gl::BuildProgram(gl::kShadeShadowsShader, state_->gles,
+                                     hard ? "shade hard shadows" : "shade shadows",
+                                     hard ? gl::kHardShadows : 0u);
+    if (!shade.program) return nullptr;
+    glUseProgram(shade.program);
+    shade.screenToShadow = Uniform(shade.program, "uScreenToShadow");
+    shade.viewport = Uniform(shade.program, "uViewport");
+    glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
+    glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
+    glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
+    glUniform1i(Uniform(shade.program, "uKeptColor"), 6);
+    glUseProgram(0);
+    return &shade;
+}
+
+void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
+    State& s = *state_;
+    State::Kept& k = s.kept;
+    // The screen rectangles the moving casters' shadows can reach: each
+    // figure's box seen from the light, stretched away from it to the far
+    // end of the fit, where it meets the boxes of the still draws that
+    // receive them.
+    const glm::mat4 camera = view.projection * view.view;
+    const glm::mat4 fromLight = glm::inverse(k.fit.lightView);
     const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
-    const glm::ivec2 from = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent)) - 1;
-    const glm::ivec2 to = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent)) + 1;
-    const glm::ivec2 a = glm::max(from, glm::ivec2(viewport));
-    const glm::ivec2 b = glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
-    if (a.x >= b.x || a.y >= b.y) return;
+    constexpr float kInf = std::numeric_limits<float>::max();
+    std::vector<glm::ivec4>& rects = k.shadeRects;
+    rects.clear();
+    for (const Box& caster : k.casters) {
+        std::array<glm::vec3, 8> corner;
+        for (int c = 0; c < 8; ++c)
+            corner[c] = glm::vec3(fromLight * glm::vec4((c & 1) ? caster.hi.x : caster.lo.x,
+                                                        (c & 2) ? caster.hi.y : caster.lo.y,
+                                                        (c & 4) ? caster.hi.z : k.fit.lo.z, 1.0f));
+        glm::vec2 lo(kInf), hi(-kInf);
+        for (std::size_t r = 0; r < k.receivers.size(); ++r) {
+            // Seen from the light the receiver must lie across the caster's
+            // box and not wholly nearer the light than it.
+            const Box& seen = k.receiversFromLight[r];
+            if (seen.lo.x > caster.hi.x || seen.hi.x < caster.lo.x || seen.lo.y > caster.hi.y ||
+                seen.hi.y < caster.lo.y || seen.lo.z > caster.hi.z)
+                continue;
+            glm::vec2 cutLo, cutHi;
+            if (!ScreenRectInBox(corner, k.receivers[r].lo, k.receivers[r].hi, camera, cutLo,
+                                 cutHi))
+                continue;
+            lo = glm::min(lo, cutLo);
+            hi = glm::max(hi, cutHi);
+        }
+        if (lo.x > hi.x) continue;  // its shadow falls where nothing still receives it
+        lo = glm::clamp(lo, -1.0f, 1.0f);
+        hi = glm::clamp(hi, -1.0f, 1.0f);
+        const glm::ivec2 from = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent)) - 1;
+        const glm::ivec2 to = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent)) + 1;
+        const glm::ivec2 a = glm::max(from, glm::ivec2(viewport));
+        const glm::ivec2 b =
+            glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
+        if (a.x < b.x && a.y < b.y) AddMergedRect(rects, {a, b});
+    }
+    if (rects.empty()) return;
 
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(a.x, a.y, b.x - a.x, b.y - a.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDisable(GL_BLEND);
     const Shade& shade = *ShadeProgram();
     glUseProgram(shade.program);
     SetMatrix(shade.screenToShadow, screenToShadow);
@@ -1486,17 +1694,24 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, unsigned framebuffer
     glBindTexture(GL_TEXTURE_2D, k.depth);
     glActiveTexture(GL_TEXTURE5);
     glBindTexture(GL_TEXTURE_2D, k.shadedColor);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, k.color);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.shadeVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisable(GL_BLEND);
+    // A pixel's value does not depend on what the target holds, so
+    // rectangles that still overlap may both draw it.
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::ivec4& rect : rects) {
+        glScissor(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 }
 
 void GLRenderer::UseView(const CameraView& view, bool intoTexture,
                          const glm::mat4& lightViewProjection, float texelWorldSize, bool shadowed,
-                         unsigned shadowMap, unsigned stillShadowMap, unsigned keptDepth) {
+                         unsigned shadowMap, unsigned stillShadowMap) {
     State& s = *state_;
     // GL's textures start at the bottom row; images start at the top, so a
     // texture's picture is drawn upside down, which turns faces around too.
@@ -1523,9 +1738,6 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
     v.twoShadowMaps = stillShadowMap != 0;
-    v.keptDepthTest = keptDepth != 0;
-    glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_2D, keptDepth);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE3);
@@ -1534,7 +1746,7 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
 }
 
 void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                           bool intoTexture, bool depthDrawn) {
+                           bool intoTexture, bool depthDrawn, bool overKept) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(depthDrawn ? GL_LEQUAL : GL_LESS);
     glDepthMask(depthDrawn ? GL_FALSE : GL_TRUE);
@@ -1567,6 +1779,7 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
                 GL_ONE_MINUS_SRC_ALPHA);
         unsigned features = Features(draw, material);
         if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
+        if (overKept) features |= gl::kKeptDepth;
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;
         Program* program = bound->program;
@@ -1633,13 +1846,19 @@ void GLRenderer::DrawUI(const std::vector<UIBatch>& batches) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiStaging.size() * sizeof(UIVertex)),
                  s.uiStaging.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, s.uiSampler);
 
     // Neighbouring batches with the same image go out as one draw.
     GLint first = 0;
     std::size_t i = 0;
+    GLuint sampler = 0;
     while (i < batches.size()) {
-        const unsigned texture = TextureId(batches[i].texture);
+        const TextureRef& image = batches[i].texture;
+        const unsigned texture = TextureId(image);
+        // Solid colour comes from the white texel, which has one level.
+        const GLuint wanted = texture != s.white && image->sampling != TextureSampling::Exact
+                                  ? s.uiSampler
+                                  : s.uiExactSampler;
+        if (wanted != sampler) glBindSampler(0, sampler = wanted);
         GLsizei count = 0;
         while (i < batches.size() && TextureId(batches[i].texture) == texture) {
             count += static_cast<GLsizei>(batches[i].vertices.size());

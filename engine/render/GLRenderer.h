@@ -33,6 +33,7 @@ public:
     void UpdateTextureRegion(Texture& texture, int level, int x, int y, int width, int height,
                              const std::uint8_t* rgba) override;
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
+    void ResizeRenderTexture(Texture& texture, int width, int height) override;
 
     void BeginFrame(const glm::vec4& clearColor) override;
     void Draw3D(const Frame3D& frame) override;
@@ -59,21 +60,32 @@ private:
     // Draws one camera into a framebuffer of the given size; a texture's
     // picture is stored top row first, like a loaded image.
     void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture);
-    // Draws a screen view as the kept picture of its still draws (drawn
-    // first when `use` says so) with the moving ones over it; false when
-    // the picture cannot stand for the view this frame.
-    bool DrawViewOverKept(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
-                          StaticLayer::Use use);
+    // What a screen view drawn over the kept picture of its still draws
+    // needs before its target is opened: the picture (drawn when `use` says
+    // so) and the moving casters' shadow map. False when the picture cannot
+    // stand for the view this frame.
+    bool PrepareKept(const CameraView& view, glm::ivec2 size, StaticLayer::Use use);
+    // The kept picture readied for this frame, the moving casters' shadows
+    // over it, then the moving draws.
+    void DrawOverKept(const CameraView& view, unsigned framebuffer);
+    // Points drawing at a framebuffer. A tiled or software rasteriser ends
+    // a pass over the whole target at each move to another one, so the
+    // frame draws its offscreen work first and counts the moves. The
+    // window's clear waits for its first use and is left out when the
+    // caller paints every pixel (`covered`): then only its depth is cleared.
+    void OpenTarget(unsigned framebuffer, bool covered = false);
+    // The program that puts the kept picture in place, built on first use;
+    // 0 when the driver rejects it.
+    unsigned KeptProgram();
     // The view's uniforms, with the shadow map (and the still casters' map
-    // beside it, when not 0) bound; with a kept picture's depth, the draws
-    // are tested against it too.
+    // beside it, when not 0) bound.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
-                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap,
-                 unsigned keptDepth = 0);
+                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
     // Draws the view's draws (those of `subset` when given): opaque, then
-    // blended. `depthDrawn`: the depth of these very draws is in place.
+    // blended. `depthDrawn`: the depth of these very draws is in place;
+    // `overKept`: they are cut by the kept picture's depth.
     void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                   bool intoTexture, bool depthDrawn = false);
+                   bool intoTexture, bool depthDrawn = false, bool overKept = false);
     // Fits the light's view over the shadowed part of the view and its
     // draws, padded by `slack` world units; false when nothing casts.
     bool FitShadow(const CameraView& view, float slack, ShadowFit& fit) const;
@@ -84,9 +96,7 @@ private:
     // or kept from a recent frame as the shadow quality allows.
     void MovingShadows(const CameraView& view);
     // Darkens the kept picture where the moving casters' shadows fall.
-    void ShadeMovingShadows(const CameraView& view, unsigned framebuffer,
-                            const glm::ivec4& viewport, const glm::vec3& castLo,
-                            const glm::vec3& castHi);
+    void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport);
     // The lay-over program for the shadow quality, built on first use;
     // empty when the driver rejects it.
     const Shade* ShadeProgram();

@@ -14,6 +14,7 @@ struct ShaderSource {
 extern const ShaderSource kUIShader;
 extern const ShaderSource kLitShader;
 extern const ShaderSource kDepthShader;
+extern const ShaderSource kKeptPictureShader;
 extern const ShaderSource kShadeShadowsShader;
 
 // Switches compiled into the 3D shaders (lit and depth), combined as bits.
@@ -26,8 +27,13 @@ enum ShaderFeature : unsigned {
     // pays for on every shaded pixel. A uniform switch would not do: such a
     // rasteriser runs both sides of a branch.
     kHardShadows = 8u,
+    // Drawn over a kept picture whose depth is not in the target: a pixel
+    // behind the picture's surfaces is cut by a lookup of the kept depth.
+    // Copying that depth in instead costs a software rasteriser more than
+    // the moving draws' few pixels do.
+    kKeptDepth = 16u,
 };
-constexpr unsigned kShaderVariants = 16;
+constexpr unsigned kShaderVariants = 32;
 
 // The bone palette size of the skinned shaders: the bones and the root slot.
 constexpr int kBonePaletteSize = 65;

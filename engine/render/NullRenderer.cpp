@@ -30,4 +30,9 @@ TextureRef NullRenderer::CreateRenderTexture(int width, int height, const std::s
     return CreateTexture(width, height, nullptr, name, TextureSampling::Exact);
 }
 
+void NullRenderer::ResizeRenderTexture(Texture& texture, int width, int height) {
+    texture.width = width;
+    texture.height = height;
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@ public:
     void UpdateTexture(Texture& texture, int width, int height, const std::uint8_t* rgba) override;
     void UpdateTextureRegion(Texture&, int, int, int, int, int, const std::uint8_t*) override {}
     TextureRef CreateRenderTexture(int width, int height, const std::string& name) override;
+    void ResizeRenderTexture(Texture& texture, int width, int height) override;
 
     void BeginFrame(const glm::vec4&) override {}
     void Draw3D(const Frame3D&) override {}

@@ -18,6 +18,10 @@ public:
     int width() const { return texture_ ? texture_->width : 0; }
     int height() const { return texture_ ? texture_->height : 0; }
     const TextureRef& texture() const { return texture_; }
+    // New, cleared storage of another size (at least 1 x 1), under the same
+    // texture: a picture made at the size it is shown at holds no more
+    // memory than it shows.
+    void Resize(int width, int height);
 
 private:
     TextureRef texture_;

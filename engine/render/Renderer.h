@@ -14,10 +14,12 @@
 namespace engine {
 
 // How a texture is sampled. Art drawn at other sizes than its own gets a mip
-// chain so its edges stay smooth when shrunk; text is drawn 1:1 and needs
-// none. An atlas page holds many images, each in a slot on a grid of
-// 2^kAtlasMipLevels pixels, so its chain stops at that level: below it, one
-// texel would average neighbouring images.
+// chain so its edges stay smooth when shrunk; what is drawn near its own
+// size (text, the interface atlas made at the screen's scale) has one level
+// and is read with plain bilinear filtering. An atlas page holds many
+// images, each in a slot on a grid of 2^kAtlasMipLevels pixels, so its chain
+// stops at that level: below it, one texel would average neighbouring
+// images.
 enum class TextureSampling { Mipmapped, Exact, Atlas };
 inline constexpr int kAtlasMipLevels = 3;
 
@@ -72,6 +74,9 @@ struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
     long long textureBytes = 0;  // every texture alive, with its mip chain
+    // Moves of the drawing to another framebuffer (a copy counts as one):
+    // each ends a pass over the whole target on a tiled or software GPU.
+    int renderPasses = 0;
 };
 
 // A frame is: BeginFrame, Draw3D, DrawUI, optionally ReadPixels, EndFrame.
@@ -110,6 +115,9 @@ public:
                                      int height, const std::uint8_t* rgba) = 0;
     // A texture that cameras can draw into (see RenderTexture).
     virtual TextureRef CreateRenderTexture(int width, int height, const std::string& name) = 0;
+    // Gives a render texture new, cleared storage of another size; the handle
+    // stays, so whatever shows it shows the new picture.
+    virtual void ResizeRenderTexture(Texture& texture, int width, int height) = 0;
     // Loads a PNG (or anything stb_image reads); empty with an error line
     // when the file cannot be read.
     TextureRef LoadTexture(const std::filesystem::path& file,

@@ -182,21 +182,100 @@ bool Contains(const Graphic* graphic, const RectTransform* rect, glm::vec2 pixel
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
+// An object's place on the screen as far as a hit test needs it: the x and
+// y of its world transform (columns a and b, then the translation t), when
+// no turn about x or y mixes depth into them. Built down the walk, parent
+// first, so no object walks up its parents and no matrix is inverted for
+// the many rectangles nowhere near the pointer.
+struct Flat {
+    bool known = false;
+    glm::vec2 a{1.0f, 0.0f};
+    glm::vec2 b{0.0f, 1.0f};
+    glm::vec2 t{0.0f};
+};
+
+Flat FlatChild(const Flat& parent, const Transform* t) {
+    Flat out;
+    const glm::quat& q = t->localRotation;
+    if (!parent.known || q.x != 0.0f || q.y != 0.0f) return out;
+    // A turn about z by the quaternion (w, 0, 0, z), as the world matrix
+    // casts it, then the scale.
+    const float c = 1.0f - 2.0f * q.z * q.z, s = 2.0f * q.w * q.z;
+    const glm::vec2 la = glm::vec2(c, s) * t->localScale.x;
+    const glm::vec2 lb = glm::vec2(-s, c) * t->localScale.y;
+    out.known = true;
+    out.a = parent.a * la.x + parent.b * la.y;
+    out.b = parent.a * lb.x + parent.b * lb.y;
+    out.t = parent.a * t->localPosition.x + parent.b * t->localPosition.y + parent.t;
+    return out;
+}
+
+// Whether the pixel is surely outside the graphic's hit rectangle: more than
+// a pixel beyond the box around its corners, far past any rounding between
+// this walk's products and the exact test's. Anything closer (or an object
+// turned in depth) goes to the exact test, so the answer never changes.
+bool SurelyOutside(const Flat& flat, const Graphic* graphic, glm::vec2 pixel) {
+    if (!flat.known) return false;
+    glm::vec2 lo, hi;
+    graphic->HitRect(lo, hi);
+    const glm::vec2 corners[4] = {flat.a * lo.x + flat.b * lo.y, flat.a * lo.x + flat.b * hi.y,
+                                  flat.a * hi.x + flat.b * hi.y, flat.a * hi.x + flat.b * lo.y};
+    glm::vec2 min = corners[0], max = corners[0];
+    for (const glm::vec2& corner : corners) {
+        min = glm::min(min, corner);
+        max = glm::max(max, corner);
+    }
+    constexpr float kMargin = 1.0f;  // pixels
+    const glm::vec2 p = pixel - flat.t;
+    // Written so that a NaN anywhere rules nothing out.
+    return p.x < min.x - kMargin || p.x > max.x + kMargin || p.y < min.y - kMargin ||
+           p.y > max.y + kMargin;
+}
+
 // A group that lets touches through does so for everything under it, so
 // the walk leaves such a subtree at once (a faded-out popup stays active).
-void CollectHits(GameObject* object, glm::vec2 pixel, Graphic*& top) {
+void CollectHits(GameObject* object, const Flat& parent, glm::vec2 pixel, Graphic*& top) {
     if (!object->activeSelf()) return;
     bool blocks = true;
     object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
         if (group->enabled()) blocks = blocks && group->blocksRaycasts;
     });
     if (!blocks) return;
+    const Flat flat = FlatChild(parent, object->transform());
     object->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->raycastTarget && g->isActiveAndEnabled())
-            if (auto* rect = g->rectTransform(); rect && Contains(g, rect, pixel)) top = g;
+            if (auto* rect = g->rectTransform();
+                rect && !SurelyOutside(flat, g, pixel) && Contains(g, rect, pixel))
+                top = g;
     });
     for (Transform* child : object->transform()->children())
-        CollectHits(child->gameObject(), pixel, top);
+        CollectHits(child->gameObject(), flat, pixel, top);
+}
+
+std::vector<const Transform*>& ParentChain() {
+    static std::vector<const Transform*> chain;
+    return chain;
+}
+
+// The hit test on the layout as it stands: for callers that have just laid
+// the interface out, with nothing run since that could have moved it.
+Graphic* RaycastLaidOut(glm::vec2 pixel) {
+    Graphic* top = nullptr;
+    static std::vector<Canvas*> canvases;
+    EventSystem::Canvases(canvases);
+    for (Canvas* canvas : canvases) {
+        // The walk starts from the canvas's own parents, as the exact test
+        // does.
+        Flat above;
+        above.known = true;
+        std::vector<const Transform*>& chain = ParentChain();
+        chain.clear();
+        for (const Transform* t = canvas->transform()->parent(); t; t = t->parent())
+            chain.push_back(t);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) above = FlatChild(above, *it);
+        CollectHits(canvas->gameObject(), above, pixel, top);
+    }
+    return top;
 }
 
 // As in the usual engines: the event goes to the first object from the one
@@ -247,10 +326,15 @@ void ClearHovered(const PointerEventData& e) {
 // that draw nothing, since effects fly to interface positions.
 void HandlePointerEvents() {
     EventSystem::LayoutAll();
+    // Laid out again only once a handler has run: a layout with nothing
+    // changed since the last one gives the same rectangles.
+    bool laidOut = true;
     for (const Input::PointerEvent& event : Input::FrameEvents()) {
         const glm::vec2 pixel{event.position.x, Input::screenSize.y - event.position.y};
         const PointerEventData data{pixel};
-        Graphic* hit = EventSystem::Raycast(pixel);
+        if (!laidOut) EventSystem::LayoutAll();
+        laidOut = false;
+        Graphic* hit = RaycastLaidOut(pixel);
         GameObject* over = hit ? hit->gameObject() : nullptr;
         switch (event.kind) {
             case Input::PointerEvent::Kind::Down:
@@ -284,7 +368,8 @@ void HandlePointerEvents() {
     if (Input::GetMouseButton(0) || pointer.down || pointer.click) {
         const glm::vec2 p = Input::mousePosition();
         const glm::vec2 pixel{p.x, Input::screenSize.y - p.y};
-        Graphic* hit = EventSystem::Raycast(pixel);
+        if (!laidOut) EventSystem::LayoutAll();
+        Graphic* hit = RaycastLaidOut(pixel);
         SetHovered(hit ? hit->gameObject() : nullptr, PointerEventData{pixel});
     }
 }
@@ -293,11 +378,7 @@ void HandlePointerEvents() {
 
 Graphic* EventSystem::Raycast(glm::vec2 pixel) {
     LayoutAll();
-    Graphic* top = nullptr;
-    static std::vector<Canvas*> canvases;
-    Canvases(canvases);
-    for (Canvas* canvas : canvases) CollectHits(canvas->gameObject(), pixel, top);
-    return top;
+    return RaycastLaidOut(pixel);
 }
 
 bool EventSystem::IsPointerOverUI() {
@@ -316,9 +397,9 @@ std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
 }
 
 bool EventSystem::CentreReaches(GameObject* object) {
-    const auto centre = ScreenPointOf(object);
+    const auto centre = ScreenPointOf(object);  // lays the interface out
     if (!centre) return false;
-    Graphic* hit = Raycast({centre->x, Input::screenSize.y - centre->y});
+    Graphic* hit = RaycastLaidOut({centre->x, Input::screenSize.y - centre->y});
     for (Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
         if (t == object->transform()) return true;
     return false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/MipChain.h"
+#include "engine/render/ImageScale.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -26,7 +26,11 @@ struct AtlasState {
     TextureRef texture;
     std::uint64_t generation = 0;
     std::filesystem::path page;  // empty: no page
-    int pageHeight = 0;          // rows of sprite art above the text rows
+    glm::ivec2 shipped{0};       // the page's size in its file
+    // The page as drawn: the shipped page shrunk to the screen's scale, so
+    // that a sprite at its layout size is drawn texel for pixel.
+    glm::vec2 scale{1.0f};
+    glm::ivec2 pageSize{0};  // texels of sprite art at the top left, above the text rows
     int textRows = UIAtlas::kTextRows;
     std::vector<PagePlace> placed;
     std::vector<Shelf> shelves;
@@ -43,11 +47,21 @@ AtlasState& State() {
     return state;
 }
 
+// A text-row slot holds its image with a border of one texel all round,
+// which is as far as bilinear filtering reads past the image's edge (the
+// rows have no mip levels to keep apart), and its size is rounded up to a
+// few texels, so that glyphs of near sizes make slots of one height.
+constexpr int kSlotBorder = 1;
+constexpr int kSlotStep = 4;
 // How much taller than a slot a shelf that takes it may be.
-constexpr int kShelfSlack = 2 * UIAtlas::kGrid;
+constexpr int kShelfSlack = 2 * kSlotStep;
 
 int OnGrid(int v) {
     return (v + UIAtlas::kGrid - 1) / UIAtlas::kGrid * UIAtlas::kGrid;
+}
+
+int SlotSize(int v) {
+    return (v + 2 * kSlotBorder + kSlotStep - 1) / kSlotStep * kSlotStep;
 }
 
 // A slot's top-left in the text rows for a slot of that size, or false.
@@ -64,40 +78,34 @@ bool Allocate(AtlasState& s, int slotWidth, int slotHeight, int& x, int& y) {
     }
     if (best) {
         x = best->x;
-        y = s.pageHeight + best->y;
+        y = s.pageSize.y + best->y;
         best->x += slotWidth;
         return true;
     }
     if (s.textUsed + slotHeight > s.textRows || slotWidth > width) {
-        if (slotWidth <= width && slotHeight <= UIAtlas::kMaxHeight - s.pageHeight)
+        if (slotWidth <= width && slotHeight <= UIAtlas::kMaxHeight - s.pageSize.y)
             s.missed = std::max(s.missed, s.textUsed + slotHeight);
         return false;
     }
     s.shelves.push_back({s.textUsed, slotHeight, slotWidth});
     x = 0;
-    y = s.pageHeight + s.textUsed;
+    y = s.pageSize.y + s.textUsed;
     s.textUsed += slotHeight;
     return true;
 }
 
-// Uploads a slot image and its mip levels at a slot position on the grid.
-void UploadSlot(const AtlasState& s, int x, int y, int width, int height,
-                const std::vector<std::uint8_t>& rgba) {
-    Renderer& renderer = Renderer::Current();
-    renderer.UpdateTextureRegion(*s.texture, 0, x, y, width, height, rgba.data());
-    const std::vector<MipLevel> chain = BuildMipChain(width, height, rgba.data(), kAtlasMipLevels);
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-        const int level = static_cast<int>(k + 1);
-        renderer.UpdateTextureRegion(*s.texture, level, x >> level, y >> level, chain[k].width,
-                                     chain[k].height, chain[k].rgba.data());
-    }
+// Where a rectangle of the texture's own pixels sits in uv.
+glm::vec4 TexelUv(const AtlasState& s, float x, float y, float width, float height) {
+    const glm::vec2 size(static_cast<float>(s.texture->width),
+                         static_cast<float>(s.texture->height));
+    return {x / size.x, y / size.y, width / size.x, height / size.y};
 }
 
-// A slot: the image with a see-through border of one grid step all round.
+// A slot: the image with a see-through border all round.
 bool PlaceImage(AtlasState& s, int width, int height, const std::uint8_t* rgba, bool opaqueBorder,
                 glm::vec4& uvRect) {
-    const int g = UIAtlas::kGrid;
-    const int slotWidth = OnGrid(width + 2 * g), slotHeight = OnGrid(height + 2 * g);
+    const int g = kSlotBorder;
+    const int slotWidth = SlotSize(width), slotHeight = SlotSize(height);
     int x = 0, y = 0;
     if (!Allocate(s, slotWidth, slotHeight, x, y)) return false;
     // White see-through texels, so filtering at a glyph's edge fades its
@@ -109,8 +117,10 @@ bool PlaceImage(AtlasState& s, int width, int height, const std::uint8_t* rgba, 
         std::copy(rgba + static_cast<std::size_t>(row) * width * 4,
                   rgba + static_cast<std::size_t>(row + 1) * width * 4,
                   slot.begin() + (static_cast<std::ptrdiff_t>(row + g) * slotWidth + g) * 4);
-    UploadSlot(s, x, y, slotWidth, slotHeight, slot);
-    uvRect = UIAtlas::PageUv(x + g, y + g, width, height);
+    Renderer::Current().UpdateTextureRegion(*s.texture, 0, x, y, slotWidth, slotHeight,
+                                            slot.data());
+    uvRect = TexelUv(s, static_cast<float>(x + g), static_cast<float>(y + g),
+                     static_cast<float>(width), static_cast<float>(height));
     return true;
 }
 
@@ -126,21 +136,49 @@ void StartText(AtlasState& s) {
     s.white = glm::vec2(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f);
 }
 
-// The page (or none) with `rows` empty text rows below it: a new texture,
-// or the same one made taller, so that every sprite's texture stays valid.
-void Make(AtlasState& s, int width, int height, const std::uint8_t* rgba, int rows, bool fresh) {
-    const int total = height + rows;
+// How the texture is laid out for a canvas scale: the page shrunk to that
+// scale, in a texture at least as wide as the text rows want to be. Text
+// rows wider than the default are not needed, and narrower ones would grow
+// tall for the same glyphs.
+struct Shape {
+    glm::ivec2 page{0};
+    int width = UIAtlas::kDefaultWidth;
+};
+
+Shape ShapeFor(glm::ivec2 shipped, float canvasScale) {
+    const float scale = UIAtlas::PageScaleFor(canvasScale);
+    Shape shape;
+    if (shipped.x > 0 && shipped.y > 0)
+        shape.page = glm::max(glm::ivec2(glm::round(glm::vec2(shipped) * scale)), glm::ivec2(1));
+    const int textWidth = OnGrid(static_cast<int>(std::ceil(UIAtlas::kDefaultWidth * scale)));
+    shape.width = std::max(shape.page.x, textWidth);
+    return shape;
+}
+
+// The page (shrunk from its shipped pixels to the shape's) or none (`rgba`
+// empty), with `rows` empty text rows below it: a new texture, or the same
+// one remade, so that every sprite's texture stays valid.
+void Make(AtlasState& s, const std::uint8_t* rgba, const Shape& shape, int rows, bool fresh) {
+    const glm::ivec2 page = rgba ? shape.page : glm::ivec2(0);
+    const int width = shape.width, total = page.y + rows;
+    // White see-through around the page and in the text rows, as the
+    // slots' own borders are.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * total * 4, 255);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-    if (rgba) std::copy(rgba, rgba + static_cast<std::size_t>(width) * height * 4, pixels.begin());
+    if (rgba)
+        ShrinkImage(s.shipped.x, s.shipped.y, rgba, page.x, page.y, pixels.data(),
+                    static_cast<std::size_t>(width) * 4);
     Renderer& renderer = Renderer::Current();
+    // Everything on it is drawn near its own size, so it keeps one level and
+    // is read with plain bilinear filtering.
     if (fresh)
         s.texture = renderer.CreateTexture(width, total, pixels.data(), "interface atlas",
-                                           TextureSampling::Atlas);
+                                           TextureSampling::Exact);
     else
         renderer.UpdateTexture(*s.texture, width, total, pixels.data());
     s.generation = Renderer::generation();
-    s.pageHeight = height;
+    s.scale = rgba ? glm::vec2(page) / glm::vec2(s.shipped) : glm::vec2(1.0f);
+    s.pageSize = page;
     s.textRows = rows;
     StartText(s);
     std::erase_if(s.placed, [](const PagePlace& p) { return p.sprite.expired(); });
@@ -148,20 +186,42 @@ void Make(AtlasState& s, int width, int height, const std::uint8_t* rgba, int ro
         p.sprite.lock()->uvRect = UIAtlas::PageUv(p.rect.x, p.rect.y, p.rect.z, p.rect.w);
 }
 
-int RowsWithin(const AtlasState& s, int rows) {
+int RowsWithin(int pageHeight, int rows) {
     return std::min(OnGrid(std::max(rows, UIAtlas::kTextRows)),
-                    (UIAtlas::kMaxHeight - s.pageHeight) / UIAtlas::kGrid * UIAtlas::kGrid);
+                    (UIAtlas::kMaxHeight - pageHeight) / UIAtlas::kGrid * UIAtlas::kGrid);
+}
+
+// Text rows enough for a canvas at that scale on a texture that wide: the
+// area of TextRowsFor's rows on one of the default width.
+int TextRowsAt(int width, float canvasScale) {
+    const double rows = static_cast<double>(UIAtlas::TextRowsFor(canvasScale)) *
+                        UIAtlas::kDefaultWidth / std::max(width, 1);
+    return OnGrid(static_cast<int>(std::ceil(rows)));
+}
+
+// Reads the page again (it is not kept in memory) and remakes the texture
+// in that shape over `rows` text rows; false when the file no longer holds
+// a page of the size it had.
+bool Reread(AtlasState& s, const Shape& shape, int rows) {
+    bool same = false;
+    Renderer::ReadImage(s.page, [&](int width, int height, const std::uint8_t* rgba) {
+        same = glm::ivec2(width, height) == s.shipped;
+        if (same) Make(s, rgba, shape, RowsWithin(shape.page.y, rows), false);
+    });
+    return same;
 }
 
 }  // namespace
 
-bool UIAtlas::Install(const std::filesystem::path& page, int textRows) {
+bool UIAtlas::Install(const std::filesystem::path& page, float canvasScale) {
     AtlasState& s = State();
     s.placed.clear();
     const bool read =
         Renderer::ReadImage(page, [&](int width, int height, const std::uint8_t* rgba) {
-            s.pageHeight = height;
-            Make(s, width, height, rgba, RowsWithin(s, textRows), true);
+            s.shipped = {width, height};
+            const Shape shape = ShapeFor(s.shipped, canvasScale);
+            const int rows = TextRowsAt(shape.width, canvasScale);
+            Make(s, rgba, shape, RowsWithin(shape.page.y, rows), true);
         });
     s.page = read ? page : std::filesystem::path();
     return read;
@@ -172,10 +232,34 @@ const TextureRef& UIAtlas::Texture() {
     if (!s.texture || s.generation != Renderer::generation()) {
         s.page.clear();
         s.placed.clear();
-        s.pageHeight = 0;
-        Make(s, kDefaultWidth, 0, nullptr, s.textRows, true);
+        s.shipped = glm::ivec2(0);
+        Make(s, nullptr, Shape{}, s.textRows, true);
     }
     return s.texture;
+}
+
+float UIAtlas::PageScaleFor(float canvasScale) {
+    return std::isfinite(canvasScale) ? std::clamp(canvasScale, kMinPageScale, 1.0f) : 1.0f;
+}
+
+glm::vec2 UIAtlas::pageScale() {
+    Texture();
+    return State().scale;
+}
+
+void UIAtlas::Fit(float canvasScale) {
+    Texture();
+    AtlasState& s = State();
+    // A frame without a canvas says nothing about the screen's scale.
+    if (!(canvasScale > 0.0f)) return;
+    if (!s.page.empty()) {
+        const Shape shape = ShapeFor(s.shipped, canvasScale);
+        if (shape.page != s.pageSize || shape.width != s.texture->width) {
+            Reread(s, shape, TextRowsAt(shape.width, canvasScale));
+            return;
+        }
+    }
+    ReserveTextRows(TextRowsAt(s.texture->width, canvasScale));
 }
 
 void UIAtlas::PlaceOnPage(const std::shared_ptr<Sprite>& sprite, int x, int y, int width,
@@ -198,7 +282,7 @@ bool UIAtlas::GrowText() {
     Texture();
     const AtlasState& s = State();
     const int rows = std::max(s.textRows * 3 / 2, s.missed);
-    return s.missed > 0 && RowsWithin(s, rows) >= s.missed && ReserveTextRows(rows);
+    return s.missed > 0 && RowsWithin(s.pageSize.y, rows) >= s.missed && ReserveTextRows(rows);
 }
 
 bool UIAtlas::TextMissedRoom() {
@@ -209,27 +293,21 @@ bool UIAtlas::TextMissedRoom() {
 bool UIAtlas::ReserveTextRows(int rows) {
     Texture();
     AtlasState& s = State();
-    rows = RowsWithin(s, rows);
+    rows = RowsWithin(s.pageSize.y, rows);
     if (rows <= s.textRows) return false;
+    const Shape shape{s.pageSize, s.texture->width};
     if (s.page.empty()) {
-        Make(s, s.texture->width, 0, nullptr, rows, false);
+        Make(s, nullptr, shape, rows, false);
         return true;
     }
-    // The page is read again rather than kept: it is most of the texture.
-    const int width = s.texture->width, height = s.pageHeight;
-    bool same = false;
-    Renderer::ReadImage(s.page, [&](int w, int h, const std::uint8_t* rgba) {
-        same = w == width && h == height;
-        if (same) Make(s, width, height, rgba, rows, false);
-    });
-    return same;
+    return Reread(s, shape, rows);
 }
 
 glm::vec4 UIAtlas::PageUv(int x, int y, int width, int height) {
-    const TextureRef& t = Texture();
-    const glm::vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
-    return {static_cast<float>(x) / size.x, static_cast<float>(y) / size.y,
-            static_cast<float>(width) / size.x, static_cast<float>(height) / size.y};
+    Texture();
+    const AtlasState& s = State();
+    return TexelUv(s, static_cast<float>(x) * s.scale.x, static_cast<float>(y) * s.scale.y,
+                   static_cast<float>(width) * s.scale.x, static_cast<float>(height) * s.scale.y);
 }
 
 glm::vec2 UIAtlas::WhiteUv() {

@@ -1,6 +1,7 @@
 #include "engine/ui/UIDraw.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,22 @@ std::map<std::string, SpriteRef>& SpriteMap() {
     static std::map<std::string, SpriteRef> sprites;
     return sprites;
 }
+
+// A texture of the image file's size that holds no pixels: only the file's
+// header is read.
+TextureRef SizedTexture(const std::filesystem::path& file, TextureSampling sampling) {
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info(file.string().c_str(), &width, &height, &channels)) {
+        Log::Error("cannot load image " + file.string() + ": " + stbi_failure_reason());
+        return nullptr;
+    }
+    return Renderer::Current().CreateTexture(width, height, nullptr, file.stem().string(),
+                                             sampling);
+}
 }  // namespace
 
 bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
-                               const std::filesystem::path& replacements) {
+                               const std::filesystem::path& replacements, bool readPixels) {
     std::ifstream in(folder / "manifest.json");
     if (!in) {
         Log::Error("Cannot read the sprite manifest in " + folder.string());
@@ -53,15 +66,18 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
                 continue;
             }
             const std::filesystem::path file = folder / page.get<std::string>();
+            if (!readPixels) {
+                pages.push_back(SizedTexture(file, TextureSampling::Atlas));
+                continue;
+            }
             if (!pages.empty()) {
                 pages.push_back(Renderer::Current().LoadTexture(file, TextureSampling::Atlas));
                 continue;
             }
-            // Rows for the screen as a canvas with the usual reference sees
-            // it, so the first frame seldom has to grow them.
+            // For the screen as a canvas with the usual reference sees it,
+            // so the first frame seldom has to remake it.
             const glm::vec2 screen(Renderer::Current().DrawableSize());
-            const bool read =
-                UIAtlas::Install(file, UIAtlas::TextRowsFor(CanvasScaler().ScaleFor(screen)));
+            const bool read = UIAtlas::Install(file, CanvasScaler().ScaleFor(screen));
             pages.push_back(read ? UIAtlas::Texture() : nullptr);
         }
     }
@@ -77,7 +93,8 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
         const bool replaced = !replacements.empty() && std::filesystem::exists(artists, error);
         if (replaced) file = artists;
         if (page < 0 || replaced) {
-            sprite->texture = Renderer::Current().LoadTexture(file);
+            sprite->texture = readPixels ? Renderer::Current().LoadTexture(file)
+                                         : SizedTexture(file, TextureSampling::Mipmapped);
             if (!sprite->texture) continue;
             sprite->size = {static_cast<float>(sprite->texture->width),
                             static_cast<float>(sprite->texture->height)};
@@ -92,7 +109,7 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder,
             sprite->texture = pages[page];
             sprite->size = {static_cast<float>(w), static_cast<float>(h)};
             const glm::vec2 pageSize(pages[page]->width, pages[page]->height);
-            if (page == 0)
+            if (page == 0 && readPixels)
                 UIAtlas::PlaceOnPage(sprite, x, y, w, h);
             else
                 sprite->uvRect =
@@ -922,10 +939,11 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     static std::vector<Canvas*> canvases;
     EventSystem::Canvases(canvases);
     const glm::vec2 screen(Renderer::Current().DrawableSize());
-    // Glyphs are rasterised at the size they have on screen.
+    // Glyphs are rasterised at the size they have on screen, and the sprite
+    // page is drawn at that scale.
     float scale = 0.0f;
     for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
-    UIAtlas::ReserveTextRows(UIAtlas::TextRowsFor(scale));
+    UIAtlas::Fit(scale);
     bool covered = false;
     for (int attempt = 0;; ++attempt) {
         textRowsFull = false;

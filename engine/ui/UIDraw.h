@@ -21,9 +21,11 @@ void BuildUIBatches(std::vector<UIBatch>& out);
 class SpriteLibrary {
 public:
     // A PNG named after a sprite in `replacements` (an artist's) takes the
-    // sprite's place, as a texture of its own.
+    // sprite's place, as a texture of its own. Without `readPixels` (a run
+    // that never draws) no image is decoded: the sprites get their sizes,
+    // borders and textures of the right size that hold nothing.
     static bool LoadFolder(const std::filesystem::path& folder,
-                           const std::filesystem::path& replacements = {});
+                           const std::filesystem::path& replacements = {}, bool readPixels = true);
     // Whether the folder's manifest lists that sprite, without loading any
     // image.
     static bool Exists(const std::filesystem::path& folder, const std::string& name);

@@ -33,7 +33,9 @@ void BendText::LateUpdate() {
 }
 
 void BendText::OnDisable() {
-    if (_textLabel) _textLabel->ForceMeshUpdate();
+    // Flattened again for the next time it shows; an unwatched run never
+    // bent it, and laying it out renders its glyphs.
+    if (_textLabel && Presentation::watched()) _textLabel->ForceMeshUpdate();
 }
 
 glm::vec3 BendText::CalcPositionFromCircle(float val) const {

@@ -107,40 +107,78 @@ Samples Rings(std::vector<float> values, const std::vector<float>& edges) {
     return s;
 }
 
-Samples AtDetail(const Samples& samples, int level, bool wraps, const std::vector<bool>& stays) {
+std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool wraps,
+                                       const std::vector<bool>& stays) {
     const std::size_t n = samples.size();
-    if (level <= 0 || n < 3) return samples;
+    std::vector<std::size_t> out;
+    if (level <= 0 || n < 3) {
+        for (std::size_t i = 0; i < n; ++i) out.push_back(i);
+        return out;
+    }
     const std::size_t step = std::size_t{1} << level;
     // The samples that must stay, in order; a wrapping run ends where it began.
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < n; ++i) {
         const bool end = i == 0 || (!wraps && i + 1 == n);
-        const bool repeated = (i > 0 && samples[i].at == samples[i - 1].at) ||
-                              (i + 1 < n && samples[i].at == samples[i + 1].at);
-        if (end || repeated || (i < stays.size() && stays[i])) kept.push_back(i);
+        if (end || (i < stays.size() && stays[i])) kept.push_back(i);
     }
     if (wraps) kept.push_back(n);
     const bool oneRun = kept.size() == 2;
-    Samples out;
     for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
         const std::size_t a = kept[k], gap = kept[k + 1] - a;
         std::size_t segments = std::max<std::size_t>(1, (gap + step / 2) / step);
         if (oneRun) segments = std::max<std::size_t>(segments, wraps ? 4 : 2);
         segments = std::min(segments, gap);
         for (std::size_t j = 0; j < segments; ++j)
-            out.push_back(samples[a + (j * gap + segments / 2) / segments]);
+            out.push_back(a + (j * gap + segments / 2) / segments);
     }
-    if (!wraps) out.push_back(samples[n - 1]);
+    if (!wraps) out.push_back(n - 1);
     return out;
 }
+
+namespace {
+
+// The full samples a kept one stands for: from half way to the kept sample before it to half
+// way to the one after, but never across to the other copy of a repeated ring. `first` and
+// `last` may run past the ends of a wrapping run.
+struct Span {
+    long first, last;
+};
+// x / 2 rounded down, also below 0.
+long Half(long x) {
+    return x >= 0 ? x / 2 : -((1 - x) / 2);
+}
+std::vector<Span> Spans(const Samples& samples, const std::vector<std::size_t>& kept, bool wraps) {
+    const long n = static_cast<long>(samples.size()), count = static_cast<long>(kept.size());
+    std::vector<Span> out;
+    for (long k = 0; k < count; ++k) {
+        const long a = static_cast<long>(kept[k]);
+        const bool hasBefore = wraps || k > 0, hasAfter = wraps || k + 1 < count;
+        const long before =
+            k > 0 ? static_cast<long>(kept[k - 1]) : static_cast<long>(kept.back()) - n;
+        const long after =
+            k + 1 < count ? static_cast<long>(kept[k + 1]) : static_cast<long>(kept.front()) + n;
+        const auto at = [&](long i) {
+            return samples[static_cast<std::size_t>((i % n + n) % n)].at;
+        };
+        Span span{a, a};
+        if (hasBefore && at(before) != at(a)) span.first = Half(before + a) + 1;
+        if (hasAfter && at(after) != at(a)) span.last = Half(a + after);
+        out.push_back(span);
+    }
+    return out;
+}
+
+}  // namespace
 
 void MeshBuilder::Surface(const Grid& fullGrid, const PointFn& point, const ColorFn& color,
                           const SkinFn& skin) {
     Grid grid = fullGrid;
-    if (detail_ == 1) {
-        // The rings and columns on either side of a change of colour stay, so stripes, laces and
-        // staves keep their edges instead of smearing across a wider triangle. The coarsest
-        // level is drawn too small for them to show.
+    // A coarser level's colours: each vertex takes the mean of the full grid's colours it
+    // stands for, as a picture's smaller copy does, so a thin band does not tint a whole
+    // wider triangle.
+    std::vector<glm::vec4> coarseColor;
+    if (detail_ > 0) {
         const std::size_t n = fullGrid.along.size(), m = fullGrid.around.size();
         std::vector<glm::vec4> c(n * m);
         for (std::size_t i = 0; i < n; ++i)
@@ -148,26 +186,48 @@ void MeshBuilder::Surface(const Grid& fullGrid, const PointFn& point, const Colo
                 const Sample &t = fullGrid.along[i], &u = fullGrid.around[j];
                 c[i * m + j] = color(t.colorAt, u.colorAt, point(t.at, u.at));
             }
-        auto differ = [](const glm::vec4& a, const glm::vec4& b) {
-            const glm::vec4 d = glm::abs(a - b);
-            return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > kColorStep;
-        };
+        // On level 1 the rings and columns on either side of a change of colour stay, so
+        // stripes, laces and staves keep their edges. The coarsest level is drawn too small
+        // for them to show.
         std::vector<bool> ringStays(n, false), columnStays(m, false);
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool pole = (i == 0 && fullGrid.startPole) || (i + 1 == n && fullGrid.endPole);
-            for (std::size_t j = 0; j < m; ++j) {
-                if (i + 1 < n && differ(c[i * m + j], c[(i + 1) * m + j]))
-                    ringStays[i] = ringStays[i + 1] = true;
-                const std::size_t k = (j + 1) % m;
-                if (!pole && differ(c[i * m + j], c[i * m + k]))
-                    columnStays[j] = columnStays[k] = true;
+        if (detail_ == 1) {
+            auto differ = [](const glm::vec4& a, const glm::vec4& b) {
+                const glm::vec4 d = glm::abs(a - b);
+                return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > kColorStep;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool pole =
+                    (i == 0 && fullGrid.startPole) || (i + 1 == n && fullGrid.endPole);
+                for (std::size_t j = 0; j < m; ++j) {
+                    if (i + 1 < n && differ(c[i * m + j], c[(i + 1) * m + j]))
+                        ringStays[i] = ringStays[i + 1] = true;
+                    const std::size_t k = (j + 1) % m;
+                    if (!pole && differ(c[i * m + j], c[i * m + k]))
+                        columnStays[j] = columnStays[k] = true;
+                }
             }
         }
-        grid.along = AtDetail(fullGrid.along, detail_, false, ringStays);
-        grid.around = AtDetail(fullGrid.around, detail_, true, columnStays);
-    } else if (detail_ > 1) {
-        grid.along = AtDetail(fullGrid.along, detail_, false, {});
-        grid.around = AtDetail(fullGrid.around, detail_, true, {});
+        const std::vector<std::size_t> rows =
+            DetailIndices(fullGrid.along, detail_, false, ringStays);
+        const std::vector<std::size_t> columns =
+            DetailIndices(fullGrid.around, detail_, true, columnStays);
+        grid.along.clear();
+        grid.around.clear();
+        for (std::size_t i : rows) grid.along.push_back(fullGrid.along[i]);
+        for (std::size_t j : columns) grid.around.push_back(fullGrid.around[j]);
+        const std::vector<Span> rowSpans = Spans(fullGrid.along, rows, false);
+        const std::vector<Span> columnSpans = Spans(fullGrid.around, columns, true);
+        const long wrap = static_cast<long>(m);
+        for (const Span& r : rowSpans)
+            for (const Span& col : columnSpans) {
+                glm::vec4 sum(0.0f);
+                for (long i = r.first; i <= r.last; ++i)
+                    for (long j = col.first; j <= col.last; ++j)
+                        sum += c[static_cast<std::size_t>(i) * m +
+                                 static_cast<std::size_t>((j % wrap + wrap) % wrap)];
+                coarseColor.push_back(
+                    sum / static_cast<float>((r.last - r.first + 1) * (col.last - col.first + 1)));
+            }
     }
     const std::size_t rings = grid.along.size();
     const std::size_t around = grid.around.size();
@@ -176,21 +236,23 @@ void MeshBuilder::Surface(const Grid& fullGrid, const PointFn& point, const Colo
 
     // Vertex index of (ring, column); a pole ring has one vertex.
     std::vector<std::vector<std::uint32_t>> id(rings);
-    auto add = [&](const Sample& t, const Sample& u) {
+    auto add = [&](std::size_t ring, std::size_t column) {
+        const Sample &t = grid.along[ring], &u = grid.around[column];
         const glm::vec3 p = point(t.at, u.at);
         mesh_.position.push_back(p);
-        mesh_.color.push_back(color(t.colorAt, u.colorAt, p));
+        mesh_.color.push_back(coarseColor.empty()
+                                  ? color(t.colorAt, u.colorAt, p)
+                                  : coarseColor[ring * grid.around.size() + column]);
         if (skin) mesh_.skin.push_back(skin(t.at, u.at, p));
         return static_cast<std::uint32_t>(mesh_.position.size() - 1);
     };
     for (std::size_t i = 0; i < rings; ++i) {
         const bool pole = (i == 0 && grid.startPole) || (i + 1 == rings && grid.endPole);
         if (pole) {
-            id[i].assign(around, add(grid.along[i], grid.around[0]));
+            id[i].assign(around, add(i, 0));
             continue;
         }
-        for (std::size_t j = 0; j < around; ++j)
-            id[i].push_back(add(grid.along[i], grid.around[j]));
+        for (std::size_t j = 0; j < around; ++j) id[i].push_back(add(i, j));
     }
     // Rings or columns repeated at the same place make no triangles between them.
     for (std::size_t i = 0; i + 1 < rings; ++i) {

@@ -78,11 +78,12 @@ using SkinFn = std::function<Skin(float t, float u, const glm::vec3& p)>;
 // skin weights and blend shapes on about a quarter or a sixteenth of the triangles.
 constexpr int kDetailLevels = 3;
 
-// Samples of one direction of a surface at a detail level: the ends of an open run, both
-// copies of a repeated ring and the samples marked in `stays` (by index) always stay; between
-// them every second (level 1) or fourth (level 2) sample is kept, spread evenly. A wrapping run
-// (around) keeps at least four samples.
-Samples AtDetail(const Samples& samples, int level, bool wraps, const std::vector<bool>& stays);
+// The samples of one direction of a surface kept at a detail level, by index: the ends of an
+// open run and the samples marked in `stays` always stay; between them every second (level 1) or
+// fourth (level 2) sample is kept, spread evenly. A wrapping run (around) keeps at least four
+// samples.
+std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool wraps,
+                                       const std::vector<bool>& stays);
 
 class MeshBuilder {
 public:

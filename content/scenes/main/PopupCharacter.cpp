@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Scene3D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/character/ChangeAnimPlayerOnUI.h"
 #include "game/character/ChangeEquipment.h"
 #include "game/character/ControlBlendShape.h"
@@ -28,6 +30,27 @@ void SetLayerRecursively(GameObject* object, int layer) {
         SetLayerRecursively(child->gameObject(), layer);
 }
 
+// The size the character is filmed at on a spot: twice the pixels the spot
+// covers once its popup has settled, so that shrinking the picture smooths
+// its edges, but never more than its layout size (the picture of a large
+// screen). A popup popping in is drawn smaller for a moment, so the spot's
+// laid-out size counts, not its corners. The layout size before the first
+// layout.
+glm::ivec2 FilmSize(GameObject* spot) {
+    const glm::ivec2 layoutSize(kPictureWidth, kPictureHeight);
+    const engine::RectTransform* rect = engine::RectOf(spot);
+    if (!rect || rect->size().x <= 0.0f || rect->size().y <= 0.0f) return layoutSize;
+    float scale = 1.0f;
+    for (engine::Transform* t = spot->transform(); t; t = t->parent()) {
+        if (const auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) {
+            scale = canvas->scaleFactor;
+            break;
+        }
+    }
+    const glm::ivec2 shown = glm::ivec2(glm::round(rect->size() * scale));
+    return glm::clamp(2 * shown, glm::ivec2(1), layoutSize);
+}
+
 }  // namespace
 
 PopupCharacter BuildPopupCharacter() {
@@ -43,8 +66,9 @@ PopupCharacter BuildPopupCharacter() {
     character->AddComponent<ControlBlendShape>()->skinnedMesh = characters::BodyOf(character);
     SetLayerRecursively(character, kPopupCharacterLayer);
 
-    auto picture =
-        std::make_shared<engine::RenderTexture>(kPictureWidth, kPictureHeight, "PopupCharacter");
+    // Given its size when a popup shows it and its memory back when the
+    // popup hides (see StandOn): the gym never pays for it.
+    auto picture = std::make_shared<engine::RenderTexture>(1, 1, "PopupCharacter");
     GameObject* cameraObject = GameObject::Create("PopupCharacterCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 32.0f;
@@ -72,6 +96,13 @@ void PopupCharacter::StandOn(GameObject* spot, BaseUI* popup) const {
     if (!picture) return;
     spot->AddComponent<engine::Image>()->sprite = picture;
     engine::Camera* lens = camera;
-    popup->eventShow.AddListener([lens] { lens->SetEnabled(true); });
-    popup->eventHide.AddListener([lens] { lens->SetEnabled(false); });
+    popup->eventShow.AddListener([lens, spot] {
+        const glm::ivec2 size = FilmSize(spot);
+        lens->targetTexture->Resize(size.x, size.y);
+        lens->SetEnabled(true);
+    });
+    popup->eventHide.AddListener([lens] {
+        lens->SetEnabled(false);
+        lens->targetTexture->Resize(1, 1);
+    });
 }
