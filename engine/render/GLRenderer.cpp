@@ -207,8 +207,6 @@ struct GLRenderer::Program {
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
-    GLint twoShadowMaps = -1;
-    GLint textured = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
@@ -293,7 +291,10 @@ struct GLRenderer::State {
     GLuint keptProgram = 0;
     bool keptProgramTried = false;
     // The still casters' shadow map, and one that shadows everything.
+    // The still casters' shadow map, one that shadows everything and one
+    // that shadows nothing.
     GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
+    GLuint litShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
     // edges and hard ones, each built on first use.
     Shade shade[2];
@@ -322,7 +323,6 @@ struct GLRenderer::State {
         glm::vec3 groundColor{1.0f};
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
-        bool twoShadowMaps = false;  // the still casters' map beside the moving ones'
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
@@ -393,13 +393,16 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
 
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
                              MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
-    // One texel nearer than anything: every lookup falls in shadow.
-    const GLushort nearest = 0;
-    glGenTextures(1, &s.darkShadowTexture);
-    glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, &nearest);
-    ShadowSampling();
+    // One texel nearer than anything: every lookup falls in shadow; and one
+    // as far as can be: none does.
+    for (const auto& [texture, depth] : {std::pair{&s.darkShadowTexture, GLushort{0}},
+                                         std::pair{&s.litShadowTexture, GLushort{0xFFFF}}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, &depth);
+        ShadowSampling();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!shadowReady) {
@@ -430,6 +433,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.stillShadowTexture);
     glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
     glDeleteTextures(1, &s.darkShadowTexture);
+    glDeleteTextures(1, &s.litShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
     glDeleteProgram(s.keptProgram);
     glDeleteVertexArrays(1, &s.shadeVao);
@@ -695,6 +699,7 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     if (features & gl::kUnlit) name += " unlit";
     if (features & gl::kHardShadows) name += " hard shadows";
     if (features & gl::kKeptDepth) name += " over kept";
+    if (features & gl::kTextured) name += " textured";
     p.id = gl::BuildProgram(depthPass ? gl::kDepthShader : gl::kLitShader, s.gles, name, features);
     if (!p.id) return nullptr;
 
@@ -722,8 +727,6 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeIndex = Uniform(id, "uShapeIndex");
     p.shapeWeight = Uniform(id, "uShapeWeight");
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
-    p.twoShadowMaps = Uniform(id, "uTwoShadowMaps");
-    p.textured = Uniform(id, "uTextured");
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
@@ -769,7 +772,6 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.lightColor, v.lightColor);
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
-    glUniform1i(p.twoShadowMaps, v.twoShadowMaps ? 1 : 0);
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
@@ -1510,8 +1512,7 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
     // Without moving casters this frame the moving casters' map is an old
     // one: the still casters' map alone shadows the moving draws.
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-            k.layOver ? s.shadowTexture : s.stillShadowTexture,
-            k.layOver ? s.stillShadowTexture : 0);
+            k.layOver ? s.shadowTexture : s.litShadowTexture, s.stillShadowTexture);
     DrawItems(view, &layer.moving(), false, false, true);
 }
 
@@ -1737,7 +1738,6 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     v.shadowMatrix = toTexture * lightViewProjection;
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
-    v.twoShadowMaps = stillShadowMap != 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE3);
@@ -1780,6 +1780,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
         unsigned features = Features(draw, material);
         if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
         if (overKept) features |= gl::kKeptDepth;
+        const unsigned texture = TextureId(material.texture);
+        if (texture != state_->white) features |= gl::kTextured;
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;
         Program* program = bound->program;
@@ -1807,9 +1809,7 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         UseMaterialUniforms(*program, material);
         if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, bound->gpu);
-        const unsigned texture = TextureId(material.texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(program->textured, texture != state_->white ? 1 : 0);
         CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_BLEND);
