@@ -266,6 +266,7 @@ struct GLRenderer::State {
     // still waits for its clear.
     GLuint target = 0;
     bool windowClearPending = false;
+    bool sceneClearPending = false;  // the 3D pass's own target, likewise
 
     // The picture of the first screen view's still draws, kept while
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
@@ -648,9 +649,14 @@ void GLRenderer::OpenTarget(unsigned framebuffer, bool covered) {
         ++stats_.renderPasses;
         s.target = framebuffer;
     }
-    if (framebuffer != static_cast<GLuint>(s.defaultFramebuffer) || !s.windowClearPending) return;
-    s.windowClearPending = false;
-    glViewport(0, 0, s.frameSize.x, s.frameSize.y);
+    const bool window = framebuffer == static_cast<GLuint>(s.defaultFramebuffer);
+    bool* pending = window                               ? &s.windowClearPending
+                    : framebuffer == s.scene.framebuffer ? &s.sceneClearPending
+                                                         : nullptr;
+    if (!pending || !*pending) return;
+    *pending = false;
+    const glm::ivec2 size = window ? s.frameSize : s.scene.size;
+    glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1228,13 +1234,7 @@ unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool o
         return 0;
     }
     if (!s.sceneDrawn) {
-        OpenTarget(s.scene.framebuffer);
-        glViewport(0, 0, size.x, size.y);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.sceneClearPending = true;
         s.sceneDrawn = true;
     }
     return s.scene.framebuffer;
@@ -1249,6 +1249,7 @@ glm::ivec2 GLRenderer::ScaledSize(glm::ivec2 windowSize) const {
 void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
     State& s = *state_;
     if (!s.sceneDrawn) return;
+    if (s.sceneClearPending) OpenTarget(s.scene.framebuffer);  // nothing drew into it
     const glm::ivec2 size = s.scene.size;
     GLuint source = s.scene.framebuffer;
     if (s.scene.samples > 0) {

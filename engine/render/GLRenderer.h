@@ -71,8 +71,9 @@ private:
     // Points drawing at a framebuffer. A tiled or software rasteriser ends
     // a pass over the whole target at each move to another one, so the
     // frame draws its offscreen work first and counts the moves. The
-    // window's clear waits for its first use and is left out when the
-    // caller paints every pixel (`covered`): then only its depth is cleared.
+    // window's clear, and the 3D pass's own target's, wait for their first
+    // use; when the caller paints every pixel (`covered`) only the depth is
+    // cleared.
     void OpenTarget(unsigned framebuffer, bool covered = false);
     // The program that puts the kept picture in place, built on first use;
     // 0 when the driver rejects it.
@@ -137,8 +138,8 @@ private:
         stats_.triangles += triangles;
     }
     // The offscreen target of the 3D pass when it is multisampled, scaled or
-    // `ownTarget` is asked for (made or resized for `size`); 0 when it draws
-    // straight to the window.
+    // `ownTarget` is asked for (made or resized for `size`, its clear left to
+    // OpenTarget); 0 when it draws straight to the window.
     unsigned SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget);
     // The 3D pass's size for the window's, after the resolution scale.
     glm::ivec2 ScaledSize(glm::ivec2 windowSize) const;
