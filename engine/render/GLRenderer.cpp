@@ -1508,13 +1508,17 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
 
     const StaticLayer& layer = s.staticLayer;
     if (layer.moving().empty()) return;
-    if (k.layOver) ShadeMovingShadows(view, viewport);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     // Without moving casters this frame the moving casters' map is an old
     // one: the still casters' map alone shadows the moving draws.
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
             k.layOver ? s.shadowTexture : s.litShadowTexture, s.stillShadowTexture);
-    DrawItems(view, &layer.moving(), false, false, true);
+    // The shadows go over the picture after the opaque moving draws, whose
+    // depth then spares the lay-over the pixels they cover; the blended
+    // ones go over both.
+    DrawItems(view, &layer.moving(), false, false, true, Rounds::Opaque);
+    if (k.layOver) ShadeMovingShadows(view, viewport);
+    DrawItems(view, &layer.moving(), false, false, true, Rounds::Blended);
 }
 
 void GLRenderer::MovingShadows(const CameraView& view) {
@@ -1683,7 +1687,10 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane: only where no moving draw has left a depth
+    // nearer than the target's clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     const Shade& shade = *ShadeProgram();
@@ -1708,6 +1715,8 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 
@@ -1747,7 +1756,7 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
 }
 
 void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                           bool intoTexture, bool depthDrawn, bool overKept) {
+                           bool intoTexture, bool depthDrawn, bool overKept, Rounds rounds) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(depthDrawn ? GL_LEQUAL : GL_LESS);
     glDepthMask(depthDrawn ? GL_FALSE : GL_TRUE);
@@ -1762,7 +1771,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
     // the order they were collected, tested against the opaque depth but not
     // writing it.
     const std::size_t drawCount = subset ? subset->size() : view.draws.size();
-    for (std::size_t k = 0; k < 2 * drawCount; ++k) {
+    const std::size_t end = rounds == Rounds::Opaque ? drawCount : 2 * drawCount;
+    for (std::size_t k = rounds == Rounds::Blended ? drawCount : 0; k < end; ++k) {
         const bool blendedRound = k >= drawCount;
         if (k == drawCount) {
             glEnable(GL_BLEND);

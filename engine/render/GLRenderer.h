@@ -82,11 +82,14 @@ private:
     // beside it, when not 0) bound.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
                  float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
+    enum class Rounds { Both, Opaque, Blended };
     // Draws the view's draws (those of `subset` when given): opaque, then
-    // blended. `depthDrawn`: the depth of these very draws is in place;
-    // `overKept`: they are cut by the kept picture's depth.
+    // blended (or one `rounds` of the two). `depthDrawn`: the depth of these
+    // very draws is in place; `overKept`: they are cut by the kept
+    // picture's depth.
     void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                   bool intoTexture, bool depthDrawn = false, bool overKept = false);
+                   bool intoTexture, bool depthDrawn = false, bool overKept = false,
+                   Rounds rounds = Rounds::Both);
     // Fits the light's view over the shadowed part of the view and its
     // draws, padded by `slack` world units; false when nothing casts.
     bool FitShadow(const CameraView& view, float slack, ShadowFit& fit) const;

@@ -439,9 +439,9 @@ void main() {
 const ShaderSource kShadeShadowsShader = {
     R"(
 void main() {
-    // One triangle over the whole viewport.
+    // One triangle over the whole viewport, at the far plane.
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )",
     R"(
