@@ -127,7 +127,7 @@ TEST(SpriteAtlasTest, ImagesOfNeighbouringHeightsShareAShelf) {
         int height;
         bool onFirst;
     };
-    for (const Case c : {Case{30, true}, Case{22, true}, Case{10, true}, Case{2, false},
+    for (const Case c : {Case{30, true}, Case{22, true}, Case{16, false}, Case{2, false},
                          Case{40, false}, Case{24, true}}) {
         SCOPED_TRACE(c.height);
         EXPECT_EQ(shelfOf(c.height) == first, c.onFirst);
@@ -261,8 +261,8 @@ TEST_F(SpriteFolderTest, ARunThatNeverDrawsReadsOnlyTheSizes) {
 // is read again from its file, and the sprites on it keep their pixels. With
 // the file gone the rows stay as they were.
 TEST_F(SpriteFolderTest, TextRowsGrowUnderThePage) {
-    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 384);
-    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 1080);
+    EXPECT_EQ(UIAtlas::TextRowsFor(0.5f), 256);
+    EXPECT_EQ(UIAtlas::TextRowsFor(1.4f), 720);
     Png("atlas_0.png", 32, 16);
     std::ofstream(folder / "manifest.json") << R"({
       "atlas": {"pages": ["atlas_0.png"]},

@@ -47,11 +47,21 @@ AtlasState& State() {
     return state;
 }
 
+// A text-row slot holds its image with a border of one texel all round,
+// which is as far as bilinear filtering reads past the image's edge (the
+// rows have no mip levels to keep apart), and its size is rounded up to a
+// few texels, so that glyphs of near sizes make slots of one height.
+constexpr int kSlotBorder = 1;
+constexpr int kSlotStep = 4;
 // How much taller than a slot a shelf that takes it may be.
-constexpr int kShelfSlack = 2 * UIAtlas::kGrid;
+constexpr int kShelfSlack = 2 * kSlotStep;
 
 int OnGrid(int v) {
     return (v + UIAtlas::kGrid - 1) / UIAtlas::kGrid * UIAtlas::kGrid;
+}
+
+int SlotSize(int v) {
+    return (v + 2 * kSlotBorder + kSlotStep - 1) / kSlotStep * kSlotStep;
 }
 
 // A slot's top-left in the text rows for a slot of that size, or false.
@@ -91,11 +101,11 @@ glm::vec4 TexelUv(const AtlasState& s, float x, float y, float width, float heig
     return {x / size.x, y / size.y, width / size.x, height / size.y};
 }
 
-// A slot: the image with a see-through border of one grid step all round.
+// A slot: the image with a see-through border all round.
 bool PlaceImage(AtlasState& s, int width, int height, const std::uint8_t* rgba, bool opaqueBorder,
                 glm::vec4& uvRect) {
-    const int g = UIAtlas::kGrid;
-    const int slotWidth = OnGrid(width + 2 * g), slotHeight = OnGrid(height + 2 * g);
+    const int g = kSlotBorder;
+    const int slotWidth = SlotSize(width), slotHeight = SlotSize(height);
     int x = 0, y = 0;
     if (!Allocate(s, slotWidth, slotHeight, x, y)) return false;
     // White see-through texels, so filtering at a glyph's edge fades its

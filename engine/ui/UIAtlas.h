@@ -32,7 +32,7 @@ public:
     static constexpr int kTextRows = 384;  // the fewest text rows
     // Text rows a frame's labels take on a canvas at scale 1, with room for
     // labels that change as the game goes on.
-    static constexpr int kTextRowsPerScale = 768;
+    static constexpr int kTextRowsPerScale = 512;
     // The tallest texture the rows grow to: what phones with OpenGL ES 3
     // take in practice (the standard only promises 2048).
     static constexpr int kMaxHeight = 4096;

@@ -1,5 +1,6 @@
 // Glyph icons: currency, settings, body parts, stats and actions. Each is designed on a 100 x 100
-// grid and rendered at 160 px, so every icon shares the same outline width and shadow.
+// grid and rendered at 160 px, so every icon shares the same outline width and shadow; the few
+// the house ads show large are rendered at that size too.
 
 #include <cmath>
 #include <numbers>
@@ -12,12 +13,15 @@ namespace sprites {
 namespace {
 
 constexpr int kIconPixels = 160;
-constexpr float kIconScale = kIconPixels / 100.f;
+// The house ads show an icon across most of their panel (420 of the
+// reference screen's units): drawn from the 160 px icon it would be
+// stretched, so those icons are rendered again at that size.
+constexpr int kAdArtPixels = 420;
 constexpr float kPi = std::numbers::pi_v<float>;
 const vec4 kWhite(1.f);
 
-Canvas IconCanvas() {
-    return Canvas(kIconPixels, kIconPixels, kIconScale);
+Canvas IconCanvas(int pixels = kIconPixels) {
+    return Canvas(pixels, pixels, pixels / 100.f);
 }
 
 Look IconLook() {
@@ -125,8 +129,8 @@ Sprite RemoveAds(const Font& font) {
     return {"icon_remove_ads", std::move(c)};
 }
 
-Sprite Arm() {
-    Canvas c = IconCanvas();
+Sprite Arm(int pixels = kIconPixels) {
+    Canvas c = IconCanvas(pixels);
     Material skin = palette::Skin();
     // Flexed arm: shoulder at the bottom left, elbow at the bottom right, fist up top, and a
     // clear dip between the biceps and the forearm.
@@ -223,8 +227,8 @@ Sprite Body() {
     return {"icon_body", std::move(c)};
 }
 
-Sprite Stamina() {
-    Canvas c = IconCanvas();
+Sprite Stamina(int pixels = kIconPixels) {
+    Canvas c = IconCanvas(pixels);
     Sdf bolt = Grow(Polygon({{58.f, 8.f},
                              {22.f, 56.f},
                              {46.f, 56.f},
@@ -269,8 +273,8 @@ Sprite Speed() {
     return {"icon_speed", std::move(c)};
 }
 
-Sprite Weight() {
-    Canvas c = IconCanvas();
+Sprite Weight(int pixels = kIconPixels) {
+    Canvas c = IconCanvas(pixels);
     vec2 center(50.f, 50.f);
     const float tilt = -0.35f;
     auto place = [&](Sdf s) { return Rotate(std::move(s), center, tilt); };
@@ -332,8 +336,8 @@ Sprite Vibration() {
     return {"icon_vibration", std::move(c)};
 }
 
-Sprite Trophy() {
-    Canvas c = IconCanvas();
+Sprite Trophy(int pixels = kIconPixels) {
+    Canvas c = IconCanvas(pixels);
     Material gold = palette::Gold();
     Sdf cup = Intersect(Ellipse(vec2(50.f, 16.f), vec2(27.f, 44.f)),
                         Box(vec2(50.f, 36.f), vec2(30.f, 22.f)));
@@ -385,6 +389,11 @@ void AddIcons(SpriteList& out, const Font& font) {
     out.push_back(Vibration());
     out.push_back(Trophy());
     out.push_back(Video());
+    for (Sprite art :
+         {Trophy(kAdArtPixels), Arm(kAdArtPixels), Weight(kAdArtPixels), Stamina(kAdArtPixels)}) {
+        art.name = "ad_" + art.name;
+        out.push_back(std::move(art));
+    }
 }
 
 }  // namespace sprites

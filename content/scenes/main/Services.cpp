@@ -40,19 +40,19 @@ struct HouseAd {
 constexpr std::array<HouseAd, 4> kHouseAds{{
     {"KEG TOSSING TOURNAMENT",
      "Beat every rival and climb the ranks!",
-     "icon_fight",
+     "ad_icon_fight",
      {0.93f, 0.36f, 0.22f, 1.0f}},
     {"TRAIN EVERY MUSCLE",
      "Arms, legs and body: level them all up!",
-     "icon_arm",
+     "ad_icon_arm",
      {0.22f, 0.62f, 0.93f, 1.0f}},
     {"HEAVIER DUMBBELLS",
      "Unlock new weights for bigger rewards!",
-     "icon_weight",
+     "ad_icon_weight",
      {0.36f, 0.75f, 0.32f, 1.0f}},
     {"TAP TO TRAIN FASTER",
      "Every tap spends stamina and speeds you up!",
-     "icon_stamina",
+     "ad_icon_stamina",
      {0.72f, 0.36f, 0.90f, 1.0f}},
 }};
 
