@@ -358,10 +358,13 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
         int msaa;
         engine::ShadowQuality shadows;
         float scale;
+        // At most: the shadow map, the pass's own target, its resolve and
+        // the window, each once.
+        int passes;
     } cases[] = {
-        {0, engine::ShadowQuality::High, 1.0f}, {4, engine::ShadowQuality::High, 1.0f},
-        {0, engine::ShadowQuality::Low, 0.5f},  {2, engine::ShadowQuality::Low, 0.75f},
-        {0, engine::ShadowQuality::Off, 1.0f},
+        {0, engine::ShadowQuality::High, 1.0f, 2}, {4, engine::ShadowQuality::High, 1.0f, 4},
+        {0, engine::ShadowQuality::Low, 0.5f, 3},  {2, engine::ShadowQuality::Low, 0.75f, 4},
+        {0, engine::ShadowQuality::Off, 1.0f, 1},
     };
     ShotDir dir;
     for (const auto& c : cases) {
@@ -398,6 +401,7 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
             EXPECT_GE(stats.drawCalls, 4) << name;  // three props and the interface
             EXPECT_GT(stats.triangles, 12) << name;
             EXPECT_GT(stats.textureBytes, 0) << name;
+            EXPECT_LE(stats.renderPasses, c.passes) << name;
         }
     }
 }
