@@ -439,6 +439,16 @@ TEST_F(SpritePageScaleTest, ThePageIsDrawnAtTheScreensScale) {
     ExpectPageAt(0.5f, 1024);
     UIAtlas::Fit(0.0f);
     ExpectPageAt(0.5f, 1024);
+
+    // With its file gone the page stays at its scale, and a frame does not
+    // try to read it again while the scale it was wanted at stays.
+    fs::remove(folder / "atlas_0.png");
+    Log::ClearCapture();
+    UIAtlas::Fit(1.0f);
+    UIAtlas::Fit(1.0f);
+    ExpectPageAt(0.5f, 1024);
+    EXPECT_EQ(
+        Log::Count("cannot load image " + (folder / "atlas_0.png").string() + ": can't fopen"), 1u);
 }
 
 }  // namespace

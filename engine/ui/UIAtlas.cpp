@@ -31,6 +31,9 @@ struct AtlasState {
     // that a sprite at its layout size is drawn texel for pixel.
     glm::vec2 scale{1.0f};
     glm::ivec2 pageSize{0};  // texels of sprite art at the top left, above the text rows
+    // The page's size that its file could not be read again for: not tried
+    // again every frame (the page stays at its last scale).
+    glm::ivec2 unread{0};
     int textRows = UIAtlas::kTextRows;
     std::vector<PagePlace> placed;
     std::vector<Shelf> shelves;
@@ -255,7 +258,9 @@ void UIAtlas::Fit(float canvasScale) {
     if (!s.page.empty()) {
         const Shape shape = ShapeFor(s.shipped, canvasScale);
         if (shape.page != s.pageSize || shape.width != s.texture->width) {
-            Reread(s, shape, TextRowsAt(shape.width, canvasScale));
+            if (shape.page == s.unread) return;
+            s.unread =
+                Reread(s, shape, TextRowsAt(shape.width, canvasScale)) ? glm::ivec2(0) : shape.page;
             return;
         }
     }
