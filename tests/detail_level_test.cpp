@@ -118,6 +118,8 @@ TEST_F(DetailDrawTest, ASkinnedMeshBendsTheLevelItDraws) {
     skinned->SetBlendShapeWeight(0, 50.0f);
     EXPECT_EQ(Drawn({540, 960}), coarse.get());
     EXPECT_EQ(skinned->detailLevel(), 1);
+    // A pose taken between frames is the one drawn.
+    EXPECT_EQ(skinned->UpdatePose().mesh, coarse.get());
     EXPECT_EQ(Drawn({1080, 1920}), full.get());
     EXPECT_EQ(skinned->detailLevel(), 0);
 }

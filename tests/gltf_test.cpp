@@ -459,6 +459,20 @@ TEST_F(GltfTest, BrokenDetailLevelsAreReportedAndLeftOut) {
         ASSERT_TRUE(mesh);
         EXPECT_TRUE(mesh->detail.empty());
     }
+
+    // Two meshes naming each other as their level: the second list is refused, so neither
+    // mesh holds the other for ever.
+    Log::ClearCapture();
+    GlbFile loop = SkinnedStripWithLevel();
+    loop.doc["scenes"][0]["nodes"].push_back(4);
+    loop.doc["nodes"][4]["extensions"]["MSFT_lod"]["ids"] = {2};
+    loop.doc["nodes"][4]["extras"]["MSFT_screencoverage"] = {0.5, 0.0};
+    const auto asset = LoadStrip(loop, "loop.glb");
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(Logged("node Body_LOD1 MSFT_lod stands on a mesh that is another mesh's level"));
+    const auto level = asset->NodeMesh(asset->FindNode("Body_LOD1"));
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->detail.empty());
 }
 
 // A text .gltf reads its buffer files from its own folder and below, never

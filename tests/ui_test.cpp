@@ -312,20 +312,33 @@ TEST_F(UITest, TextOutlinesFadeWithTheirText) {
     for (const UIVertex& v : batches[0].vertices) EXPECT_GT(v.color.a, 0.0f);
 }
 
-// An opaque image over the whole screen hides what lies under it: those
-// quads go, and the first batch says the screen is covered (so the 3D scene
-// need not be drawn); what lies over it stays. An image that lets any pixel
-// of the screen through hides nothing.
-TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
+// Opaque images over the whole screen hide what lies under them (one page,
+// or a page over all but a strip that an image on a canvas above covers, as
+// a banner): those quads go, and the first batch says the screen is covered
+// (so the 3D scene need not be drawn); what lies over the first of them
+// stays. Anything that lets a pixel of the screen through hides nothing.
+TEST_F(UITest, OnlyOpaqueImagesOverTheWholeScreenHideWhatIsUnderThem) {
     GameObject* under = CreateUIObject("under", canvas->transform());
     RectOf(under)->Anchor({0.5f, 0.5f}, {0, 0}, {400, 400});
     under->AddComponent<Image>()->color = {1, 0, 0, 1};
+    GameObject* low = CreateUIObject("low", canvas->transform());  // in the strip
+    RectOf(low)->Anchor({0.5f, 0}, {0, 50}, {400, 60});
+    low->AddComponent<Image>()->color = {1, 0, 0, 1};
     GameObject* page = CreateUIObject("page", canvas->transform());
     auto* image = page->AddComponent<Image>();
     auto* group = page->AddComponent<CanvasGroup>();
     GameObject* close = CreateUIObject("close", page->transform());
     RectOf(close)->Anchor({0.5f, 0.5f}, {0, 0}, {100, 100});
     close->AddComponent<Image>()->color = {0, 1, 0, 1};
+    // The strip along the bottom, on a canvas drawn over the first.
+    GameObject* top = CreateUIObject("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 1;
+    top->AddComponent<CanvasScaler>();
+    GameObject* strip = CreateUIObject("strip", top->transform());
+    RectOf(strip)->Anchor({0.5f, 0}, {0, 85}, {0, 170});
+    RectOf(strip)->anchorMin.x = 0;
+    RectOf(strip)->anchorMax.x = 1;
+    auto* stripImage = strip->AddComponent<Image>();
 
     const auto picture = [](bool opaque) {
         auto sprite = std::make_shared<Sprite>();
@@ -338,18 +351,27 @@ TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
         float alpha, groupAlpha, inset;
         SpriteRef sprite;
         float turn, scale;
+        float above;       // reference units of the screen's bottom the page leaves
+        float stripAlpha;  // 0: no strip
         bool hides;
     };
     const Case cases[] = {
-        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, true},
-        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, true},
-        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, true},
-        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, false},
-        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, false},
-        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, false},
-        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, false},
-        {"a page turning in", 1, 1, -100, nullptr, 2, 1, false},
-        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, false},
+        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, 0, 0, true},
+        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, 0, 0, true},
+        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, 0, 0, true},
+        {"a fill over all but a strip that an opaque one covers", 1, 1, 0, nullptr, 0, 1, 170, 1,
+         true},
+        {"a fill over all but a strip", 1, 1, 0, nullptr, 0, 1, 170, 0, false},
+        {"a fill over all but a strip under a see-through one", 1, 1, 0, nullptr, 0, 1, 170, 0.9f,
+         false},
+        {"a fill over all but a strip wider than the one over it", 1, 1, 0, nullptr, 0, 1, 180, 1,
+         false},
+        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, 0, 0, false},
+        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, 0, 0, false},
+        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, 0, 0, false},
+        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, 0, 0, false},
+        {"a page turning in", 1, 1, -100, nullptr, 2, 1, 0, 0, false},
+        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, 0, 0, false},
     };
     std::vector<UIBatch> batches;
     for (const Case& c : cases) {
@@ -358,8 +380,12 @@ TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
         image->sprite = c.sprite;
         group->alpha = c.groupAlpha;
         RectOf(page)->Stretch(c.inset);
+        RectOf(page)->sizeDelta.y -= c.above;
+        RectOf(page)->anchoredPosition.y = c.above / 2;
         page->transform()->SetLocalEulerAngles({0, 0, c.turn});
         page->transform()->localScale = glm::vec3(c.scale, c.scale, 1);
+        strip->SetActive(c.stripAlpha > 0);
+        stripImage->color = {0.1f, 0.1f, 0.2f, c.stripAlpha};
         UIBatch::Recycle(batches);
         BuildUIBatches(batches);
         ASSERT_FALSE(batches.empty());
@@ -373,9 +399,9 @@ TEST_F(UITest, OnlyAnOpaqueImageOverTheWholeScreenHidesWhatIsUnderIt) {
                 ++all;
             }
         }
-        EXPECT_EQ(red, c.hides ? 0u : 6u);
+        EXPECT_EQ(red, c.hides ? 0u : 12u);
         EXPECT_EQ(green, 6u);
-        EXPECT_EQ(all, c.hides ? 12u : 18u);
+        EXPECT_EQ(all, (c.hides ? 12u : 24u) + (c.stripAlpha > 0 ? 6u : 0u));
     }
 }
 

@@ -1,5 +1,8 @@
 // Mesh import: every primitive of a glTF mesh as a submesh of one
 // SkinnedMesh, with its skin's bind poses and its blend shapes.
+
+#include <set>
+
 #include "engine/anim/GltfAssetImport.h"
 #include "engine/core/Log.h"
 
@@ -299,6 +302,8 @@ void Importer::ReadNodeMeshes() {
 void Importer::ReadDetailLevels() {
     const std::size_t n = out_.nodes.size();
     std::vector<bool> isLevel(n, false);
+    // A level never has levels of its own, so no list can lead back to where it started.
+    std::set<const SkinnedMesh*> levelMeshes, meshesWithLevels;
     for (std::size_t i = 0; i < n; ++i) {
         const tinygltf::Node& src = model_.nodes[i];
         const auto lod = src.extensions.find("MSFT_lod");
@@ -310,6 +315,10 @@ void Importer::ReadDetailLevels() {
         };
         if (!mesh) {
             reject("stands on a node without a mesh");
+            continue;
+        }
+        if (levelMeshes.count(mesh.get())) {
+            reject("stands on a mesh that is another mesh's level");
             continue;
         }
         const tinygltf::Value& ids = lod->second.Get("ids");
@@ -345,6 +354,9 @@ void Importer::ReadDetailLevels() {
             } else if (out_.nodeMeshes[level] == mesh) {
                 reject(which + "is the node's own mesh");
                 ok = false;
+            } else if (meshesWithLevels.count(out_.nodeMeshes[level].get())) {
+                reject(which + "has levels of its own");
+                ok = false;
             } else if (out_.nodes[level].skin != node.skin) {
                 reject(which + "is on another skin than the node");
                 ok = false;
@@ -360,7 +372,11 @@ void Importer::ReadDetailLevels() {
                 isLevel[level] = true;
             }
         }
-        if (ok) mesh->detail = std::move(levels);
+        if (!ok) continue;
+        meshesWithLevels.insert(mesh.get());
+        for (const MeshRef& level : levels.meshes)
+            levelMeshes.insert(static_cast<const SkinnedMesh*>(level.get()));
+        mesh->detail = std::move(levels);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const bool inTree = out_.nodes[i].parent >= 0 ||

@@ -42,7 +42,7 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 const SkinPose& SkinnedMeshRenderer::UpdatePose() const {
     SkinPose& pose = pose_;
-    pose.mesh = sharedMesh.get();
+    pose.mesh = LevelMesh();
     pose.skinMatrices.clear();
     pose.blendWeights.clear();
     if (!sharedMesh) return pose;
@@ -95,10 +95,19 @@ const SkinPose& SkinnedMeshRenderer::UpdatePose() const {
     return pose;
 }
 
-const SkinnedMesh* SkinnedMeshRenderer::DetailMesh(const SkinPose& pose) const {
+const SkinnedMesh* SkinnedMeshRenderer::LevelMesh() const {
+    const DetailLevels* levels = sharedMesh ? &sharedMesh->detail : nullptr;
+    if (!levels || detailLevel_ <= 0 || detailLevel_ > static_cast<int>(levels->meshes.size()))
+        return sharedMesh.get();
+    const auto* level = dynamic_cast<const SkinnedMesh*>(
+        levels->meshes[static_cast<std::size_t>(detailLevel_ - 1)].get());
+    return level ? level : sharedMesh.get();
+}
+
+bool SkinnedMeshRenderer::PickLevel(const SkinPose& pose) const {
     const DetailLevels& levels = sharedMesh->detail;
     const DetailView* view = Camera::currentDetailView();
-    if (!view || levels.empty()) return sharedMesh.get();
+    if (!view || levels.empty()) return true;
     // The size of the bind shape, which does not swell and shrink as the
     // bones move, at the place the pose puts it.
     detailLevel_ = PickDetailLevel(levels.thresholds,
@@ -106,19 +115,15 @@ const SkinnedMesh* SkinnedMeshRenderer::DetailMesh(const SkinPose& pose) const {
                                                   (pose.bounds.min + pose.bounds.max) * 0.5f,
                                                   transform()->localToWorldMatrix(), *view),
                                    detailLevel_);
-    if (detailLevel_ == 0) return sharedMesh.get();
-    if (detailLevel_ > static_cast<int>(levels.meshes.size())) return nullptr;
-    const auto* level = dynamic_cast<const SkinnedMesh*>(
-        levels.meshes[static_cast<std::size_t>(detailLevel_ - 1)].get());
-    return level ? level : sharedMesh.get();
+    return detailLevel_ <= static_cast<int>(levels.meshes.size());
 }
 
 void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
     if (!sharedMesh) return;
     SkinPose& pose = pose_;
     UpdatePose();
-    const SkinnedMesh* drawn = DetailMesh(pose);
-    if (!drawn) return;
+    if (!PickLevel(pose)) return;
+    const SkinnedMesh* drawn = LevelMesh();
     pose.mesh = drawn;
     const bool deformed = !pose.skinMatrices.empty() ||
                           std::any_of(pose.blendWeights.begin(), pose.blendWeights.end(),

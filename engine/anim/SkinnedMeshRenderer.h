@@ -36,8 +36,9 @@ public:
     void SetBlendShapeWeight(int index, float percent);
     float GetBlendShapeWeight(int index) const;
 
-    // The pose drawn now: the palette in this object's space and the
-    // weights as fractions. CollectDraws fills it the same way.
+    // The pose drawn now: the palette in this object's space, the weights as
+    // fractions and the mesh of the detail level drawn last. CollectDraws
+    // fills it the same way.
     const SkinPose& UpdatePose() const;
 
     // The detail level drawn last (0: sharedMesh itself; -1: not drawn yet).
@@ -46,9 +47,11 @@ public:
     void CollectDraws(std::vector<DrawItem>& out) const override;
 
 private:
-    // The mesh to draw for the camera being collected: sharedMesh or one of
-    // its levels; null when it is too small to draw.
-    const SkinnedMesh* DetailMesh(const SkinPose& pose) const;
+    // sharedMesh, or the level of it drawn last.
+    const SkinnedMesh* LevelMesh() const;
+    // Picks the level for the camera being collected; false when the mesh is
+    // too small to draw at all.
+    bool PickLevel(const SkinPose& pose) const;
 
     std::vector<float> weights_;  // percent, by shape
     mutable SkinPose pose_;

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-sqlite3* OpenConnection(const std::filesystem::path& file, bool sync) {
+sqlite3* OpenConnection(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -14,7 +14,6 @@ sqlite3* OpenConnection(const std::filesystem::path& file, bool sync) {
     // Never the last connection to close: the game's closes after this one,
     // and only that close may checkpoint and remove the WAL.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!sync) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // A connection learns that the database is in WAL mode when it first
     // reads it; until then a checkpoint does nothing.
     sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -23,17 +22,15 @@ sqlite3* OpenConnection(const std::filesystem::path& file, bool sync) {
 
 }  // namespace
 
-void Checkpointer::Start(sqlite3* db, const std::filesystem::path& file, bool sync) {
+void Checkpointer::Start(sqlite3* db, const std::filesystem::path& file) {
     Stop();
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads, and its files live in memory: SQLite's
     // own automatic checkpoint stays on the game's thread and costs no stall.
     (void)db;
     (void)file;
-    (void)sync;
 #else
     file_ = file;
-    sync_ = sync;
     stop_ = false;
     due_ = false;
     // Replaces SQLite's own automatic checkpoint, which runs in the committing
@@ -75,7 +72,7 @@ void Checkpointer::Run() {
         lock.unlock();
         // Opened at the first checkpoint, long after the store's own opening
         // is done, so the two never contend for the file's locks.
-        if (!db) db = OpenConnection(file_, sync_);
+        if (!db) db = OpenConnection(file_);
         // A failure (a full disk) leaves the WAL as it is; the next wake tries again.
         if (db) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();

@@ -23,16 +23,14 @@ public:
 
     ~Checkpointer() { Stop(); }
 
-    // Starts watching db, whose connection is the game's; a scratch store's
-    // checkpoints (`sync` false) do not sync the disk either.
-    void Start(sqlite3* db, const std::filesystem::path& file, bool sync);
+    // Starts watching db, whose connection is the game's.
+    void Start(sqlite3* db, const std::filesystem::path& file);
     void Stop();
 
 private:
     void Run();
 
     std::filesystem::path file_;
-    bool sync_ = true;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

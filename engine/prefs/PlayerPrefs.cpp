@@ -216,6 +216,10 @@ Attempt Setup(Store& store) {
     sqlite3_busy_timeout(db, 0);
 
     std::string text;
+    // A scratch store is this run's alone: it keeps its file locked from the
+    // first read, so a commit takes and drops no file locks and the WAL
+    // needs no shared index (about a fifth of a bot's run went to them).
+    if (store.scratch) sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     int rc = QueryText(db, "PRAGMA integrity_check(1)", text);
     // A header this SQLite cannot read at all ("unsupported file format"):
     // no store of ours, whatever wrote it.
@@ -462,7 +466,9 @@ bool PlayerPrefs::Open(const fs::path& dataDir, bool scratch) {
 
     if (!store_files::KeepBackup(dataDir, store.db, reason))
         Log::Error("Cannot keep a backup of the preferences store: " + reason);
-    TheCheckpointer().Start(store.db, file, !store.scratch);
+    // A scratch store's lock keeps a second connection out: SQLite's own
+    // checkpoint, on the game's thread, keeps its small WAL short.
+    if (!store.scratch) TheCheckpointer().Start(store.db, file);
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
     // A scratch store (a bot's run in a folder made for it and deleted
     // afterwards) still commits every set at once, so a killed game loses
     // nothing, but it never waits for the disk to confirm a commit: only the
-    // machine going down could lose it.
+    // machine going down could lose it. It holds its file locked for the
+    // whole run, so nothing else may open it meanwhile.
     static bool Open(const std::filesystem::path& dataDir, bool scratch = false);
     // Writes what is unsaved, then closes. False, with an error line, when
     // some values could not be written and are lost.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +64,11 @@ struct GLMesh : Mesh::GpuData {
         if (shapeTexture) glDeleteTextures(1, &shapeTexture);
     }
 };
+
+// Colours are painted in sRGB and lit in linear light.
+glm::vec3 ToLinear(const glm::vec3& srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 void SetMatrix(GLint location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
@@ -196,7 +202,8 @@ struct GLRenderer::Program {
     std::uint64_t viewStamp = 0;  // the view whose uniforms it holds
     GLint model = -1, normalMatrix = -1, viewProjection = -1, lightViewProjection = -1;
     GLint shadowMatrix = -1, shadowNormalOffset = -1, shadowStrength = -1;
-    GLint baseColor = -1, smoothness = -1, cameraPosition = -1;
+    GLint baseColor = -1, baseLinear = -1, smoothness = -1, specularPower = -1;
+    GLint cameraPosition = -1;
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
@@ -223,6 +230,10 @@ struct GLRenderer::ShadowFit {
     // The box in light space (x, y across; z from the far end up to the
     // casters nearest the light).
     glm::vec3 lo{0.0f}, hi{0.0f};
+};
+
+struct Box {
+    glm::vec3 lo, hi;
 };
 
 struct GLRenderer::State {
@@ -269,12 +280,15 @@ struct GLRenderer::State {
         bool complete = false;
         bool shadowed = false;  // drawn with shadows, in this fit
         ShadowFit fit;
-        // The boxes in the world of the still draws that shadows darken.
-        std::vector<std::pair<glm::vec3, glm::vec3>> receivers;
-        // This frame: the moving casters' box seen from the light, when
-        // their shadows are laid over the picture.
+        // The still draws that shadows darken: their boxes in the world and
+        // seen from the light of the fit.
+        std::vector<Box> receivers, receiversFromLight;
+        // This frame: the moving casters' box seen from the light, and the
+        // boxes of its figures, when their shadows are laid over the picture.
         bool layOver = false;
         glm::vec3 castLo{0.0f}, castHi{0.0f};
+        std::vector<Box> casters;
+        std::vector<glm::ivec4> shadeRects;  // scratch: x, y, width, height
     } kept;
     GLuint keptProgram = 0;
     bool keptProgramTried = false;
@@ -694,7 +708,9 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shadowNormalOffset = Uniform(id, "uShadowNormalOffset");
     p.shadowStrength = Uniform(id, "uShadowStrength");
     p.baseColor = Uniform(id, "uBaseColor");
+    p.baseLinear = Uniform(id, "uBaseLinear");
     p.smoothness = Uniform(id, "uSmoothness");
+    p.specularPower = Uniform(id, "uSpecularPower");
     p.cameraPosition = Uniform(id, "uCameraPosition");
     p.lightDirection = Uniform(id, "uLightDirection");
     p.lightColor = Uniform(id, "uLightColor");
@@ -758,7 +774,9 @@ void GLRenderer::UseViewUniforms(Program& p) {
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
     glUniform4fv(p.baseColor, 1, glm::value_ptr(material.baseColor));
+    SetVec3(p.baseLinear, ToLinear(glm::vec3(material.baseColor)));
     glUniform1f(p.smoothness, material.smoothness);
+    glUniform1f(p.specularPower, std::exp2(10.0f * material.smoothness + 1.0f));
     for (const auto& [property, location] : p.floatProperties)
         glUniform1f(location, material.GetFloat(property, PropertyDefault(property)));
     for (const auto& [property, location] : p.offsetProperties) {
@@ -986,6 +1004,28 @@ unsigned DrawRange(const DrawItem& draw, unsigned count, bool indexed) {
 
 const Bounds& DrawBounds(const DrawItem& draw) {
     return draw.skin ? draw.skin->bounds : draw.mesh->bounds();
+}
+
+// Adds a box seen from the light, taken together with the ones it overlaps
+// when that covers no more across the light than they did apart: the parts
+// of one figure make one box, figures apart stay apart.
+void AddMerged(std::vector<Box>& boxes, Box box) {
+    const auto across = [](const Box& b) { return (b.hi.x - b.lo.x) * (b.hi.y - b.lo.y); };
+    for (std::size_t i = 0; i < boxes.size();) {
+        const Box& other = boxes[i];
+        const Box both{glm::min(other.lo, box.lo), glm::max(other.hi, box.hi)};
+        const bool overlap = other.lo.x <= box.hi.x && box.lo.x <= other.hi.x &&
+                             other.lo.y <= box.hi.y && box.lo.y <= other.hi.y;
+        if (overlap && across(both) <= across(other) + across(box)) {
+            box = both;
+            boxes[i] = boxes.back();
+            boxes.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    boxes.push_back(box);
 }
 
 // False when the draw's bounds lie wholly beyond one side of the volume a
@@ -1361,30 +1401,40 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     glm::vec3 movingLo(kInf), movingHi(-kInf);
     k.castLo = glm::vec3(kInf);
     k.castHi = glm::vec3(-kInf);
+    k.casters.clear();
     const auto gatherMoving = [&](const glm::mat4& lightView) {
         for (std::uint32_t i : layer.moving())
             ExpandByBounds(DrawBounds(view.draws[i]), lightView * view.draws[i].localToWorld,
                            movingLo, movingHi);
         for (std::uint32_t i : layer.movingCasters()) {
             const DrawItem& draw = view.draws[i];
-            if (draw.castShadows)
-                ExpandByBounds(DrawBounds(draw), lightView * draw.localToWorld, k.castLo, k.castHi);
+            if (!draw.castShadows) continue;
+            Box box{glm::vec3(kInf), glm::vec3(-kInf)};
+            ExpandByBounds(DrawBounds(draw), lightView * draw.localToWorld, box.lo, box.hi);
+            k.castLo = glm::min(k.castLo, box.lo);
+            k.castHi = glm::max(k.castHi, box.hi);
+            AddMerged(k.casters, box);
         }
     };
 
     if (use == StaticLayer::Use::Rebuild) {
         if (!FitKeptPicture(size)) return false;
-        k.receivers.clear();
-        for (std::uint32_t i : layer.still()) {
-            const DrawItem& draw = view.draws[i];
-            if (draw.material && draw.material->shader == MaterialShader::Unlit) continue;
-            glm::vec3 lo(kInf), hi(-kInf);
-            ExpandByBounds(DrawBounds(draw), draw.localToWorld, lo, hi);
-            k.receivers.emplace_back(lo, hi);
-        }
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
         k.shadowed = shadowed && FitShadow(view, kSlack, k.fit);
+        k.receivers.clear();
+        k.receiversFromLight.clear();
+        for (std::uint32_t i : layer.still()) {
+            const DrawItem& draw = view.draws[i];
+            if (!k.shadowed || (draw.material && draw.material->shader == MaterialShader::Unlit))
+                continue;
+            Box world{glm::vec3(kInf), glm::vec3(-kInf)}, fromLight = world;
+            ExpandByBounds(DrawBounds(draw), draw.localToWorld, world.lo, world.hi);
+            ExpandByBounds(DrawBounds(draw), k.fit.lightView * draw.localToWorld, fromLight.lo,
+                           fromLight.hi);
+            k.receivers.push_back(world);
+            k.receiversFromLight.push_back(fromLight);
+        }
         if (k.shadowed)
             DrawCasters(view, &layer.stillCasters(), s.stillShadowFramebuffer,
                         k.fit.lightViewProjection);
@@ -1455,7 +1505,7 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
 
     const StaticLayer& layer = s.staticLayer;
     if (layer.moving().empty()) return;
-    if (k.layOver) ShadeMovingShadows(view, viewport, k.castLo, k.castHi);
+    if (k.layOver) ShadeMovingShadows(view, viewport);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     // Without moving casters this frame the moving casters' map is an old
     // one: the still casters' map alone shadows the moving draws.
@@ -1535,6 +1585,30 @@ bool ScreenRectInBox(const std::array<glm::vec3, 8>& corner, const glm::vec3& bo
     return lo.x <= hi.x && lo.y <= hi.y;
 }
 
+// Adds a pixel rectangle (corners lo, hi), taken together with the ones it
+// overlaps when that covers no more pixels than they did apart.
+void AddMergedRect(std::vector<glm::ivec4>& rects, glm::ivec4 rect) {
+    const auto area = [](const glm::ivec4& r) {
+        return static_cast<long long>(r.z - r.x) * (r.w - r.y);
+    };
+    for (std::size_t i = 0; i < rects.size();) {
+        const glm::ivec4& other = rects[i];
+        const glm::ivec4 both(glm::min(other.x, rect.x), glm::min(other.y, rect.y),
+                              glm::max(other.z, rect.z), glm::max(other.w, rect.w));
+        const bool overlap =
+            other.x < rect.z && rect.x < other.z && other.y < rect.w && rect.y < other.w;
+        if (overlap && area(both) <= area(other) + area(rect)) {
+            rect = both;
+            rects[i] = rects.back();
+            rects.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(rect);
+}
+
 }  // namespace
 
 const GLRenderer::Shade* GLRenderer::ShadeProgram() {
@@ -1552,52 +1626,64 @@ const GLRenderer::Shade* GLRenderer::ShadeProgram() {
     glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
     glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
     glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
+    glUniform1i(Uniform(shade.program, "uKeptColor"), 6);
     glUseProgram(0);
     return &shade;
 }
 
-void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport,
-                                    const glm::vec3& castLo, const glm::vec3& castHi) {
+void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
     State& s = *state_;
-    const State::Kept& k = s.kept;
-    // The screen rectangle the moving casters' shadows can reach: their box
-    // seen from the light, stretched away from it to the far end of the
-    // fit, where it meets the boxes of the still draws that receive them.
+    State::Kept& k = s.kept;
+    // The screen rectangles the moving casters' shadows can reach: each
+    // figure's box seen from the light, stretched away from it to the far
+    // end of the fit, where it meets the boxes of the still draws that
+    // receive them.
     const glm::mat4 camera = view.projection * view.view;
     const glm::mat4 fromLight = glm::inverse(k.fit.lightView);
-    std::array<glm::vec3, 8> corner;
-    for (int c = 0; c < 8; ++c)
-        corner[c] = glm::vec3(fromLight * glm::vec4((c & 1) ? castHi.x : castLo.x,
-                                                    (c & 2) ? castHi.y : castLo.y,
-                                                    (c & 4) ? castHi.z : k.fit.lo.z, 1.0f));
-    constexpr float kInf = std::numeric_limits<float>::max();
-    glm::vec2 lo(kInf), hi(-kInf);
-    for (const auto& [boxLo, boxHi] : k.receivers) {
-        glm::vec2 cutLo, cutHi;
-        if (!ScreenRectInBox(corner, boxLo, boxHi, camera, cutLo, cutHi)) continue;
-        lo = glm::min(lo, cutLo);
-        hi = glm::max(hi, cutHi);
-    }
-    if (lo.x > hi.x) return;  // the shadows fall where nothing still receives them
-    lo = glm::clamp(lo, -1.0f, 1.0f);
-    hi = glm::clamp(hi, -1.0f, 1.0f);
     const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
-    const glm::ivec2 from = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent)) - 1;
-    const glm::ivec2 to = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent)) + 1;
-    const glm::ivec2 a = glm::max(from, glm::ivec2(viewport));
-    const glm::ivec2 b = glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
-    if (a.x >= b.x || a.y >= b.y) return;
+    constexpr float kInf = std::numeric_limits<float>::max();
+    std::vector<glm::ivec4>& rects = k.shadeRects;
+    rects.clear();
+    for (const Box& caster : k.casters) {
+        std::array<glm::vec3, 8> corner;
+        for (int c = 0; c < 8; ++c)
+            corner[c] = glm::vec3(fromLight * glm::vec4((c & 1) ? caster.hi.x : caster.lo.x,
+                                                        (c & 2) ? caster.hi.y : caster.lo.y,
+                                                        (c & 4) ? caster.hi.z : k.fit.lo.z, 1.0f));
+        glm::vec2 lo(kInf), hi(-kInf);
+        for (std::size_t r = 0; r < k.receivers.size(); ++r) {
+            // Seen from the light the receiver must lie across the caster's
+            // box and not wholly nearer the light than it.
+            const Box& seen = k.receiversFromLight[r];
+            if (seen.lo.x > caster.hi.x || seen.hi.x < caster.lo.x || seen.lo.y > caster.hi.y ||
+                seen.hi.y < caster.lo.y || seen.lo.z > caster.hi.z)
+                continue;
+            glm::vec2 cutLo, cutHi;
+            if (!ScreenRectInBox(corner, k.receivers[r].lo, k.receivers[r].hi, camera, cutLo,
+                                 cutHi))
+                continue;
+            lo = glm::min(lo, cutLo);
+            hi = glm::max(hi, cutHi);
+        }
+        if (lo.x > hi.x) continue;  // its shadow falls where nothing still receives it
+        lo = glm::clamp(lo, -1.0f, 1.0f);
+        hi = glm::clamp(hi, -1.0f, 1.0f);
+        const glm::ivec2 from = glm::ivec2(glm::floor(origin + (lo * 0.5f + 0.5f) * extent)) - 1;
+        const glm::ivec2 to = glm::ivec2(glm::ceil(origin + (hi * 0.5f + 0.5f) * extent)) + 1;
+        const glm::ivec2 a = glm::max(from, glm::ivec2(viewport));
+        const glm::ivec2 b =
+            glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
+        if (a.x < b.x && a.y < b.y) AddMergedRect(rects, {a, b});
+    }
+    if (rects.empty()) return;
 
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(a.x, a.y, b.x - a.x, b.y - a.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDisable(GL_BLEND);
     const Shade& shade = *ShadeProgram();
     glUseProgram(shade.program);
     SetMatrix(shade.screenToShadow, screenToShadow);
@@ -1608,10 +1694,17 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
     glBindTexture(GL_TEXTURE_2D, k.depth);
     glActiveTexture(GL_TEXTURE5);
     glBindTexture(GL_TEXTURE_2D, k.shadedColor);
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, k.color);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.shadeVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisable(GL_BLEND);
+    // A pixel's value does not depend on what the target holds, so
+    // rectangles that still overlap may both draw it.
+    glEnable(GL_SCISSOR_TEST);
+    for (const glm::ivec4& rect : rects) {
+        glScissor(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 }

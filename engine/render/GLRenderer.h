@@ -96,8 +96,7 @@ private:
     // or kept from a recent frame as the shadow quality allows.
     void MovingShadows(const CameraView& view);
     // Darkens the kept picture where the moving casters' shadows fall.
-    void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport,
-                            const glm::vec3& castLo, const glm::vec3& castHi);
+    void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport);
     // The lay-over program for the shadow quality, built on first use;
     // empty when the driver rejects it.
     const Shade* ShadeProgram();

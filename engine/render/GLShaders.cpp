@@ -70,8 +70,10 @@ uniform vec4 uShapeWeight[MAX_SHAPES / 4];
 uniform int uShapeVertexCount;
 
 void ApplyBlendShapes(inout vec3 position, inout vec3 normal) {
-    int width = textureSize(uShapeDeltas, 0).x;
+    // Asked inside the loop: a figure at rest has no shape weighed in, and
+    // a software rasteriser skips a loop that no vertex enters.
     for (int k = 0; k < uShapeCount; ++k) {
+        int width = textureSize(uShapeDeltas, 0).x;
         int shape = uShapeIndex[k / 4][k % 4];
         float weight = uShapeWeight[k / 4][k % 4];
         int texel = (shape * uShapeVertexCount + gl_VertexID) * 2;
@@ -237,9 +239,6 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-// The material's colour made linear once per vertex rather than per pixel
-// (a software rasteriser runs every pow on the CPU).
-out vec3 vBaseLinear;
 out vec3 vShadowPosition;
 #ifdef DISSOLVE
 out vec3 vNoisePosition;
@@ -263,7 +262,6 @@ void main() {
     vNormal = normal;
     vUV = aUV + _MainTex_Offset;
     vColor = aColor;
-    vBaseLinear = pow(uBaseColor.rgb, vec3(2.2));
     // Looking the shadow up a little off the surface keeps flat faces from
     // shadowing themselves.
     vShadowPosition = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
@@ -275,9 +273,12 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vBaseLinear;
 in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
+// The material's colour made linear on the CPU: a software rasteriser runs
+// every pow of a shader on the CPU, per vertex or per pixel. The vertex
+// colours are painted in sRGB and blend across a face as painted.
+uniform vec3 uBaseLinear;
 uniform sampler2D uTexture;
 uniform bool uTextured;
 #ifdef KEPT_DEPTH
@@ -289,6 +290,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uCameraPosition;
 uniform float uSmoothness;
+uniform float uSpecularPower;  // from the smoothness
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 // Over a kept picture of the still set, the moving draws look up the still
@@ -328,7 +330,7 @@ void main() {
     // An untextured surface (most props and the characters) skips the
     // lookup and its conversion to linear.
     vec4 texel = vec4(1.0);
-    vec3 albedo = vBaseLinear * ToLinear(vColor.rgb);
+    vec3 albedo = uBaseLinear * ToLinear(vColor.rgb);
     if (uTextured) {
         texel = texture(uTexture, vUV);
         albedo *= ToLinear(texel.rgb);
@@ -347,8 +349,7 @@ void main() {
 
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     vec3 halfway = normalize(toLight + toEye);
-    float power = exp2(10.0 * uSmoothness + 1.0);
-    float specular = pow(max(dot(n, halfway), 0.0), power) * uSmoothness * diffuse;
+    float specular = pow(max(dot(n, halfway), 0.0), uSpecularPower) * uSmoothness * diffuse;
 
     vec3 color = albedo * (ambient + uLightColor * diffuse * direct) +
                  uLightColor * specular * direct;
@@ -428,8 +429,9 @@ void main() {
 // The kept picture holds the still set twice: as lit (A, in the frame) and as
 // if all of it were in shadow (B). The light a surface gets is linear in how
 // lit its shadow lookup is, so where the moving casters' map says a pixel is
-// lit by a share t, the pixel is B + (A - B) * t: blended from B with alpha
-// 1 - t. The pixel's place comes from the kept depth.
+// lit by a share t, the pixel is B + (A - B) * t. The pixel's place comes
+// from the kept depth; its value does not depend on the target's, so
+// overlapping rectangles may draw it twice.
 
 const ShaderSource kShadeShadowsShader = {
     R"(
@@ -442,6 +444,7 @@ void main() {
     R"(
 uniform highp sampler2D uKeptDepth;
 uniform sampler2D uShadedColor;
+uniform sampler2D uKeptColor;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
 uniform vec4 uViewport;        // x, y, width, height in pixels
@@ -457,7 +460,8 @@ void main() {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
     float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
-    fragColor = vec4(texelFetch(uShadedColor, pixel, 0).rgb, 1.0 - lit);
+    vec3 shaded = texelFetch(uShadedColor, pixel, 0).rgb;
+    fragColor = vec4(mix(shaded, texelFetch(uKeptColor, pixel, 0).rgb, lit), 1.0);
 }
 )"};
 

@@ -54,9 +54,9 @@ struct UIVertex {
 struct UIBatch {
     TextureRef texture;
     std::vector<UIVertex> vertices;
-    // Its first quads hide the whole screen in opaque colour: nothing drawn
-    // before the interface would show, so the frame may leave it out. Only
-    // ever set on the first batch of a frame.
+    // The frame's interface hides the whole screen in opaque colour: nothing
+    // drawn before it would show, so the frame may leave that out. Only ever
+    // set on the first batch of a frame.
     bool coversScreen = false;
 
     // Batches of a finished frame hand their vertex buffers back, and the

@@ -584,6 +584,10 @@ Fonts::LineLayout Fonts::Layout(const std::string& text, bool bold, int pixels) 
 
 namespace {
 
+// Falling short of a screen's edge by less than this (in pixels) leaves no
+// pixel's centre uncovered.
+constexpr float kCoverEdge = 0.01f;
+
 class BatchWriter final : public UIQuadSink {
 public:
     BatchWriter(std::vector<UIBatch>& out, glm::vec2 screen) : out_(out), screen_(screen) {}
@@ -625,12 +629,29 @@ public:
         b.vertices.insert(b.vertices.end(), v, v + 3);
     }
 
-    // What was drawn so far lies under a graphic that hides the whole screen
-    // and would never be seen: it goes, and that graphic starts the frame.
-    void Cover() {
-        UIBatch::Recycle(out_);
-        covering_ = true;
+    // An opaque image across the whole width of the screen, from `lo` to
+    // `hi` up it, is about to be drawn. Bands that meet (a page, and the
+    // banner's strip under it on a canvas above) hide the screen once they
+    // reach from its bottom to its top: what was drawn before the first of
+    // them would never be seen, and goes.
+    void OpaqueBand(float lo, float hi) {
+        if (band_ && lo <= bandHi_ + kCoverEdge && hi >= bandLo_ - kCoverEdge) {
+            bandLo_ = std::min(bandLo_, lo);
+            bandHi_ = std::max(bandHi_, hi);
+        } else {
+            band_ = true;
+            bandLo_ = lo;
+            bandHi_ = hi;
+            markBatches_ = out_.size();
+            markVertices_ = out_.empty() ? 0 : out_.back().vertices.size();
+        }
+        if (bandLo_ > kCoverEdge || bandHi_ < screen_.y - kCoverEdge) return;
+        DropBeforeMark();
+        band_ = false;
+        covered_ = true;
     }
+    // Whether the interface drawn so far hides the whole screen.
+    bool covered() const { return covered_; }
 
     glm::vec2 screen() const { return screen_; }
 
@@ -661,22 +682,41 @@ private:
             const glm::vec2 white = UIAtlas::WhiteUv();
             for (int i = 0; i < n; ++i) v[i].uv = white;
         }
-        if (out_.empty() || out_.back().texture != texture) {
-            out_.push_back({texture, UIBatch::TakeVertexBuffer(), covering_});
-            covering_ = false;
-        }
+        if (out_.empty() || out_.back().texture != texture)
+            out_.push_back({texture, UIBatch::TakeVertexBuffer()});
         return out_.back();
     }
+
+    // The batches drawn before the band's first image: all of those it
+    // found, and the vertices the last of them then held.
+    void DropBeforeMark() {
+        if (markBatches_ == 0) return;
+        UIBatch& split = out_[markBatches_ - 1];
+        split.vertices.erase(split.vertices.begin(),
+                             split.vertices.begin() + static_cast<std::ptrdiff_t>(markVertices_));
+        const std::size_t whole = split.vertices.empty() ? markBatches_ : markBatches_ - 1;
+        // Kept from frame to frame, so that dropping allocates nothing.
+        static std::vector<UIBatch> dropped;
+        for (std::size_t i = 0; i < whole; ++i) dropped.push_back(std::move(out_[i]));
+        out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(whole));
+        UIBatch::Recycle(dropped);
+    }
+
     std::vector<UIBatch>& out_;
     glm::vec2 screen_;
-    bool covering_ = false;  // the next batch starts with the covering graphic
+    bool band_ = false;  // bandLo_..bandHi_ is hidden by the images since the mark
+    float bandLo_ = 0.0f, bandHi_ = 0.0f;
+    std::size_t markBatches_ = 0, markVertices_ = 0;
+    bool covered_ = false;
 };
 
-// Whether an image drawn in this colour hides the whole screen: opaque (its
-// colour with every group's alpha, and every pixel of its sprite), filling
-// its whole rectangle, and that rectangle upright over all of the screen. A
-// page turning or growing into place hides nothing until it is there.
-bool HidesScreen(const Image* img, const glm::vec4& color, glm::vec2 screen) {
+// Whether an image drawn in this colour hides a band across the whole width
+// of the screen (`lo` to `hi` up it): opaque (its colour with every group's
+// alpha, and every pixel of its sprite), filling its whole rectangle, and
+// that rectangle upright. A page turning or growing into place hides nothing
+// until it is there.
+bool OpaqueBandOf(const Image* img, const glm::vec4& color, glm::vec2 screen, float& lo,
+                  float& hi) {
     if (color.a < 1.0f) return false;
     if (const Sprite* s = img->sprite.get(); s && (!s->opaque || img->preserveAspect)) return false;
     if (img->type == Image::Type::Filled && img->fillAmount() < 1.0f) return false;
@@ -686,8 +726,10 @@ bool HidesScreen(const Image* img, const glm::vec4& color, glm::vec2 screen) {
     if (m[0][1] != 0.0f || m[1][0] != 0.0f) return false;  // turned
     const glm::vec2 a(m * glm::vec4(rect->rectMin(), 0.0f, 1.0f));
     const glm::vec2 b(m * glm::vec4(rect->rectMax(), 0.0f, 1.0f));
-    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= screen.x && hi.y >= screen.y;
+    if (std::min(a.x, b.x) > kCoverEdge || std::max(a.x, b.x) < screen.x - kCoverEdge) return false;
+    lo = std::min(a.y, b.y);
+    hi = std::max(a.y, b.y);
+    return true;
 }
 
 glm::vec2 UvAt(const Sprite* s, glm::vec2 f) {  // f: 0..1 across the sprite, y up
@@ -878,7 +920,8 @@ void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
         color.a *= alpha;
         if (color.a <= 0.0f) continue;
         if (const auto* img = dynamic_cast<const Image*>(g)) {
-            if (HidesScreen(img, color, w.screen())) w.Cover();
+            if (float lo = 0, hi = 0; OpaqueBandOf(img, color, w.screen(), lo, hi))
+                w.OpaqueBand(lo, hi);
             DrawImage(w, img, color);
         } else if (const auto* text = dynamic_cast<const Text*>(g))
             DrawText(w, text, color);
@@ -901,10 +944,12 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     float scale = 0.0f;
     for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
     UIAtlas::Fit(scale);
+    bool covered = false;
     for (int attempt = 0;; ++attempt) {
         textRowsFull = false;
         BatchWriter writer(out, screen);
         for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
+        covered = writer.covered();
         if (!textRowsFull || !UIAtlas::TextMissedRoom()) break;
         // First the glyphs of labels long gone may have filled the rows: they
         // start again with only this frame's. Then this frame's alone do not
@@ -919,6 +964,7 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
             UIBatch::Recycle(out);
         }
     }
+    if (!out.empty()) out.front().coversScreen = covered;
     // Forget the text of labels that are gone.
     std::erase_if(LayoutCache(), [](const auto& kv) { return !kv.second.first; });
 }

@@ -120,10 +120,7 @@ std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool w
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < n; ++i) {
         const bool end = i == 0 || (!wraps && i + 1 == n);
-        // The coarsest level is drawn too small for a crisp colour edge to show.
-        const bool repeated = level == 1 && ((i > 0 && samples[i].at == samples[i - 1].at) ||
-                                             (i + 1 < n && samples[i].at == samples[i + 1].at));
-        if (end || repeated || (i < stays.size() && stays[i])) kept.push_back(i);
+        if (end || (i < stays.size() && stays[i])) kept.push_back(i);
     }
     if (wraps) kept.push_back(n);
     const bool oneRun = kept.size() == 2;

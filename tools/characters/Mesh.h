@@ -79,9 +79,9 @@ using SkinFn = std::function<Skin(float t, float u, const glm::vec3& p)>;
 constexpr int kDetailLevels = 3;
 
 // The samples of one direction of a surface kept at a detail level, by index: the ends of an
-// open run, on level 1 both copies of a repeated ring, and the samples marked in `stays` always
-// stay; between them every second (level 1) or fourth (level 2) sample is kept, spread evenly.
-// A wrapping run (around) keeps at least four samples.
+// open run and the samples marked in `stays` always stay; between them every second (level 1) or
+// fourth (level 2) sample is kept, spread evenly. A wrapping run (around) keeps at least four
+// samples.
 std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool wraps,
                                        const std::vector<bool>& stays);
 
