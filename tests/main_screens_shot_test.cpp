@@ -184,6 +184,10 @@ protected:
 // the idle screen whole.
 TEST_F(AdCoverShotTest, AFullScreenAdIsAllItsFramesDrawAndTheGameIsBackAtOnce) {
     ASSERT_TRUE(network->Display().fullScreen);
+    // Drawn frames as a window draws them, so the cameras' first ones are
+    // behind the ad (this run has drawn none so far).
+    engine::RenderPipeline::SetDrawOnlyForScreenshots(false);
+    Frames(engine::RenderPipeline::kWarmFrames);
     const Picture ad = Shot("ad_up");
     const long long adTriangles = engine::Renderer::Current().lastFrameStats().triangles;
     ASSERT_TRUE(network->CloseFullScreen());

@@ -279,7 +279,8 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
         << "shadowed " << Brightness(shadowed) << " lit " << Brightness(lit);
 }
 
-// An interface that hides the whole screen leaves the scene undrawn: the
+// An interface that hides the whole screen leaves the scene undrawn: once a
+// camera's first frames (which build what its scene takes) are behind it, the
 // frame draws only the interface's triangles, and the scene of a camera only
 // while its picture is shown over the cover.
 TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
@@ -300,13 +301,14 @@ TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
         Frames(1);
         return engine::Renderer::Current().lastFrameStats().triangles;
     };
-    const long long scene = drawn(false, false) - 2;  // as both cameras see it
-    EXPECT_GT(scene, 1000);
+    const long long first = drawn(true, false) - 2;  // both cameras' scene
+    EXPECT_GT(first, 1000);
+    for (int i = 1; i < RenderPipeline::kWarmFrames; ++i) drawn(true, false);
     EXPECT_EQ(drawn(true, false), 2);
     const long long pictureOnly = drawn(true, true) - 4;
-    EXPECT_GT(pictureOnly, scene / 4);
-    EXPECT_LT(pictureOnly, scene * 3 / 4);
-    EXPECT_EQ(drawn(false, true), 4 + scene);
+    EXPECT_GT(pictureOnly, first / 4);
+    EXPECT_LT(pictureOnly, first * 3 / 4);
+    EXPECT_GT(drawn(false, true) - 4, pictureOnly + first / 4);  // the screen's scene again
 }
 
 // A texture given a picture of another size shows that picture, however it
@@ -356,10 +358,13 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
         int msaa;
         engine::ShadowQuality shadows;
         float scale;
+        // At most: the shadow map, the pass's own target, its resolve and
+        // the window, each once.
+        int passes;
     } cases[] = {
-        {0, engine::ShadowQuality::High, 1.0f}, {4, engine::ShadowQuality::High, 1.0f},
-        {0, engine::ShadowQuality::Low, 0.5f},  {2, engine::ShadowQuality::Low, 0.75f},
-        {0, engine::ShadowQuality::Off, 1.0f},
+        {0, engine::ShadowQuality::High, 1.0f, 2}, {4, engine::ShadowQuality::High, 1.0f, 4},
+        {0, engine::ShadowQuality::Low, 0.5f, 3},  {2, engine::ShadowQuality::Low, 0.75f, 4},
+        {0, engine::ShadowQuality::Off, 1.0f, 1},
     };
     ShotDir dir;
     for (const auto& c : cases) {
@@ -396,6 +401,7 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
             EXPECT_GE(stats.drawCalls, 4) << name;  // three props and the interface
             EXPECT_GT(stats.triangles, 12) << name;
             EXPECT_GT(stats.textureBytes, 0) << name;
+            EXPECT_LE(stats.renderPasses, c.passes) << name;
         }
     }
 }

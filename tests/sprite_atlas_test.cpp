@@ -439,6 +439,17 @@ TEST_F(SpritePageScaleTest, ThePageIsDrawnAtTheScreensScale) {
     ExpectPageAt(0.5f, 1024);
     UIAtlas::Fit(0.0f);
     ExpectPageAt(0.5f, 1024);
+
+    // With its file gone the page stays at its scale, and the frames after
+    // do not try to read it again.
+    fs::remove(folder / "atlas_0.png");
+    Log::ClearCapture();
+    UIAtlas::Fit(1.0f);
+    UIAtlas::Fit(1.0f);
+    EXPECT_FALSE(UIAtlas::ReserveTextRows(UIAtlas::textRows() * 2));
+    ExpectPageAt(0.5f, 1024);
+    EXPECT_EQ(
+        Log::Count("cannot load image " + (folder / "atlas_0.png").string() + ": can't fopen"), 1u);
 }
 
 }  // namespace

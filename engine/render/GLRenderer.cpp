@@ -207,8 +207,6 @@ struct GLRenderer::Program {
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
-    GLint twoShadowMaps = -1;
-    GLint textured = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
@@ -268,6 +266,7 @@ struct GLRenderer::State {
     // still waits for its clear.
     GLuint target = 0;
     bool windowClearPending = false;
+    bool sceneClearPending = false;  // the 3D pass's own target, likewise
 
     // The picture of the first screen view's still draws, kept while
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
@@ -293,7 +292,10 @@ struct GLRenderer::State {
     GLuint keptProgram = 0;
     bool keptProgramTried = false;
     // The still casters' shadow map, and one that shadows everything.
+    // The still casters' shadow map, one that shadows everything and one
+    // that shadows nothing.
     GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
+    GLuint litShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
     // edges and hard ones, each built on first use.
     Shade shade[2];
@@ -322,7 +324,6 @@ struct GLRenderer::State {
         glm::vec3 groundColor{1.0f};
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
-        bool twoShadowMaps = false;  // the still casters' map beside the moving ones'
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
@@ -393,13 +394,16 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
 
     const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
                              MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
-    // One texel nearer than anything: every lookup falls in shadow.
-    const GLushort nearest = 0;
-    glGenTextures(1, &s.darkShadowTexture);
-    glBindTexture(GL_TEXTURE_2D, s.darkShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, &nearest);
-    ShadowSampling();
+    // One texel nearer than anything: every lookup falls in shadow; and one
+    // as far as can be: none does.
+    for (const auto& [texture, depth] : {std::pair{&s.darkShadowTexture, GLushort{0}},
+                                         std::pair{&s.litShadowTexture, GLushort{0xFFFF}}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, &depth);
+        ShadowSampling();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s.defaultFramebuffer));
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!shadowReady) {
@@ -430,6 +434,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.stillShadowTexture);
     glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
     glDeleteTextures(1, &s.darkShadowTexture);
+    glDeleteTextures(1, &s.litShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
     glDeleteProgram(s.keptProgram);
     glDeleteVertexArrays(1, &s.shadeVao);
@@ -644,9 +649,14 @@ void GLRenderer::OpenTarget(unsigned framebuffer, bool covered) {
         ++stats_.renderPasses;
         s.target = framebuffer;
     }
-    if (framebuffer != static_cast<GLuint>(s.defaultFramebuffer) || !s.windowClearPending) return;
-    s.windowClearPending = false;
-    glViewport(0, 0, s.frameSize.x, s.frameSize.y);
+    const bool window = framebuffer == static_cast<GLuint>(s.defaultFramebuffer);
+    bool* pending = window                               ? &s.windowClearPending
+                    : framebuffer == s.scene.framebuffer ? &s.sceneClearPending
+                                                         : nullptr;
+    if (!pending || !*pending) return;
+    *pending = false;
+    const glm::ivec2 size = window ? s.frameSize : s.scene.size;
+    glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -695,6 +705,7 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     if (features & gl::kUnlit) name += " unlit";
     if (features & gl::kHardShadows) name += " hard shadows";
     if (features & gl::kKeptDepth) name += " over kept";
+    if (features & gl::kTextured) name += " textured";
     p.id = gl::BuildProgram(depthPass ? gl::kDepthShader : gl::kLitShader, s.gles, name, features);
     if (!p.id) return nullptr;
 
@@ -722,8 +733,6 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeIndex = Uniform(id, "uShapeIndex");
     p.shapeWeight = Uniform(id, "uShapeWeight");
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
-    p.twoShadowMaps = Uniform(id, "uTwoShadowMaps");
-    p.textured = Uniform(id, "uTextured");
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
@@ -769,7 +778,6 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.lightColor, v.lightColor);
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
-    glUniform1i(p.twoShadowMaps, v.twoShadowMaps ? 1 : 0);
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
@@ -1226,13 +1234,7 @@ unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool o
         return 0;
     }
     if (!s.sceneDrawn) {
-        OpenTarget(s.scene.framebuffer);
-        glViewport(0, 0, size.x, size.y);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glClearColor(s.clearColor.r, s.clearColor.g, s.clearColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s.sceneClearPending = true;
         s.sceneDrawn = true;
     }
     return s.scene.framebuffer;
@@ -1247,6 +1249,7 @@ glm::ivec2 GLRenderer::ScaledSize(glm::ivec2 windowSize) const {
 void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
     State& s = *state_;
     if (!s.sceneDrawn) return;
+    if (s.sceneClearPending) OpenTarget(s.scene.framebuffer);  // nothing drew into it
     const glm::ivec2 size = s.scene.size;
     GLuint source = s.scene.framebuffer;
     if (s.scene.samples > 0) {
@@ -1505,14 +1508,17 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
 
     const StaticLayer& layer = s.staticLayer;
     if (layer.moving().empty()) return;
-    if (k.layOver) ShadeMovingShadows(view, viewport);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     // Without moving casters this frame the moving casters' map is an old
     // one: the still casters' map alone shadows the moving draws.
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-            k.layOver ? s.shadowTexture : s.stillShadowTexture,
-            k.layOver ? s.stillShadowTexture : 0);
-    DrawItems(view, &layer.moving(), false, false, true);
+            k.layOver ? s.shadowTexture : s.litShadowTexture, s.stillShadowTexture);
+    // The shadows go over the picture after the opaque moving draws, whose
+    // depth then spares the lay-over the pixels they cover; the blended
+    // ones go over both.
+    DrawItems(view, &layer.moving(), false, false, true, Rounds::Opaque);
+    if (k.layOver) ShadeMovingShadows(view, viewport);
+    DrawItems(view, &layer.moving(), false, false, true, Rounds::Blended);
 }
 
 void GLRenderer::MovingShadows(const CameraView& view) {
@@ -1681,7 +1687,10 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane: only where no moving draw has left a depth
+    // nearer than the target's clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     const Shade& shade = *ShadeProgram();
@@ -1706,6 +1715,8 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 
@@ -1737,7 +1748,6 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     v.shadowMatrix = toTexture * lightViewProjection;
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
-    v.twoShadowMaps = stillShadowMap != 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE3);
@@ -1746,7 +1756,7 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
 }
 
 void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                           bool intoTexture, bool depthDrawn, bool overKept) {
+                           bool intoTexture, bool depthDrawn, bool overKept, Rounds rounds) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(depthDrawn ? GL_LEQUAL : GL_LESS);
     glDepthMask(depthDrawn ? GL_FALSE : GL_TRUE);
@@ -1761,7 +1771,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
     // the order they were collected, tested against the opaque depth but not
     // writing it.
     const std::size_t drawCount = subset ? subset->size() : view.draws.size();
-    for (std::size_t k = 0; k < 2 * drawCount; ++k) {
+    const std::size_t end = rounds == Rounds::Opaque ? drawCount : 2 * drawCount;
+    for (std::size_t k = rounds == Rounds::Blended ? drawCount : 0; k < end; ++k) {
         const bool blendedRound = k >= drawCount;
         if (k == drawCount) {
             glEnable(GL_BLEND);
@@ -1780,6 +1791,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
         unsigned features = Features(draw, material);
         if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
         if (overKept) features |= gl::kKeptDepth;
+        const unsigned texture = TextureId(material.texture);
+        if (texture != state_->white) features |= gl::kTextured;
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;
         Program* program = bound->program;
@@ -1807,9 +1820,7 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         UseMaterialUniforms(*program, material);
         if (features & gl::kSkinned) UseDeformation(*program, *draw.skin, bound->gpu);
-        const unsigned texture = TextureId(material.texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(program->textured, texture != state_->white ? 1 : 0);
         CountDraw(DrawRange(draw, bound->count, bound->indexed));
     }
     glDisable(GL_BLEND);

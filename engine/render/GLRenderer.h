@@ -71,8 +71,9 @@ private:
     // Points drawing at a framebuffer. A tiled or software rasteriser ends
     // a pass over the whole target at each move to another one, so the
     // frame draws its offscreen work first and counts the moves. The
-    // window's clear waits for its first use and is left out when the
-    // caller paints every pixel (`covered`): then only its depth is cleared.
+    // window's clear, and the 3D pass's own target's, wait for their first
+    // use; when the caller paints every pixel (`covered`) only the depth is
+    // cleared.
     void OpenTarget(unsigned framebuffer, bool covered = false);
     // The program that puts the kept picture in place, built on first use;
     // 0 when the driver rejects it.
@@ -81,11 +82,14 @@ private:
     // beside it, when not 0) bound.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
                  float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
+    enum class Rounds { Both, Opaque, Blended };
     // Draws the view's draws (those of `subset` when given): opaque, then
-    // blended. `depthDrawn`: the depth of these very draws is in place;
-    // `overKept`: they are cut by the kept picture's depth.
+    // blended (or one `rounds` of the two). `depthDrawn`: the depth of these
+    // very draws is in place; `overKept`: they are cut by the kept
+    // picture's depth.
     void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                   bool intoTexture, bool depthDrawn = false, bool overKept = false);
+                   bool intoTexture, bool depthDrawn = false, bool overKept = false,
+                   Rounds rounds = Rounds::Both);
     // Fits the light's view over the shadowed part of the view and its
     // draws, padded by `slack` world units; false when nothing casts.
     bool FitShadow(const CameraView& view, float slack, ShadowFit& fit) const;
@@ -137,8 +141,8 @@ private:
         stats_.triangles += triangles;
     }
     // The offscreen target of the 3D pass when it is multisampled, scaled or
-    // `ownTarget` is asked for (made or resized for `size`); 0 when it draws
-    // straight to the window.
+    // `ownTarget` is asked for (made or resized for `size`, its clear left to
+    // OpenTarget); 0 when it draws straight to the window.
     unsigned SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget);
     // The 3D pass's size for the window's, after the resolution scale.
     glm::ivec2 ScaledSize(glm::ivec2 windowSize) const;

@@ -147,6 +147,7 @@ std::string Defines(unsigned features) {
     if (features & kUnlit) text += "#define UNLIT\n";
     if (features & kHardShadows) text += "#define HARD_SHADOWS\n";
     if (features & kKeptDepth) text += "#define KEPT_DEPTH\n";
+    if (features & kTextured) text += "#define TEXTURED\n";
     return text;
 }
 
@@ -280,7 +281,6 @@ uniform vec4 uBaseColor;
 // colours are painted in sRGB and blend across a face as painted.
 uniform vec3 uBaseLinear;
 uniform sampler2D uTexture;
-uniform bool uTextured;
 #ifdef KEPT_DEPTH
 uniform highp sampler2D uKeptDepth;
 #endif
@@ -293,10 +293,11 @@ uniform float uSmoothness;
 uniform float uSpecularPower;  // from the smoothness
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+#ifdef KEPT_DEPTH
 // Over a kept picture of the still set, the moving draws look up the still
 // casters' map too: lit only where neither casts.
 uniform sampler2DShadow uStillShadowMap;
-uniform bool uTwoShadowMaps;
+#endif
 #ifdef DISSOLVE
 in vec3 vNoisePosition;
 uniform float _DissolveValue;
@@ -310,7 +311,9 @@ float DirectLight() {
     vec3 p = vShadowPosition;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float lit = Lit(uShadowMap, p);
-    if (uTwoShadowMaps) lit *= Lit(uStillShadowMap, p);
+#ifdef KEPT_DEPTH
+    lit *= Lit(uStillShadowMap, p);
+#endif
     return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 
@@ -331,10 +334,10 @@ void main() {
     // lookup and its conversion to linear.
     vec4 texel = vec4(1.0);
     vec3 albedo = uBaseLinear * ToLinear(vColor.rgb);
-    if (uTextured) {
-        texel = texture(uTexture, vUV);
-        albedo *= ToLinear(texel.rgb);
-    }
+#ifdef TEXTURED
+    texel = texture(uTexture, vUV);
+    albedo *= ToLinear(texel.rgb);
+#endif
 #ifdef UNLIT
     fragColor = vec4(pow(clamp(albedo, 0.0, 1.0), vec3(1.0 / 2.2)),
                      uBaseColor.a * vColor.a * texel.a);
@@ -436,9 +439,9 @@ void main() {
 const ShaderSource kShadeShadowsShader = {
     R"(
 void main() {
-    // One triangle over the whole viewport.
+    // One triangle over the whole viewport, at the far plane.
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )",
     R"(

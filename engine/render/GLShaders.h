@@ -28,12 +28,14 @@ enum ShaderFeature : unsigned {
     // rasteriser runs both sides of a branch.
     kHardShadows = 8u,
     // Drawn over a kept picture whose depth is not in the target: a pixel
-    // behind the picture's surfaces is cut by a lookup of the kept depth.
-    // Copying that depth in instead costs a software rasteriser more than
-    // the moving draws' few pixels do.
+    // behind the picture's surfaces is cut by a lookup of the kept depth
+    // (copying that depth in costs a software rasteriser more than the
+    // moving draws' few pixels do), and the still casters' shadow map is
+    // looked up beside the moving casters' one.
     kKeptDepth = 16u,
+    kTextured = 32u,  // the material's texture is looked up and multiplied in
 };
-constexpr unsigned kShaderVariants = 32;
+constexpr unsigned kShaderVariants = 64;
 
 // The bone palette size of the skinned shaders: the bones and the root slot.
 constexpr int kBonePaletteSize = 65;

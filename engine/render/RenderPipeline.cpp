@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameRecord.h"
 #include "engine/render/Scene3D.h"
@@ -27,6 +28,8 @@ struct PipelineState {
     Frame3D frame;
     std::vector<UIBatch> batches;
     bool onlyForShots = false;
+    // The frames each camera has been drawn so far, up to kWarmFrames.
+    std::vector<std::pair<Ref<const Camera>, int>> drawnFrames;
 };
 
 PipelineState& S() {
@@ -88,18 +91,25 @@ void RenderFrame() {
     if (s.uiSource) s.uiSource(s.batches);
     // Under an interface that hides the whole screen (a full-screen ad, the
     // loading picture) the scene would not be seen: its cameras draw nothing,
-    // but for those whose picture that interface shows.
-    if (!s.batches.empty() && s.batches.front().coversScreen) {
-        const std::vector<UIBatch>& shown = s.batches;
-        s.frame.Collect(size, [&shown](const Camera& camera) {
-            const TextureRef picture =
-                camera.targetTexture ? camera.targetTexture->texture() : nullptr;
-            return picture && std::any_of(shown.begin(), shown.end(),
-                                          [&](const UIBatch& b) { return b.texture == picture; });
-        });
-    } else {
-        s.frame.Collect(size);
-    }
+    // but for those whose picture that interface shows and those still in
+    // their first frames.
+    const bool covered = !s.batches.empty() && s.batches.front().coversScreen;
+    std::erase_if(s.drawnFrames, [](const auto& entry) { return !entry.first; });
+    s.frame.Collect(size, [&s, covered](const Camera& camera) {
+        auto it = std::find_if(s.drawnFrames.begin(), s.drawnFrames.end(),
+                               [&](const auto& entry) { return entry.first == &camera; });
+        if (it == s.drawnFrames.end())
+            it = s.drawnFrames.insert(it, {Ref<const Camera>(&camera), 0});
+        const bool warming = it->second < RenderPipeline::kWarmFrames;
+        bool drawn = !covered || warming;
+        if (!drawn && camera.targetTexture) {
+            const TextureRef& picture = camera.targetTexture->texture();
+            drawn = picture && std::any_of(s.batches.begin(), s.batches.end(),
+                                           [&](const UIBatch& b) { return b.texture == picture; });
+        }
+        if (drawn && warming) ++it->second;
+        return drawn;
+    });
     // The screen starts in the colour of its first camera; cameras drawing
     // into textures come before it and clear their own.
     glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);

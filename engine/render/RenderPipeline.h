@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticLayer.h"
 
 namespace engine {
 
@@ -13,6 +14,13 @@ namespace engine {
 class RenderPipeline {
 public:
     using UISource = std::function<void(std::vector<UIBatch>&)>;
+
+    // Under an interface that hides the whole screen, the scene is not drawn;
+    // but a camera's first frames are: they build the shaders (a software
+    // renderer builds its code at the first draws), uploads and kept picture
+    // of its scene. That is loading, which the cover (the loading picture)
+    // is there to hide.
+    static constexpr int kWarmFrames = StaticLayer::kSettleFrames + 2;
 
     // Joins the Render phase. Calling it twice keeps one step.
     static void Install();

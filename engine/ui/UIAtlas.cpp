@@ -31,6 +31,9 @@ struct AtlasState {
     // that a sprite at its layout size is drawn texel for pixel.
     glm::vec2 scale{1.0f};
     glm::ivec2 pageSize{0};  // texels of sprite art at the top left, above the text rows
+    // The page's file could not be read again: it is not tried every frame
+    // (the page stays at its last scale and the text rows do not grow).
+    bool lost = false;
     int textRows = UIAtlas::kTextRows;
     std::vector<PagePlace> placed;
     std::vector<Shelf> shelves;
@@ -203,11 +206,13 @@ int TextRowsAt(int width, float canvasScale) {
 // in that shape over `rows` text rows; false when the file no longer holds
 // a page of the size it had.
 bool Reread(AtlasState& s, const Shape& shape, int rows) {
+    if (s.lost) return false;
     bool same = false;
     Renderer::ReadImage(s.page, [&](int width, int height, const std::uint8_t* rgba) {
         same = glm::ivec2(width, height) == s.shipped;
         if (same) Make(s, rgba, shape, RowsWithin(shape.page.y, rows), false);
     });
+    s.lost = !same;
     return same;
 }
 
@@ -224,6 +229,7 @@ bool UIAtlas::Install(const std::filesystem::path& page, float canvasScale) {
             Make(s, rgba, shape, RowsWithin(shape.page.y, rows), true);
         });
     s.page = read ? page : std::filesystem::path();
+    s.lost = false;
     return read;
 }
 
