@@ -161,11 +161,18 @@ const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 
 // Closed by Fonts::CloseAll, or at the latest when the process ends (tests
 // and tools never call it), so that no font outlives a leak-checked run.
-using FontMap = std::map<std::pair<bool, int>, TTF_Font*>;
+// One face per font file, set to each size as it is asked for: a face holds
+// the file's tables and shaping data, and the interface asks for a score of
+// sizes. Glyph images are kept in the atlas, so a size change loses nothing.
+struct OpenFont {
+    TTF_Font* font = nullptr;
+    int pixels = 0;
+};
+using FontMap = std::map<bool, OpenFont>;  // by boldness
 
 void CloseFonts(FontMap& fonts) {
-    for (auto& [size, font] : fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [bold, open] : fonts)
+        if (open.font) TTF_CloseFont(open.font);
     fonts.clear();
     if (TTF_WasInit()) TTF_Quit();
 }
@@ -180,14 +187,26 @@ FontMap& OpenFonts() {
     return table.fonts;
 }
 
+// The face at this size, until the next call.
 TTF_Font* FontAt(bool bold, int pixels) {
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    auto& font = OpenFonts()[{bold, pixels}];
-    if (!font) {
-        font = TTF_OpenFont(Fonts::FileFor(bold).c_str(), pixels);
-        if (!font) Log::Error(std::string("Cannot open font: ") + TTF_GetError());
+    OpenFont& open = OpenFonts()[bold];
+    if (!open.font) {
+        open.font = TTF_OpenFont(Fonts::FileFor(bold).c_str(), pixels);
+        if (!open.font) {
+            Log::Error(std::string("Cannot open font: ") + TTF_GetError());
+            return nullptr;
+        }
+        open.pixels = pixels;
     }
-    return font;
+    if (open.pixels != pixels) {
+        if (TTF_SetFontSize(open.font, pixels) != 0) {
+            Log::Error(std::string("Cannot size font: ") + TTF_GetError());
+            return nullptr;
+        }
+        open.pixels = pixels;
+    }
+    return open.font;
 }
 
 // White glyphs, tinted by the vertex colour: a line for text in the world.
