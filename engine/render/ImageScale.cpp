@@ -1,5 +1,7 @@
 #include "engine/render/ImageScale.h"
 
+#include "engine/render/MipChain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,34 +60,6 @@ void ShrinkRow(const std::uint8_t* row, const Taps& taps, float* sums) {
     }
 }
 
-// Exact halving, the usual case (a phone's canvas at half the reference
-// size), in integers: four texels into one, as a mip level is made.
-void Halve(int width, const std::uint8_t* rgba, int outWidth, int outHeight, std::uint8_t* out,
-           std::size_t outStride) {
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < outHeight; ++y) {
-        const std::uint8_t* row0 = rgba + static_cast<std::size_t>(2 * y) * stride;
-        const std::uint8_t* row1 = row0 + stride;
-        std::uint8_t* o = out + y * outStride;
-        for (int x = 0; x < outWidth; ++x, o += 4) {
-            const std::uint8_t* p[4] = {row0 + 8 * x, row0 + 8 * x + 4, row1 + 8 * x,
-                                        row1 + 8 * x + 4};
-            const unsigned alpha = 0u + p[0][3] + p[1][3] + p[2][3] + p[3][3];
-            for (int c = 0; c < 3; ++c) {
-                if (alpha == 0 || alpha == 4 * 255)
-                    o[c] = static_cast<std::uint8_t>(
-                        (0u + p[0][c] + p[1][c] + p[2][c] + p[3][c] + 2) / 4);
-                else
-                    o[c] = static_cast<std::uint8_t>((0u + p[0][c] * p[0][3] + p[1][c] * p[1][3] +
-                                                      p[2][c] * p[2][3] + p[3][c] * p[3][3] +
-                                                      alpha / 2) /
-                                                     alpha);
-            }
-            o[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
-        }
-    }
-}
-
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
@@ -102,8 +76,10 @@ void ShrinkImage(int width, int height, const std::uint8_t* rgba, int outWidth, 
             std::memcpy(out + y * outStride, rgba + y * rowBytes, rowBytes);
         return;
     }
+    // Exact halving, the usual case (a phone's canvas at half the reference
+    // size), is a mip level's step, in integers.
     if (width == 2 * outWidth && height == 2 * outHeight) {
-        Halve(width, rgba, outWidth, outHeight, out, outStride);
+        HalveImage(width, height, rgba, out, outStride);
         return;
     }
     const Taps across = TapsFor(width, outWidth), down = TapsFor(height, outHeight);

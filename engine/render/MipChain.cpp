@@ -24,24 +24,35 @@ inline void Average(const std::uint8_t* a, const std::uint8_t* b, const std::uin
     out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
 }
 
+}  // namespace
+
+void HalveImage(int width, int height, const std::uint8_t* rgba, std::uint8_t* out,
+                std::size_t outStride) {
+    const int outWidth = std::max(width / 2, 1);
+    const int outHeight = std::max(height / 2, 1);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < outHeight; ++y) {
+        const std::uint8_t* row0 =
+            rgba + static_cast<std::size_t>(std::min(2 * y, height - 1)) * stride;
+        const std::uint8_t* row1 =
+            rgba + static_cast<std::size_t>(std::min(2 * y + 1, height - 1)) * stride;
+        std::uint8_t* o = out + static_cast<std::size_t>(y) * outStride;
+        for (int x = 0; x < outWidth; ++x, o += 4) {
+            const std::size_t x0 = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
+            const std::size_t x1 = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
+            Average(row0 + x0, row0 + x1, row1 + x0, row1 + x1, o);
+        }
+    }
+}
+
+namespace {
+
 MipLevel HalveLevel(int width, int height, const std::uint8_t* rgba) {
     MipLevel level;
     level.width = std::max(width / 2, 1);
     level.height = std::max(height / 2, 1);
     level.rgba.resize(static_cast<std::size_t>(level.width) * level.height * 4);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < level.height; ++y) {
-        const std::uint8_t* row0 =
-            rgba + static_cast<std::size_t>(std::min(2 * y, height - 1)) * stride;
-        const std::uint8_t* row1 =
-            rgba + static_cast<std::size_t>(std::min(2 * y + 1, height - 1)) * stride;
-        std::uint8_t* out = level.rgba.data() + static_cast<std::size_t>(y) * level.width * 4;
-        for (int x = 0; x < level.width; ++x, out += 4) {
-            const std::size_t x0 = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
-            const std::size_t x1 = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
-            Average(row0 + x0, row0 + x1, row1 + x0, row1 + x1, out);
-        }
-    }
+    HalveImage(width, height, rgba, level.rgba.data(), static_cast<std::size_t>(level.width) * 4);
     return level;
 }
 

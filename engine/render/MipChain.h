@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct MipLevel {
 // takes far longer to generate them. Colours are averaged by coverage, so
 // the see-through pixels around a shape do not darken its edge as it
 // shrinks.
+// One level down from an image into rows `outStride` bytes apart: each
+// texel from the four above it, averaged by coverage as the chain is.
+void HalveImage(int width, int height, const std::uint8_t* rgba, std::uint8_t* out,
+                std::size_t outStride);
+
 std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba,
                                     int maxLevels = 64);
 
