@@ -405,20 +405,26 @@ void main() {
 }
 )"};
 
+// ---- one triangle over the whole viewport ---------------------------------
+//
+// At the far plane, so that a depth test lets it through only where nothing
+// nearer was drawn; a draw with the depth test off covers every pixel.
+
+const char* const kViewportTriangle = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 // ---- the kept picture as the start of a frame ------------------------------
 //
 // One triangle over the viewport puts the kept picture's colour in place. It
 // stands for the target's colour clear and, unlike a framebuffer copy, stays
 // in the pass that the rest of the frame draws in.
 
-const ShaderSource kKeptPictureShader = {
-    R"(
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)",
-    R"(
+const ShaderSource kKeptPictureShader = {kViewportTriangle,
+                                         R"(
 // Eight bits a channel come through half floats exactly.
 uniform mediump sampler2D uKeptColor;
 out vec4 fragColor;
@@ -436,15 +442,8 @@ void main() {
 // from the kept depth; its value does not depend on the target's, so
 // overlapping rectangles may draw it twice.
 
-const ShaderSource kShadeShadowsShader = {
-    R"(
-void main() {
-    // One triangle over the whole viewport, at the far plane.
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
-}
-)",
-    R"(
+const ShaderSource kShadeShadowsShader = {kViewportTriangle,
+                                          R"(
 uniform highp sampler2D uKeptDepth;
 uniform sampler2D uShadedColor;
 uniform sampler2D uKeptColor;
