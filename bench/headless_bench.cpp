@@ -32,6 +32,18 @@ void BM_HeadlessIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessIdleFrame)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
+// Runs a command that plays an hour of game time once per iteration, and
+// reports how many times faster than real time it went.
+void TimeHourRuns(benchmark::State& state, const std::string& command, const char* failure) {
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError(failure);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
+}
+
 // The program as a balance run starts it: an hour of game time, start-up
 // and the store's writes included.
 void BM_HeadlessHourRun(benchmark::State& state) {
@@ -39,13 +51,7 @@ void BM_HeadlessHourRun(benchmark::State& state) {
     const std::string command = std::string(IDLETRAINER_EXE) +
                                 " --headless --seconds 3600 --data-dir " + dir.path().string() +
                                 " >/dev/null 2>&1";
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("the game did not run");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
+    TimeHourRuns(state, command, "the game did not run");
 }
 BENCHMARK(BM_HeadlessHourRun)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -57,13 +63,7 @@ void BM_SimulatedHourCasualBot(benchmark::State& state) {
     const std::string command = std::string(IDLETRAINER_EXE) +
                                 " --simulate --bot casual --hours 1 --seed 1 --out " +
                                 (dir.path() / "sim").string() + " >/dev/null 2>&1";
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("the simulation did not run");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.counters["x_real_time"] = 3600.0 * static_cast<double>(state.iterations()) / seconds;
+    TimeHourRuns(state, command, "the simulation did not run");
 }
 BENCHMARK(BM_SimulatedHourCasualBot)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
