@@ -26,7 +26,7 @@ void RectTransform::LayoutRoot(glm::vec2 size) {
     LayoutChildren(false);
 }
 
-bool RectTransform::HidesSubtree() const {
+bool RectTransform::GroupsHide() const {
     float alpha = 1.0f;
     bool blocksRaycasts = true;
     gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {

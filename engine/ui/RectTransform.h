@@ -49,9 +49,11 @@ public:
 
     // Whether this object's canvas groups hide its subtree from sight and
     // from the pointer alike.
-    bool HidesSubtree() const;
+    bool HidesSubtree() const { return canvasGroups_ > 0 && GroupsHide(); }
 
 private:
+    friend class CanvasGroup;
+    bool GroupsHide() const;
     void LayoutChildren(bool hiddenToo);
     glm::vec2 size_{100.0f, 100.0f};
     glm::vec2 laidOutPosition_{0.0f};
@@ -60,6 +62,8 @@ private:
     glm::vec2 childrenMin_{0.0f};
     glm::vec2 childrenSize_{0.0f};
     bool childrenLaidOut_ = false;
+    // The canvas groups on this object that have woken and not gone.
+    int canvasGroups_ = 0;
 };
 
 // Creates an interface object (with a RectTransform) under a parent.

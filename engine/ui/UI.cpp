@@ -66,6 +66,14 @@ Canvas* CanvasOf(const GameObject* object) {
 
 }  // namespace
 
+void CanvasGroup::Awake() {
+    if (RectTransform* rect = RectOf(gameObject())) ++rect->canvasGroups_;
+}
+
+void CanvasGroup::OnDestroy() {
+    if (RectTransform* rect = RectOf(gameObject())) --rect->canvasGroups_;
+}
+
 // ---- button -----------------------------------------------------------------
 
 bool Button::IsInteractable() const {
