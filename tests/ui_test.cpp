@@ -157,12 +157,6 @@ TEST_F(UITest, AHiddenSubtreeIsLaidOutWheneverItIsAskedForOrShows) {
     ASSERT_TRUE(point);
     EXPECT_NEAR(point->x, (100 + 500) * 0.5f, 1e-3);
 
-    // The screen changes its shape while the popup is hidden: square, the
-    // canvas is 1440 units across at 0.75 pixels a unit.
-    Input::screenSize = {1080.0f, 1080.0f};
-    Frames(1);
-    EXPECT_NEAR(left(), (100 + 500 - 100) * 0.75f, 1e-3);
-
     // Moved while hidden, then shown: drawn in its new place on the frame
     // it shows.
     rect->anchoredPosition.x = 700;
@@ -174,7 +168,16 @@ TEST_F(UITest, AHiddenSubtreeIsLaidOutWheneverItIsAskedForOrShows) {
     ASSERT_EQ(batches.size(), 1u);
     float drawnLeft = 1e9f;
     for (const auto& v : batches[0].vertices) drawnLeft = std::min(drawnLeft, v.position.x);
-    EXPECT_NEAR(drawnLeft, (100 + 700 - 100) * 0.75f, 1e-3);
+    EXPECT_NEAR(drawnLeft, (100 + 700 - 100) * 0.5f, 1e-3);
+
+    // Hidden again, it follows the screen's shape: square, the canvas is
+    // 1440 units across at 0.75 pixels a unit.
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    Frames(1);
+    Input::screenSize = {1080.0f, 1080.0f};
+    Frames(1);
+    EXPECT_NEAR(left(), (100 + 700 - 100) * 0.75f, 1e-3);
 }
 
 TEST_F(UITest, RaycastsHitExactlyThePixelsInsideTurnedAndScaledRectangles) {
