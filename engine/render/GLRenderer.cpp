@@ -1369,7 +1369,9 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             }
         }
     }
-    if (firstScreenView) s.staticLayer.Forget();  // nothing kept was shown
+    // Nothing kept was shown, and no cover keeps it for later: an ad closing
+    // must not cost the player a frame that draws the whole still set anew.
+    if (firstScreenView && !frame.screenHidden) s.staticLayer.Forget();
     ResolveSceneTarget(size);
     OpenTarget(static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, size.x, size.y);
