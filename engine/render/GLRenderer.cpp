@@ -1463,6 +1463,17 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     };
 
     if (use == StaticLayer::Use::Rebuild) {
+        // The moving draws' programs are built before the picture's buffers
+        // are made: a build holds the shader compiler's tables for a moment,
+        // and memory freed after it serves the buffers instead of adding to
+        // the peak.
+        const glm::mat4 camera = view.projection * view.view;
+        for (std::uint32_t i : layer.moving()) {
+            const DrawItem& draw = view.draws[i];
+            if (!MayShow(draw, camera)) continue;
+            ProgramFor(false,
+                       LitFeatures(draw, draw.material ? *draw.material : DefaultMaterial(), true));
+        }
         if (!FitKeptPicture(size)) return false;
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
@@ -1831,6 +1842,15 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     glActiveTexture(GL_TEXTURE0);
 }
 
+unsigned GLRenderer::LitFeatures(const DrawItem& draw, const Material& material,
+                                 bool overKept) const {
+    unsigned features = Features(draw, material);
+    if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
+    if (overKept) features |= gl::kKeptDepth;
+    if (TextureId(material.texture) != state_->white) features |= gl::kTextured;
+    return features;
+}
+
 void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
                            bool intoTexture, bool depthDrawn, bool overKept, Rounds rounds) {
     glEnable(GL_DEPTH_TEST);
@@ -1864,11 +1884,8 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
                 GL_SRC_ALPHA,
                 material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                 GL_ONE_MINUS_SRC_ALPHA);
-        unsigned features = Features(draw, material);
-        if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
-        if (overKept) features |= gl::kKeptDepth;
+        const unsigned features = LitFeatures(draw, material, overKept);
         const unsigned texture = TextureId(material.texture);
-        if (texture != state_->white) features |= gl::kTextured;
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;
         Program* program = bound->program;

@@ -119,6 +119,9 @@ private:
     // The lit or depth program with these gl::ShaderFeature bits, built on
     // first use; empty when the driver rejects it.
     Program* ProgramFor(bool depthPass, unsigned features);
+    // The lit program's gl::ShaderFeature bits for a draw; `overKept`: cut
+    // by the kept picture's depth.
+    unsigned LitFeatures(const DrawItem& draw, const Material& material, bool overKept) const;
     void UseViewUniforms(Program& program);
     void UseMaterialUniforms(const Program& program, const Material& material);
     void UseDeformation(const Program& program, const SkinPose& pose, const void* gpuMesh);

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 
 namespace engine::gl {
@@ -178,6 +182,13 @@ unsigned BuildProgram(const ShaderSource& source, bool gles, const std::string& 
     // now and then later. Building them again costs a compile about a
     // millisecond.
     glReleaseShaderCompiler();
+#if defined(__GLIBC__)
+    // Those tables are thousands of small blocks amid the heap; glibc keeps
+    // such freed pages mapped, where a phone's allocator hands them back. A
+    // trim takes one to three milliseconds, in a frame that builds a program
+    // anyway.
+    malloc_trim(0);
+#endif
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
