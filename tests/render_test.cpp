@@ -488,6 +488,10 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     expectSame(moved, plain(), "the prop moved");
     prop->transform()->localPosition = {0.2f, 0.6f, 1.2f};
     expectSame(shot(), plain(), "the prop half behind the box");
+    // Its shadow map covers its box alone: grown, it gets a bigger one.
+    prop->transform()->localScale = glm::vec3(2.5f);
+    expectSame(shot(), plain(), "the prop grown");
+    prop->transform()->localScale = glm::vec3(1.0f);
 
     crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
     expectSame(shot(), plain(), "a still crate moved");
