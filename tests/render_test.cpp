@@ -435,7 +435,7 @@ int Differing(const Image& a, const Image& b, int by) {
 // after its colour changes, at full size and scaled. A change of quality
 // draws one frame plainly: the reference.
 TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
-    const engine::Camera* camera = BuildScene();
+    engine::Camera* camera = BuildScene();
     GameObject* prop = GameObject::Create("Prop");
     prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
     prop->AddComponent<MovingProp>()->material.baseColor = {0.2f, 0.8f, 0.3f, 1.0f};
@@ -472,6 +472,17 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     // rasteriser: the moving casters' shadow map, then the window, once.
     EXPECT_EQ(engine::Renderer::Current().lastFrameStats().renderPasses, 2);
     expectSame(first, plain(), "at rest");
+    // A lens zoomed by a fifth of a pixel at the edge still shows the kept
+    // picture (the same few triangles), the moving prop drawn through the
+    // picture's lens with it: the frame is the one at rest.
+    Frames(2);
+    const Image rest = shot();
+    const long long keptTriangles = engine::Renderer::Current().lastFrameStats().triangles;
+    camera->fieldOfView += 0.02f;
+    const Image zoomed = shot();
+    EXPECT_EQ(engine::Renderer::Current().lastFrameStats().triangles, keptTriangles);
+    EXPECT_EQ(Differing(zoomed, rest, 0), 0);
+    camera->fieldOfView -= 0.02f;
     const int h = first.height;
     // The prop's shadow on the floor, right of it and away from the light.
     const glm::ivec2 shadowed = PixelOf(*camera, {-0.6f, 0.0f, -0.8f}, first.width, h);

@@ -272,6 +272,9 @@ struct GLRenderer::State {
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
     // (where a moving caster's shadow falls), and their depth.
     StaticLayer staticLayer;
+    // A view whose lens zoomed a hair from the kept picture's, as drawn
+    // through the picture's lens.
+    CameraView keptLensView;
     struct Kept {
         GLuint framebuffer = 0, shadedFramebuffer = 0;
         GLuint color = 0, shadedColor = 0, depth = 0;
@@ -1314,14 +1317,15 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
                 keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
+            const CameraView& drawn = use == StaticLayer::Use::Reuse ? ThroughKeptLens(view) : view;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
-            const bool kept = use != StaticLayer::Use::Plain && PrepareKept(view, scaled, use);
+            const bool kept = use != StaticLayer::Use::Plain && PrepareKept(drawn, scaled, use);
             const bool intoWindow = kept && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
             glm::ivec2 sceneSize = size;
             const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, kept);
             if (kept && (intoWindow || (scene && sceneSize == scaled))) {
-                DrawOverKept(view, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
+                DrawOverKept(drawn, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
             } else {
                 s.staticLayer.Forget();
                 DrawView(view, sceneSize,
@@ -1471,6 +1475,16 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     k.layOver = k.shadowed && !layer.moving().empty() && k.castLo.x <= k.castHi.x;
     if (k.layOver) MovingShadows(view);
     return true;
+}
+
+const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
+    State& s = *state_;
+    const glm::mat4& lens = s.staticLayer.keptProjection();
+    if (view.projection == lens) return view;
+    // The copy keeps its lists' room from frame to frame.
+    s.keptLensView = view;
+    s.keptLensView.projection = lens;
+    return s.keptLensView;
 }
 
 unsigned GLRenderer::KeptProgram() {
