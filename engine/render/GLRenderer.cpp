@@ -259,6 +259,7 @@ struct GLRenderer::State {
         glm::vec3 lightDirection{0.0f};
         glm::mat4 lightViewProjection{1.0f};
         float texelWorldSize = 0.0f;
+        glm::vec3 lo{0.0f}, hi{0.0f};  // the box it covers, seen from the light
     } shadow;
     GLint defaultFramebuffer = 0;
     glm::ivec2 frameSize{0};
@@ -1275,18 +1276,28 @@ bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjec
                               float& texelWorldSize) {
     State::ShadowCache& cache = state_->shadow;
     const glm::mat4 camera = view.projection * view.view;
-    // The low quality reuses the map for a few frames while the camera and
-    // the light stay put: the casters' shadows trail by at most that much.
-    if (quality_.shadows == ShadowQuality::Low && cache.valid && !cache.movingOnly &&
-        cache.age + 1 < kLowShadowFrames && cache.camera == camera &&
-        cache.lightDirection == view.light->direction) {
-        ++cache.age;
-        lightViewProjection = cache.lightViewProjection;
-        texelWorldSize = cache.texelWorldSize;
-        return true;
-    }
+    // The low quality reuses the map for a few frames while the light stays
+    // put and the camera sees no more than the map covers (it stands still,
+    // or its lens narrows, as the match camera's does between throws): the
+    // casters' shadows trail by at most that much.
     ShadowFit fit;
-    cache.valid = FitShadow(view, 0.0f, fit);
+    std::optional<bool> fitted;
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && !cache.movingOnly &&
+        cache.age + 1 < kLowShadowFrames && cache.lightDirection == view.light->direction) {
+        bool holds = cache.camera == camera;
+        if (!holds) {
+            fitted = FitShadow(view, 0.0f, fit);
+            holds = *fitted && glm::all(glm::greaterThanEqual(fit.lo, cache.lo)) &&
+                    glm::all(glm::lessThanEqual(fit.hi, cache.hi));
+        }
+        if (holds) {
+            ++cache.age;
+            lightViewProjection = cache.lightViewProjection;
+            texelWorldSize = cache.texelWorldSize;
+            return true;
+        }
+    }
+    cache.valid = fitted ? *fitted : FitShadow(view, 0.0f, fit);
     if (cache.valid) DrawCasters(view, nullptr, state_->shadowFramebuffer, fit.lightViewProjection);
     cache.movingOnly = false;
     cache.age = 0;
@@ -1294,6 +1305,8 @@ bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjec
     cache.lightDirection = view.light->direction;
     cache.lightViewProjection = lightViewProjection = fit.lightViewProjection;
     cache.texelWorldSize = texelWorldSize = fit.texelWorldSize;
+    cache.lo = fit.lo;
+    cache.hi = fit.hi;
     return cache.valid;
 }
 
