@@ -16,6 +16,7 @@
 #include "engine/ui/UIDraw.h"
 #include "game/core/GameFolders.h"
 #include "game/core/GameStateManager.h"
+#include "game/presentation/Presentation.h"
 #include "tests/prefs_test_dir.h"
 
 struct IdleScreen {
@@ -36,6 +37,8 @@ struct IdleScreen {
         engine::RenderPipeline::Install();
         engine::RenderPipeline::SetUISource(engine::BuildUIBatches);
         engine::RenderPipeline::SetDrawOnlyForScreenshots(!windowed);
+        // Nobody watches a headless run without a screenshot.
+        Presentation::SetWatched(windowed);
         engine::SceneManager::LoadScene(0);
         for (int i = 0; i < 300; ++i) engine::World::Step(1.0f / 60.0f);  // past the loading screen
         ok = true;
@@ -44,6 +47,7 @@ struct IdleScreen {
         engine::World::Reset();
         engine::SpriteLibrary::Clear();
         engine::RenderPipeline::SetDrawOnlyForScreenshots(false);
+        Presentation::SetWatched(true);
         engine::Window::Close();
     }
 };

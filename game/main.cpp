@@ -114,9 +114,10 @@ int main(int argc, char** argv) {
         simulation = std::move(prepared.simulation);
         dataDir = simulation->dataDir();
         simulation->Configure(run);
-        // Nobody sees a bot's run unless it asks for a picture.
-        if (!options.screenshot) Presentation::SetWatched(false);
     }
+    // Nobody sees a headless run, a bot's or a plain one, unless it asks for
+    // a picture.
+    if (run.headless && !options.screenshot) Presentation::SetWatched(false);
 
     // 4. Save store: never play on without saving (an unwritable folder, or
     //    another game on the same folder).

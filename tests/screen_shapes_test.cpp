@@ -289,6 +289,52 @@ TEST_F(ScreenShapesTest, EveryScreenFitsEveryShape) {
     EXPECT_GT(checkedTexts, 80);
 }
 
+// A popup left hidden while the screen changed its shape and its layout was
+// edited shows on its first frame exactly as a layout from scratch places
+// it, every object of it.
+TEST_F(ScreenShapesTest, APopupLongHiddenShowsLaidOutOnItsFirstFrame) {
+    engine::Input::screenSize = kShapes[0].screen;
+    engine::Input::safeAreaInsets = kShapes[0].insets;
+    Launch();
+    Frames(600);
+    engine::Input::screenSize = kShapes[1].screen;
+    engine::Input::safeAreaInsets = kShapes[1].insets;
+    Frames(600);
+    auto* popup = Find<BaseUI>("UIMuscleUp");
+    ASSERT_NE(popup, nullptr);
+    // A layout edit reaches the hidden popup, as a content reload puts one.
+    auto* button = Find<engine::Button>("UIMuscleUp/btnNotks");
+    ASSERT_NE(button, nullptr);
+    engine::RectOf(button->gameObject())->anchoredPosition.x += 40.0f;
+    Frames(60);
+    popup->ShowPopup(false);
+    std::vector<engine::UIBatch> batches;
+    engine::BuildUIBatches(batches);  // the frame it shows
+
+    struct Placed {
+        engine::RectTransform* rect;
+        glm::vec2 size;
+        glm::vec3 position;
+    };
+    std::vector<Placed> shown;
+    std::vector<engine::Transform*> pending{popup->transform()};
+    while (!pending.empty()) {
+        engine::Transform* t = pending.back();
+        pending.pop_back();
+        if (auto* r = engine::RectOf(t->gameObject()))
+            shown.push_back({r, r->size(), r->localPosition});
+        for (engine::Transform* child : t->children()) pending.push_back(child);
+    }
+    ASSERT_GT(shown.size(), 10u);
+    engine::RectOf(popup->gameObject())->LayoutHidden();
+    for (const Placed& p : shown) {
+        SCOPED_TRACE(PathOf(p.rect->gameObject()));
+        EXPECT_EQ(p.size, p.rect->size());
+        EXPECT_EQ(p.position.x, p.rect->localPosition.x);
+        EXPECT_EQ(p.position.y, p.rect->localPosition.y);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -131,6 +131,55 @@ TEST_F(UITest, CanvasGroupsGateRaycastsAndInteractionForTheirSubtree) {
 // falls inside it, however its parents turn and scale it: a turn about z,
 // a scale down to nothing, a card turned about y (whose hit area is wider
 // than its drawn corners), a parent far off screen.
+// Nobody sees or reaches a hidden popup, so the layout leaves it as it was;
+// yet wherever it is asked for or shows, it is where its anchors put it now.
+TEST_F(UITest, AHiddenSubtreeIsLaidOutWheneverItIsAskedForOrShows) {
+    GameObject* popup = CreateUIObject("popup", canvas->transform());
+    RectOf(popup)->Stretch();
+    auto* group = popup->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    GameObject* panel = CreateUIObject("panel", popup->transform());
+    RectOf(panel)->Stretch(100);
+    GameObject* button = MakeButton("button", {300, 300}, panel->transform())->gameObject();
+    RectTransform* rect = RectOf(button);
+    const auto left = [&] {
+        glm::vec3 corners[4];
+        rect->WorldCorners(corners);
+        return corners[0].x;
+    };
+    Frames(1);
+    EXPECT_NEAR(left(), (100 + 300 - 100) * 0.5f, 1e-3);
+
+    // A script asks where a hidden button is.
+    rect->anchoredPosition.x = 500;
+    const auto point = EventSystem::ScreenPointOf(button);
+    ASSERT_TRUE(point);
+    EXPECT_NEAR(point->x, (100 + 500) * 0.5f, 1e-3);
+
+    // Moved while hidden, then shown: drawn in its new place on the frame
+    // it shows.
+    rect->anchoredPosition.x = 700;
+    Frames(1);
+    group->alpha = 1.0f;
+    group->blocksRaycasts = true;
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    float drawnLeft = 1e9f;
+    for (const auto& v : batches[0].vertices) drawnLeft = std::min(drawnLeft, v.position.x);
+    EXPECT_NEAR(drawnLeft, (100 + 700 - 100) * 0.5f, 1e-3);
+
+    // Hidden again, it follows the screen's shape: square, the canvas is
+    // 1440 units across at 0.75 pixels a unit.
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    Frames(1);
+    Input::screenSize = {1080.0f, 1080.0f};
+    Frames(1);
+    EXPECT_NEAR(left(), (100 + 700 - 100) * 0.75f, 1e-3);
+}
+
 TEST_F(UITest, RaycastsHitExactlyThePixelsInsideTurnedAndScaledRectangles) {
     struct Case {
         const char* name;

@@ -58,6 +58,12 @@ public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
+
+protected:
+    // Counted on the object's rectangle, so that the layout looks for groups
+    // only on the few objects that have one.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine

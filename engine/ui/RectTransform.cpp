@@ -1,8 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Canvas.h"
+
 namespace engine {
 
-void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize) {
+void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize, bool hiddenToo) {
     // A move of the position since the last layout (a tween of the world
     // position, SetPosition) is a move of the anchored position, as it is
     // in the usual engines; otherwise the layout would undo it.
@@ -16,18 +18,41 @@ void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize) {
     localPosition.y = pivotPos.y;
     laidOutPosition_ = pivotPos;
     laidOut_ = true;
-    LayoutChildren();
+    LayoutChildren(hiddenToo);
 }
 
 void RectTransform::LayoutRoot(glm::vec2 size) {
     size_ = size;
-    LayoutChildren();
+    LayoutChildren(false);
 }
 
-void RectTransform::LayoutChildren() {
+bool RectTransform::GroupsHide() const {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
+        if (!group->enabled()) return;
+        alpha *= group->alpha;
+        blocksRaycasts = blocksRaycasts && group->blocksRaycasts;
+    });
+    return alpha <= 0.0f && !blocksRaycasts;
+}
+
+void RectTransform::LayoutChildren(bool hiddenToo) {
+    if (children().empty()) return;
+    const glm::vec2 min = rectMin();
+    // A hidden popup is most of the interface's nodes: it is laid out when
+    // it shows (the show lets touches through at once, before the frame
+    // draws), when someone asks where one of its objects is, or when the
+    // screen's shape moves it, never frame after frame for nobody.
+    if (!hiddenToo && childrenLaidOut_ && childrenMin_ == min && childrenSize_ == size_ &&
+        HidesSubtree())
+        return;
+    childrenLaidOut_ = true;
+    childrenMin_ = min;
+    childrenSize_ = size_;
     for (Transform* child : children())
         if (child->isRectTransform() && child->gameObject()->activeSelf())
-            static_cast<RectTransform*>(child)->Layout(rectMin(), size_);
+            static_cast<RectTransform*>(child)->Layout(min, size_, hiddenToo);
 }
 
 void RectTransform::Stretch(float inset) {

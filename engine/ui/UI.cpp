@@ -66,6 +66,14 @@ Canvas* CanvasOf(const GameObject* object) {
 
 }  // namespace
 
+void CanvasGroup::Awake() {
+    if (RectTransform* rect = RectOf(gameObject())) ++rect->canvasGroups_;
+}
+
+void CanvasGroup::OnDestroy() {
+    if (RectTransform* rect = RectOf(gameObject())) --rect->canvasGroups_;
+}
+
 // ---- button -----------------------------------------------------------------
 
 bool Button::IsInteractable() const {
@@ -390,6 +398,13 @@ std::optional<glm::vec2> EventSystem::ScreenPointOf(GameObject* object) {
     RectTransform* rect = RectOf(object);
     if (!rect || !CanvasOf(object)) return std::nullopt;
     LayoutAll();
+    // The layout leaves hidden subtrees as they were: the one this object
+    // lies in is brought up to date from its topmost hidden parent.
+    RectTransform* hidden = nullptr;
+    for (Transform* t = rect->parent(); t; t = t->parent())
+        if (t->isRectTransform() && static_cast<RectTransform*>(t)->HidesSubtree())
+            hidden = static_cast<RectTransform*>(t);
+    if (hidden) hidden->LayoutHidden();
     glm::vec3 corners[4];
     rect->WorldCorners(corners);
     const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
