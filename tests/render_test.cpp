@@ -284,7 +284,7 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
 // frame draws only the interface's triangles, and the scene of a camera only
 // while its picture is shown over the cover.
 TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
-    const engine::Camera* main = BuildScene();
+    engine::Camera* main = BuildScene();
     GameObject* pictureCamera = GameObject::Create("PictureCamera");
     pictureCamera->transform()->localPosition = main->transform()->localPosition;
     pictureCamera->transform()->localRotation = main->transform()->localRotation;
@@ -308,7 +308,10 @@ TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
     const long long pictureOnly = drawn(true, true) - 4;
     EXPECT_GT(pictureOnly, first / 4);
     EXPECT_LT(pictureOnly, first * 3 / 4);
-    EXPECT_GT(drawn(false, true) - 4, pictureOnly + first / 4);  // the screen's scene again
+    // The screen's scene again, turned a little so that it is drawn in full
+    // rather than from the picture it kept from before the cover.
+    main->transform()->localPosition.x += 0.1f;
+    EXPECT_GT(drawn(false, true) - 4, pictureOnly + first / 4);
 }
 
 // A texture given a picture of another size shows that picture, however it
@@ -485,6 +488,10 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     expectSame(moved, plain(), "the prop moved");
     prop->transform()->localPosition = {0.2f, 0.6f, 1.2f};
     expectSame(shot(), plain(), "the prop half behind the box");
+    // Its shadow map covers its box alone: grown, it gets a bigger one.
+    prop->transform()->localScale = glm::vec3(2.5f);
+    expectSame(shot(), plain(), "the prop grown");
+    prop->transform()->localScale = glm::vec3(1.0f);
 
     crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
     expectSame(shot(), plain(), "a still crate moved");
@@ -519,6 +526,46 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     expectSame(low, plain(), "low shadows, at rest");
     for (const Log::Line& line : Log::Captured())  // every program of theirs was built
         EXPECT_NE(line.level, Log::Level::Error) << line.text;
+}
+
+// A cover over the whole screen (an ad, the loading picture) leaves the kept
+// picture as it was: the frame it goes away draws the scene over that
+// picture, not its whole still set anew, unless the set changed meanwhile.
+TEST_P(RenderTest, KeptPictureOutlastsACoverOverTheWholeScreen) {
+    BuildScene();
+    GameObject* prop = GameObject::Create("Prop");
+    prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
+    prop->AddComponent<MovingProp>();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->localPosition = {1.5f, 0.4f, -1.5f};
+    crate->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(glm::vec3(0.8f)),
+                                              std::make_shared<engine::Material>());
+    engine::RenderQuality quality;
+    quality.msaaSamples = 0;
+    engine::Renderer::Current().SetQuality(quality);
+    bool covered = false;
+    RenderPipeline::SetUISource([&covered](std::vector<UIBatch>& batches) {
+        if (!covered) return;
+        batches.push_back(Quad({0, 0}, {4096, 4096}, {0.1f, 0.1f, 0.2f, 1}));
+        batches.back().coversScreen = true;
+    });
+    const auto passes = [] { return engine::Renderer::Current().lastFrameStats().renderPasses; };
+    Frames(engine::StaticLayer::kSettleFrames + 2);
+    const int steady = passes();
+    const auto coverFor = [&](int frames) {
+        covered = true;
+        Frames(frames);
+        covered = false;
+    };
+
+    coverFor(RenderPipeline::kWarmFrames + 5);
+    Frames(1);
+    EXPECT_EQ(passes(), steady);
+
+    coverFor(3);
+    crate->transform()->localPosition = {1.5f, 0.4f, 1.5f};
+    Frames(1);
+    EXPECT_GT(passes(), steady);  // drawn without the picture of the old set
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

@@ -168,24 +168,63 @@ void ShadowSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
-// A depth texture the light's view is drawn into; false when the driver
-// cannot draw into it. The light's view is orthographic, so its depth is
-// spread evenly over the box it covers: 16 bits resolve a fraction of a
-// millimetre across a room, and the map takes half the memory of 24.
-bool MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
-    const int size = GLRenderer::kShadowMapSize;
-    glGenTextures(1, &texture);
+// The light's view is orthographic, so its depth is spread evenly over the
+// box it covers: 16 bits resolve a fraction of a millimetre across a room,
+// and a map takes half the memory of 24.
+void ShadowMapStorage(GLuint texture, int size) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
+}
+
+}  // namespace
+
+// A depth texture the light's view is drawn into, and the picture it holds:
+// for which view and light, and how many frames ago it was drawn (the low
+// quality reuses it).
+struct GLRenderer::ShadowMap {
+    GLuint texture = 0, framebuffer = 0;
+    int size = 0;  // texels a side
+    bool valid = false;
+    int age = 0;
+    glm::mat4 camera{1.0f};
+    glm::vec3 lightDirection{0.0f};
+    glm::mat4 lightViewProjection{1.0f};
+    float texelWorldSize = 0.0f;
+};
+
+namespace {
+
+// Makes the map's texture and framebuffer at that size; false when the
+// driver cannot draw into them.
+bool MakeShadowMap(GLRenderer::ShadowMap& map, int size) {
+    glGenTextures(1, &map.texture);
+    ShadowMapStorage(map.texture, size);
     ShadowSampling();
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    map.size = size;
+    glGenFramebuffers(1, &map.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+long long ShadowMapBytes(const GLRenderer::ShadowMap& map) {
+    return 2LL * map.size * map.size;
+}
+
+// The smallest the moving casters' map over a kept picture gets.
+constexpr int kMinMovingShadowSize = 64;
+
+// A crop of a whole-view map (first texel x, y; texels a side) as the scale
+// (x, y) and offset (z, w) from the whole map's texture coordinates to its
+// own.
+glm::vec4 MovingCropUv(const glm::ivec3& crop) {
+    const float scale = static_cast<float>(GLRenderer::kShadowMapSize) / static_cast<float>(crop.z);
+    return {scale, scale, -static_cast<float>(crop.x) / static_cast<float>(crop.z),
+            -static_cast<float>(crop.y) / static_cast<float>(crop.z)};
 }
 
 // A uniform location, or -1 when the program has no such uniform.
@@ -207,6 +246,7 @@ struct GLRenderer::Program {
     GLint lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1;
     GLint bones = -1, boneCount = -1, shapeCount = -1, shapeIndex = -1, shapeWeight = -1;
     GLint shapeVertexCount = -1;
+    GLint movingCrop = -1;
     // Material properties: float uniforms "_Name", and vec2 uniforms
     // "_Tex_Offset" under their texture's name "_Tex".
     std::vector<std::pair<std::string, GLint>> floatProperties;
@@ -249,17 +289,16 @@ struct GLRenderer::State {
     TargetBuffers scene, resolve;
     bool sceneDrawn = false;  // this frame
 
-    // The last shadow map drawn: for which view and light, and how many
-    // frames ago (the low quality reuses it).
-    struct ShadowCache {
-        bool valid = false;
-        bool movingOnly = false;  // drawn from the moving casters alone
-        int age = 0;
-        glm::mat4 camera{1.0f};
-        glm::vec3 lightDirection{0.0f};
-        glm::mat4 lightViewProjection{1.0f};
-        float texelWorldSize = 0.0f;
-    } shadow;
+    // The first screen view's shadow map: of all its casters when it is
+    // drawn plainly, of its still ones under a kept picture (which redraws
+    // it). The moving casters' map over a kept picture covers only their
+    // box, at the density of the kept one: a figure takes a small part of
+    // the room. Other views (into textures, or further screen views) share
+    // one of their own, made on first use.
+    ShadowMap wholeShadow, movingShadow, otherShadow;
+    // The moving casters' map in the kept one's texture coordinates: the
+    // first texel (x, y) and the texels a side it covers.
+    glm::ivec3 movingCrop{0, 0, 0};
     GLint defaultFramebuffer = 0;
     glm::ivec2 frameSize{0};
     // The framebuffer this frame draws into now, and whether the window
@@ -291,11 +330,8 @@ struct GLRenderer::State {
     } kept;
     GLuint keptProgram = 0;
     bool keptProgramTried = false;
-    // The still casters' shadow map, and one that shadows everything.
-    // The still casters' shadow map, one that shadows everything and one
-    // that shadows nothing.
-    GLuint stillShadowFramebuffer = 0, stillShadowTexture = 0, darkShadowTexture = 0;
-    GLuint litShadowTexture = 0;
+    // Shadow maps of one texel that shadow everything, and nothing.
+    GLuint darkShadowTexture = 0, litShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
     // edges and hard ones, each built on first use.
     Shade shade[2];
@@ -324,6 +360,9 @@ struct GLRenderer::State {
         glm::vec3 groundColor{1.0f};
         float shadowStrength = 0.0f;
         float shadowNormalOffset = 0.0f;
+        // The moving casters' map over a kept picture: its coordinates from
+        // the kept one's, scale (x, y) and offset (z, w).
+        glm::vec4 movingCrop{1.0f, 1.0f, 0.0f, 0.0f};
     } view;
     std::vector<float> bonePalette;  // staging: rows of the bone matrices
 
@@ -331,8 +370,6 @@ struct GLRenderer::State {
     GLuint uiSampler = 0;       // art with a mip chain
     GLuint uiExactSampler = 0;  // one level, drawn near its own size
     GLuint meshSampler = 0;
-    GLuint shadowFramebuffer = 0;
-    GLuint shadowTexture = 0;
 };
 
 std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
@@ -392,8 +429,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.uiExactSampler = MakeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
     s.meshSampler = MakeSampler(GL_REPEAT);  // scrolled texture offsets wrap around
 
-    const bool shadowReady = MakeShadowMap(s.shadowTexture, s.shadowFramebuffer) &&
-                             MakeShadowMap(s.stillShadowTexture, s.stillShadowFramebuffer);
+    // The moving casters' map starts small and grows to what they need.
+    const bool shadowReady = MakeShadowMap(s.wholeShadow, kShadowMapSize) &&
+                             MakeShadowMap(s.movingShadow, kMinMovingShadowSize);
     // One texel nearer than anything: every lookup falls in shadow; and one
     // as far as can be: none does.
     for (const auto& [texture, depth] : {std::pair{&s.darkShadowTexture, GLushort{0}},
@@ -429,10 +467,10 @@ GLRenderer::~GLRenderer() {
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteBuffers(1, &s.uiVbo);
     glDeleteTextures(1, &s.white);
-    glDeleteTextures(1, &s.shadowTexture);
-    glDeleteFramebuffers(1, &s.shadowFramebuffer);
-    glDeleteTextures(1, &s.stillShadowTexture);
-    glDeleteFramebuffers(1, &s.stillShadowFramebuffer);
+    for (const ShadowMap* map : {&s.wholeShadow, &s.movingShadow, &s.otherShadow}) {
+        glDeleteTextures(1, &map->texture);
+        glDeleteFramebuffers(1, &map->framebuffer);
+    }
     glDeleteTextures(1, &s.darkShadowTexture);
     glDeleteTextures(1, &s.litShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
@@ -667,8 +705,9 @@ void GLRenderer::OpenTarget(unsigned framebuffer, bool covered) {
 void GLRenderer::EndFrame() {
     // A frame that drew nothing still shows its clear colour.
     if (state_->windowClearPending) OpenTarget(static_cast<GLuint>(state_->defaultFramebuffer));
-    stats_.textureBytes =
-        *state_->textureBytes + 4LL * kShadowMapSize * kShadowMapSize;  // the shadow maps' depth
+    const State& s = *state_;
+    stats_.textureBytes = *s.textureBytes + ShadowMapBytes(s.wholeShadow) +
+                          ShadowMapBytes(s.movingShadow) + ShadowMapBytes(s.otherShadow);
     surface_.present();
 }
 
@@ -733,6 +772,7 @@ GLRenderer::Program* GLRenderer::ProgramFor(bool depthPass, unsigned features) {
     p.shapeIndex = Uniform(id, "uShapeIndex");
     p.shapeWeight = Uniform(id, "uShapeWeight");
     p.shapeVertexCount = Uniform(id, "uShapeVertexCount");
+    p.movingCrop = Uniform(id, "uMovingCrop");
     glUniform1i(Uniform(id, "uTexture"), 0);
     glUniform1i(Uniform(id, "uShadowMap"), 1);
     glUniform1i(Uniform(id, "uShapeDeltas"), 2);
@@ -778,6 +818,7 @@ void GLRenderer::UseViewUniforms(Program& p) {
     SetVec3(p.lightColor, v.lightColor);
     SetVec3(p.skyColor, v.skyColor);
     SetVec3(p.groundColor, v.groundColor);
+    glUniform4fv(p.movingCrop, 1, glm::value_ptr(v.movingCrop));
 }
 
 void GLRenderer::UseMaterialUniforms(const Program& p, const Material& material) {
@@ -1115,10 +1156,10 @@ bool GLRenderer::FitShadow(const CameraView& view, float slack, ShadowFit& fit) 
 }
 
 void GLRenderer::DrawCasters(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                             unsigned framebuffer, const glm::mat4& lightViewProjection) {
+                             const ShadowMap& map, const glm::mat4& lightViewProjection) {
     State& s = *state_;
-    OpenTarget(framebuffer);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    OpenTarget(map.framebuffer);
+    glViewport(0, 0, map.size, map.size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -1268,15 +1309,13 @@ void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
                       size == windowSize ? GL_NEAREST : GL_LINEAR);
 }
 
-bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjection,
-                              float& texelWorldSize) {
-    State::ShadowCache& cache = state_->shadow;
+bool GLRenderer::ShadowMapFor(const CameraView& view, ShadowMap& cache,
+                              glm::mat4& lightViewProjection, float& texelWorldSize) {
     const glm::mat4 camera = view.projection * view.view;
     // The low quality reuses the map for a few frames while the camera and
     // the light stay put: the casters' shadows trail by at most that much.
-    if (quality_.shadows == ShadowQuality::Low && cache.valid && !cache.movingOnly &&
-        cache.age + 1 < kLowShadowFrames && cache.camera == camera &&
-        cache.lightDirection == view.light->direction) {
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.age + 1 < kLowShadowFrames &&
+        cache.camera == camera && cache.lightDirection == view.light->direction) {
         ++cache.age;
         lightViewProjection = cache.lightViewProjection;
         texelWorldSize = cache.texelWorldSize;
@@ -1284,8 +1323,7 @@ bool GLRenderer::ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjec
     }
     ShadowFit fit;
     cache.valid = FitShadow(view, 0.0f, fit);
-    if (cache.valid) DrawCasters(view, nullptr, state_->shadowFramebuffer, fit.lightViewProjection);
-    cache.movingOnly = false;
+    if (cache.valid) DrawCasters(view, nullptr, cache, fit.lightViewProjection);
     cache.age = 0;
     cache.camera = camera;
     cache.lightDirection = view.light->direction;
@@ -1303,13 +1341,14 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const Texture& target = *view.target;
             // A texture from a closed window has no target in this one.
             if (target.owner != s.serial || !target.framebuffer) continue;
-            DrawView(view, {target.width, target.height}, target.framebuffer, true);
+            DrawView(view, {target.width, target.height}, target.framebuffer, true, s.otherShadow);
         } else if (size.x > 0 && size.y > 0) {
             // The first view on the screen clears what it covers, so a
             // picture of its still part can stand for it; a multisampled
             // picture cannot be copied back as it was drawn.
             const bool keepable = firstScreenView && view.clear == CameraClear::SolidColor &&
                                   quality_.msaaSamples == 0;
+            ShadowMap& shadowMap = firstScreenView ? s.wholeShadow : s.otherShadow;
             firstScreenView = false;
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
@@ -1325,11 +1364,14 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             } else {
                 s.staticLayer.Forget();
                 DrawView(view, sceneSize,
-                         scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), false);
+                         scene ? scene : static_cast<unsigned>(s.defaultFramebuffer), false,
+                         shadowMap);
             }
         }
     }
-    if (firstScreenView) s.staticLayer.Forget();  // nothing kept was shown
+    // Nothing kept was shown, and no cover keeps it for later: an ad closing
+    // must not cost the player a frame that draws the whole still set anew.
+    if (firstScreenView && !frame.screenHidden) s.staticLayer.Forget();
     ResolveSceneTarget(size);
     OpenTarget(static_cast<GLuint>(s.defaultFramebuffer));
     glViewport(0, 0, size.x, size.y);
@@ -1367,7 +1409,7 @@ void ClearViewport(const CameraView& view, const glm::ivec4& viewport, bool into
 }  // namespace
 
 void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer,
-                          bool intoTexture) {
+                          bool intoTexture, ShadowMap& shadowMap) {
     const glm::ivec4 viewport = ViewportOf(view, size);
     if (viewport.z <= 0 || viewport.w <= 0) return;
     // The shadow map before the target: drawn in between, it would cut the
@@ -1376,15 +1418,15 @@ void GLRenderer::DrawView(const CameraView& view, glm::ivec2 size, unsigned fram
     float texelWorldSize = 0.0f;
     const bool shadowed = !view.draws.empty() && view.light && view.light->shadows &&
                           quality_.shadows != ShadowQuality::Off &&
-                          ShadowMapFor(view, lightViewProjection, texelWorldSize);
+                          (shadowMap.texture || MakeShadowMap(shadowMap, kShadowMapSize)) &&
+                          ShadowMapFor(view, shadowMap, lightViewProjection, texelWorldSize);
     const bool covered =
         view.clear == CameraClear::SolidColor && viewport == glm::ivec4(0, 0, size);
     OpenTarget(framebuffer, covered);
     ClearViewport(view, viewport, intoTexture);
     if (view.draws.empty()) return;
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-    UseView(view, intoTexture, lightViewProjection, texelWorldSize, shadowed, state_->shadowTexture,
-            0);
+    UseView(view, intoTexture, lightViewProjection, texelWorldSize, shadowed, shadowMap.texture, 0);
     DrawItems(view, nullptr, intoTexture);
 }
 
@@ -1439,15 +1481,14 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
             k.receiversFromLight.push_back(fromLight);
         }
         if (k.shadowed)
-            DrawCasters(view, &layer.stillCasters(), s.stillShadowFramebuffer,
-                        k.fit.lightViewProjection);
+            DrawCasters(view, &layer.stillCasters(), s.wholeShadow, k.fit.lightViewProjection);
         // The still set as lit, then as if all of it were in shadow: where a
         // moving caster's shadow falls, the frame blends from one to the other.
         OpenTarget(k.framebuffer);
         ClearViewport(view, viewport, false);
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-                s.stillShadowTexture, 0);
+                s.wholeShadow.texture, 0);
         DrawItems(view, &layer.still(), false);
         if (k.shadowed) {
             OpenTarget(k.shadedFramebuffer);
@@ -1458,7 +1499,7 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
             DrawItems(view, &layer.still(), false, true);
         }
         s.staticLayer.Built();
-        s.shadow.valid = false;  // drawn for another fit
+        s.wholeShadow.valid = false;  // holds the still casters alone now
         if (k.shadowed) gatherMoving(k.fit.lightView);
     } else if (k.shadowed) {
         gatherMoving(k.fit.lightView);
@@ -1512,7 +1553,8 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
     // Without moving casters this frame the moving casters' map is an old
     // one: the still casters' map alone shadows the moving draws.
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
-            k.layOver ? s.shadowTexture : s.litShadowTexture, s.stillShadowTexture);
+            k.layOver ? s.movingShadow.texture : s.litShadowTexture, s.wholeShadow.texture,
+            k.layOver ? MovingCropUv(s.movingCrop) : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     // The shadows go over the picture after the opaque moving draws, whose
     // depth then spares the lay-over the pixels they cover; the blended
     // ones go over both.
@@ -1523,23 +1565,55 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
 
 void GLRenderer::MovingShadows(const CameraView& view) {
     State& s = *state_;
-    State::ShadowCache& cache = s.shadow;
+    const State::Kept& k = s.kept;
+    ShadowMap& map = s.movingShadow;
+    // The casters' box across the light in texels of the kept map, with a
+    // border that holds no caster: a lookup past the map's edge reads that
+    // border, lit, as a lookup anywhere outside their box must be.
+    constexpr int kBorder = 2;
+    const glm::vec2 fitLo(k.fit.lo);
+    const glm::vec2 texel = (glm::vec2(k.fit.hi) - fitLo) / static_cast<float>(kShadowMapSize);
+    const glm::ivec2 lo = glm::ivec2(glm::floor((glm::vec2(k.castLo) - fitLo) / texel)) - kBorder;
+    const glm::ivec2 hi = glm::ivec2(glm::ceil((glm::vec2(k.castHi) - fitLo) / texel)) + kBorder;
+    const int needed = std::max(hi.x - lo.x, hi.y - lo.y);
+    // The map grows at once to what the box needs and shrinks only when it
+    // is four times too big, so a figure's motion does not remake it.
+    if (needed > map.size || (needed <= map.size / 4 && map.size > kMinMovingShadowSize)) {
+        int size = kMinMovingShadowSize;
+        while (size < needed && size < kShadowMapSize) size *= 2;
+        ShadowMapStorage(map.texture, size);
+        map.size = size;
+        map.valid = false;
+    }
+    // The map stays where it is while the box stays inside it.
+    glm::ivec3& crop = s.movingCrop;
+    const bool holds = crop.z == map.size && lo.x >= crop.x && lo.y >= crop.y &&
+                       hi.x <= crop.x + crop.z && hi.y <= crop.y + crop.z;
+    if (!holds) {
+        crop.z = map.size;
+        crop.x = map.size >= kShadowMapSize ? 0 : (lo.x + hi.x - map.size) / 2;
+        crop.y = map.size >= kShadowMapSize ? 0 : (lo.y + hi.y - map.size) / 2;
+    }
+    // The kept fit's clip space narrowed to the crop, depth unchanged.
+    const glm::vec4 uv = MovingCropUv(crop);
+    const glm::vec2 scale(uv.x, uv.y), offset = scale + 2.0f * glm::vec2(uv.z, uv.w) - 1.0f;
+    const glm::mat4 narrow = glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f)) *
+                             glm::scale(glm::mat4(1.0f), glm::vec3(scale, 1.0f));
+    const glm::mat4 lightViewProjection = narrow * k.fit.lightViewProjection;
+
     const glm::mat4 camera = view.projection * view.view;
-    const glm::mat4& fit = s.kept.fit.lightViewProjection;
-    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.movingOnly &&
-        cache.age + 1 < kLowShadowFrames && cache.camera == camera &&
-        cache.lightViewProjection == fit) {
-        ++cache.age;
+    if (quality_.shadows == ShadowQuality::Low && map.valid && map.age + 1 < kLowShadowFrames &&
+        map.camera == camera && map.lightViewProjection == lightViewProjection) {
+        ++map.age;
         return;
     }
-    DrawCasters(view, &s.staticLayer.movingCasters(), s.shadowFramebuffer, fit);
-    cache.valid = true;
-    cache.movingOnly = true;
-    cache.age = 0;
-    cache.camera = camera;
-    cache.lightDirection = view.light->direction;
-    cache.lightViewProjection = fit;
-    cache.texelWorldSize = s.kept.fit.texelWorldSize;
+    DrawCasters(view, &s.staticLayer.movingCasters(), map, lightViewProjection);
+    map.valid = true;
+    map.age = 0;
+    map.camera = camera;
+    map.lightDirection = view.light->direction;
+    map.lightViewProjection = lightViewProjection;
+    map.texelWorldSize = k.fit.texelWorldSize;
 }
 
 namespace {
@@ -1685,7 +1759,8 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
 
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    const glm::mat4 screenToShadow = toTexture * k.fit.lightViewProjection * glm::inverse(camera);
+    const glm::mat4 screenToShadow =
+        toTexture * s.movingShadow.lightViewProjection * glm::inverse(camera);
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     // Drawn at the far plane: only where no moving draw has left a depth
     // nearer than the target's clear.
@@ -1698,7 +1773,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
     SetMatrix(shade.screenToShadow, screenToShadow);
     glUniform4f(shade.viewport, origin.x, origin.y, extent.x, extent.y);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, s.movingShadow.texture);
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, k.depth);
     glActiveTexture(GL_TEXTURE5);
@@ -1722,7 +1797,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
 
 void GLRenderer::UseView(const CameraView& view, bool intoTexture,
                          const glm::mat4& lightViewProjection, float texelWorldSize, bool shadowed,
-                         unsigned shadowMap, unsigned stillShadowMap) {
+                         unsigned shadowMap, unsigned stillShadowMap, const glm::vec4& movingCrop) {
     State& s = *state_;
     // GL's textures start at the bottom row; images start at the top, so a
     // texture's picture is drawn upside down, which turns faces around too.
@@ -1748,6 +1823,7 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     v.shadowMatrix = toTexture * lightViewProjection;
     v.shadowStrength = shadowed ? view.light->shadowStrength : 0.0f;
     v.shadowNormalOffset = texelWorldSize * 1.5f;
+    v.movingCrop = movingCrop;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE3);

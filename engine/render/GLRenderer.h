@@ -43,6 +43,8 @@ public:
 
     static constexpr int kShadowMapSize = 1024;
 
+    struct ShadowMap;
+
     // A framebuffer with colour and depth renderbuffers.
     struct TargetBuffers {
         unsigned framebuffer = 0, color = 0, depth = 0;
@@ -59,7 +61,8 @@ private:
     struct Shade;
     // Draws one camera into a framebuffer of the given size; a texture's
     // picture is stored top row first, like a loaded image.
-    void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture);
+    void DrawView(const CameraView& view, glm::ivec2 size, unsigned framebuffer, bool intoTexture,
+                  ShadowMap& shadowMap);
     // What a screen view drawn over the kept picture of its still draws
     // needs before its target is opened: the picture (drawn when `use` says
     // so) and the moving casters' shadow map. False when the picture cannot
@@ -79,9 +82,10 @@ private:
     // 0 when the driver rejects it.
     unsigned KeptProgram();
     // The view's uniforms, with the shadow map (and the still casters' map
-    // beside it, when not 0) bound.
+    // beside it, when not 0, with where the first sits in it) bound.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
-                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap);
+                 float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap,
+                 const glm::vec4& movingCrop = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     enum class Rounds { Both, Opaque, Blended };
     // Draws the view's draws (those of `subset` when given): opaque, then
     // blended (or one `rounds` of the two). `depthDrawn`: the depth of these
@@ -95,9 +99,10 @@ private:
     bool FitShadow(const CameraView& view, float slack, ShadowFit& fit) const;
     // Fills a shadow map with the view's casters (those of `subset`).
     void DrawCasters(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                     unsigned framebuffer, const glm::mat4& lightViewProjection);
-    // The moving casters' shadow map in the kept picture's fit, drawn now
-    // or kept from a recent frame as the shadow quality allows.
+                     const ShadowMap& map, const glm::mat4& lightViewProjection);
+    // The moving casters' shadow map over their box in the kept picture's
+    // fit, at its density, drawn now or kept from a recent frame as the
+    // shadow quality allows.
     void MovingShadows(const CameraView& view);
     // Darkens the kept picture where the moving casters' shadows fall.
     void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport);
@@ -109,7 +114,7 @@ private:
     bool FitKeptPicture(glm::ivec2 size);
     // The shadow map for the view, drawn now or kept from a recent frame as
     // the shadow quality allows.
-    bool ShadowMapFor(const CameraView& view, glm::mat4& lightViewProjection,
+    bool ShadowMapFor(const CameraView& view, ShadowMap& map, glm::mat4& lightViewProjection,
                       float& texelWorldSize);
     // The lit or depth program with these gl::ShaderFeature bits, built on
     // first use; empty when the driver rejects it.

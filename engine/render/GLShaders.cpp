@@ -295,8 +295,10 @@ uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
 #ifdef KEPT_DEPTH
 // Over a kept picture of the still set, the moving draws look up the still
-// casters' map too: lit only where neither casts.
+// casters' map too: lit only where neither casts. The moving casters' map
+// covers only their box: its coordinates come from the still one's.
 uniform sampler2DShadow uStillShadowMap;
+uniform vec4 uMovingCrop;
 #endif
 #ifdef DISSOLVE
 in vec3 vNoisePosition;
@@ -310,9 +312,11 @@ float DirectLight() {
     if (uShadowStrength <= 0.0) return 1.0;
     vec3 p = vShadowPosition;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float lit = Lit(uShadowMap, p);
 #ifdef KEPT_DEPTH
-    lit *= Lit(uStillShadowMap, p);
+    float lit = Lit(uShadowMap, vec3(p.xy * uMovingCrop.xy + uMovingCrop.zw, p.z)) *
+                Lit(uStillShadowMap, p);
+#else
+    float lit = Lit(uShadowMap, p);
 #endif
     return mix(1.0 - uShadowStrength, 1.0, lit);
 }

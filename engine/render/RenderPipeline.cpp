@@ -110,6 +110,7 @@ void RenderFrame() {
         if (drawn && warming) ++it->second;
         return drawn;
     });
+    s.frame.screenHidden = covered;
     // The screen starts in the colour of its first camera; cameras drawing
     // into textures come before it and clear their own.
     glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);

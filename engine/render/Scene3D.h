@@ -170,6 +170,10 @@ struct CameraView {
 struct Frame3D {
     // In drawing order: the views into render textures, then the screen's.
     std::vector<CameraView> views;
+    // The screen's cameras were left out because the interface hides the
+    // whole screen: what they keep of their pictures still holds for when
+    // it shows again.
+    bool screenHidden = false;
 
     // Gathers every live camera (or those `drawn` takes), its light and the
     // live renderers it sees, for a drawable of the given size.
