@@ -7,6 +7,7 @@
 #include "content/scenes/main/PopupCharacter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/GltfAsset.h"
+#include "engine/anim/SkinnedPartsMerge.h"
 #include "engine/core/Log.h"
 #include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
@@ -172,6 +173,8 @@ std::vector<GameObject*> Crowd(GameObject* set) {
         fan->transform()->localPosition = seat;
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
         Dress(fan, i);
+        // A fan is never reshaped, so body, face and clothes can be one draw.
+        engine::MergeSkinnedParts(fan, "Figure");
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
         AddRagdoll(fan);
         fan->AddComponent<RandomAnimKhanGia>();
