@@ -64,6 +64,10 @@ class SkinnedPartsMergeTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        BuildFigure();
+    }
+
+    void BuildFigure() {
         figure = GameObject::Create("Fan");
         figure->transform()->localPosition = {5, 0, 2};
         hips = GameObject::Create("Hips", figure->transform())->transform();
@@ -101,6 +105,7 @@ protected:
         return part;
     }
 
+    engine::SkinnedPartsMerge merge;
     GameObject* figure = nullptr;
     engine::Transform* hips = nullptr;
     engine::Transform* head = nullptr;
@@ -117,7 +122,7 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
     const float bodyThreshold = body->sharedMesh->detail.thresholds[0];
     const float bodySize = engine::LongestSide(body->sharedMesh->bounds());
 
-    const std::vector<SkinnedMeshRenderer*> joined = engine::MergeSkinnedParts(figure, "Figure");
+    const std::vector<SkinnedMeshRenderer*> joined = merge.Merge(figure, "Figure");
     ASSERT_EQ(joined.size(), 1u);
     Frames(1);  // the joined parts' objects are gone
     const SkinnedMeshRenderer& figureMesh = *joined[0];
@@ -146,13 +151,20 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
     EXPECT_EQ(figure->transform()->Find("Hair"), nullptr);
     EXPECT_TRUE(shiny->gameObject()->activeSelf());
     EXPECT_TRUE(shiny->enabled());
+
+    // A second figure dressed the same shares the joined mesh, on its own bones.
+    BuildFigure();
+    const std::vector<SkinnedMeshRenderer*> again = merge.Merge(figure, "Figure");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->sharedMesh, figureMesh.sharedMesh);
+    EXPECT_EQ(again[0]->bones[0], hips);
 }
 
 TEST_F(SkinnedPartsMergeTest, PartsThatLookDifferentOrCannotShareADrawStayApart) {
     hair->materials[0]->smoothness = 0.5f;
     auto* noLevels = Part("Shoes", Triangle({0, 0, 0}, {glm::mat4(1.0f)}, {0, 0, 0}, false), {hips},
                           Material("Skin", 0.2f));
-    EXPECT_TRUE(engine::MergeSkinnedParts(figure, "Figure").empty());
+    EXPECT_TRUE(merge.Merge(figure, "Figure").empty());
     for (const SkinnedMeshRenderer* part : {body, hair, shiny, noLevels})
         EXPECT_TRUE(part->gameObject()->activeSelf()) << part->gameObject()->name();
 }

@@ -166,6 +166,7 @@ void Dress(GameObject* fan, int seat) {
 
 std::vector<GameObject*> Crowd(GameObject* set) {
     std::vector<GameObject*> crowd;
+    engine::SkinnedPartsMerge merge;
     for (int i = 0; i < kSeats; ++i) {
         const glm::vec3 seat = Place(set, "Seat" + std::to_string(i))->transform()->position();
         GameObject* fan = characters::Instantiate("Spectator" + std::to_string(i));
@@ -174,7 +175,7 @@ std::vector<GameObject*> Crowd(GameObject* set) {
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
         Dress(fan, i);
         // A fan is never reshaped, so body, face and clothes can be one draw.
-        engine::MergeSkinnedParts(fan, "Figure");
+        merge.Merge(fan, "Figure");
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
         AddRagdoll(fan);
         fan->AddComponent<RandomAnimKhanGia>();

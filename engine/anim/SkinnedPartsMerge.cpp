@@ -144,8 +144,28 @@ std::shared_ptr<SkinnedMesh> Join(const std::vector<SkinnedMeshRenderer*>& parts
     return joined;
 }
 
-SkinnedMeshRenderer* JoinGroup(GameObject* figure, const std::vector<SkinnedMeshRenderer*>& parts,
-                               const std::string& name) {
+bool SameData(const SkinnedMesh& a, const SkinnedMesh& b) {
+    return a.positions == b.positions && a.normals == b.normals && a.uvs == b.uvs &&
+           a.colors == b.colors && a.indices == b.indices && a.boneIndices == b.boneIndices &&
+           a.boneWeights == b.boneWeights && a.bindposes == b.bindposes;
+}
+
+bool SameMesh(const SkinnedMesh& a, const SkinnedMesh& b) {
+    if (!SameData(a, b) || a.detail.thresholds != b.detail.thresholds ||
+        a.detail.meshes.size() != b.detail.meshes.size())
+        return false;
+    for (std::size_t level = 0; level < a.detail.meshes.size(); ++level)
+        if (!SameData(static_cast<const SkinnedMesh&>(*a.detail.meshes[level]),
+                      static_cast<const SkinnedMesh&>(*b.detail.meshes[level])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+SkinnedMeshRenderer* SkinnedPartsMerge::JoinGroup(GameObject* figure,
+                                                  const std::vector<SkinnedMeshRenderer*>& parts,
+                                                  const std::string& name) {
     // Every level binds through one palette, as the renderer's bones serve them all.
     Palette palette;
     std::shared_ptr<SkinnedMesh> joined = Join(parts, 0, name, palette);
@@ -170,6 +190,15 @@ SkinnedMeshRenderer* JoinGroup(GameObject* figure, const std::vector<SkinnedMesh
         for (float t : first.thresholds) joined->detail.thresholds.push_back(t * scale);
     }
 
+    // Figures dressed alike share one joined mesh, as their parts were shared.
+    const auto earlier = std::find_if(made_.begin(), made_.end(),
+                                      [&](const auto& mesh) { return SameMesh(*mesh, *joined); });
+    if (earlier != made_.end()) {
+        joined = *earlier;
+    } else {
+        made_.push_back(joined);
+    }
+
     GameObject* holder = GameObject::Create(name, figure->transform());
     auto* renderer = holder->AddComponent<SkinnedMeshRenderer>();
     renderer->sharedMesh = std::move(joined);
@@ -180,9 +209,8 @@ SkinnedMeshRenderer* JoinGroup(GameObject* figure, const std::vector<SkinnedMesh
     return renderer;
 }
 
-}  // namespace
-
-std::vector<SkinnedMeshRenderer*> MergeSkinnedParts(GameObject* figure, const std::string& name) {
+std::vector<SkinnedMeshRenderer*> SkinnedPartsMerge::Merge(GameObject* figure,
+                                                           const std::string& name) {
     std::vector<std::vector<SkinnedMeshRenderer*>> groups;
     for (SkinnedMeshRenderer* part : figure->GetComponentsInChildren<SkinnedMeshRenderer>()) {
         if (part->gameObject() == figure || !Joinable(*part)) continue;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class GameObject;
+class SkinnedMesh;
 class SkinnedMeshRenderer;
 
 // Joins the skinned parts of a figure that look alike to the renderer (the
@@ -16,7 +18,18 @@ class SkinnedMeshRenderer;
 // the joined figure can no longer be reshaped, which suits figures that only
 // play animations. The joined parts' objects are taken out of the figure.
 // Parts drawn in several runs or with more bones than a draw takes stay as
-// they are. Returns the joined renderers.
-std::vector<SkinnedMeshRenderer*> MergeSkinnedParts(GameObject* figure, const std::string& name);
+// they are. Figures joined by one SkinnedPartsMerge that come out the same
+// share their joined mesh, as they shared their parts' meshes before.
+class SkinnedPartsMerge {
+public:
+    // The joined renderers.
+    std::vector<SkinnedMeshRenderer*> Merge(GameObject* figure, const std::string& name);
+
+private:
+    SkinnedMeshRenderer* JoinGroup(GameObject* figure,
+                                   const std::vector<SkinnedMeshRenderer*>& parts,
+                                   const std::string& name);
+    std::vector<std::shared_ptr<SkinnedMesh>> made_;
+};
 
 }  // namespace engine
