@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
     }
-    // A simulation runs many times faster than its sound could play: it
-    // plays without a mixer, as a machine with no sound would.
-    if (!simulation) engine::Audio::InitInBackground(options.headless);
+    // A headless run (a simulation's too) goes many times faster than its
+    // sound could play, and nobody hears it: it plays without a mixer, as a
+    // machine with no sound would, and never waits for a sound device.
+    if (!run.headless) engine::Audio::InitInBackground(false);
     QualitySettings::Apply();
     engine::SpriteLibrary::LoadFolder(GameFolders::AssetDir() / "sprites",
                                       GameFolders::ContentDir() / "sprites", draws);

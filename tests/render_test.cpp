@@ -409,6 +409,43 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
     }
 }
 
+// While the camera moves the low shadows still reuse their map, as long as
+// the view takes in no more than the map covers: a narrowing lens keeps it,
+// a widening one draws it anew every frame.
+TEST_P(RenderTest, LowShadowsKeepTheirMapWhileTheLensNarrows) {
+    engine::Camera* camera = BuildScene();
+    // Near enough that the view, not the floor's edge, bounds the map.
+    const std::vector<GameObject*> sun = engine::World::FindByPath("Sun");
+    ASSERT_EQ(sun.size(), 1u);
+    sun[0]->GetComponent<engine::Light>()->shadowDistance = 8.0f;
+    engine::RenderQuality quality;
+    quality.msaaSamples = 0;
+    quality.shadows = engine::ShadowQuality::Low;
+    engine::Renderer::Current().SetQuality(quality);
+    Frames(2);
+    ShotDir dir;
+    const auto zoom = [&](float step) {
+        int reused = 0;
+        for (int frame = 0; frame < 2 * engine::kLowShadowFrames; ++frame) {
+            camera->fieldOfView += step;
+            RenderPipeline::RequestScreenshot(dir / "z.png", engine::Time::unscaledTime);
+            Frames(1);
+            if (engine::Renderer::Current().lastFrameStats().renderPasses == 1) ++reused;
+            const Image image = Load(dir / "z.png");
+            const glm::ivec2 shadowPixel = PixelOf(*camera, {1.2f, 0.0f, 0.0f}, image.width, 960);
+            const glm::ivec2 litPixel = PixelOf(*camera, {-1.2f, 0.0f, 0.0f}, image.width, 960);
+            EXPECT_LT(Brightness(image.At(shadowPixel.x, shadowPixel.y)) * 10,
+                      Brightness(image.At(litPixel.x, litPixel.y)) * 8)
+                << "step " << step << ", frame " << frame;
+        }
+        return reused;
+    };
+    EXPECT_EQ(zoom(-1.0f), 2 * (engine::kLowShadowFrames - 1));
+    // Only its first step may lie within the map of a wider lens drawn a
+    // frame or two before.
+    EXPECT_LE(zoom(1.0f), 1);
+}
+
 // Drawn anew every frame, as a bent character is: never part of a kept
 // picture.
 class MovingProp : public engine::Renderable {
@@ -438,7 +475,7 @@ int Differing(const Image& a, const Image& b, int by) {
 // after its colour changes, at full size and scaled. A change of quality
 // draws one frame plainly: the reference.
 TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
-    const engine::Camera* camera = BuildScene();
+    engine::Camera* camera = BuildScene();
     GameObject* prop = GameObject::Create("Prop");
     prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
     prop->AddComponent<MovingProp>()->material.baseColor = {0.2f, 0.8f, 0.3f, 1.0f};
@@ -475,6 +512,17 @@ TEST_P(RenderTest, KeptPictureOfTheStillSceneLooksAsAPlainFrame) {
     // rasteriser: the moving casters' shadow map, then the window, once.
     EXPECT_EQ(engine::Renderer::Current().lastFrameStats().renderPasses, 2);
     expectSame(first, plain(), "at rest");
+    // A lens zoomed by a fifth of a pixel at the edge still shows the kept
+    // picture (the same few triangles), the moving prop drawn through the
+    // picture's lens with it: the frame is the one at rest.
+    Frames(2);
+    const Image rest = shot();
+    const long long keptTriangles = engine::Renderer::Current().lastFrameStats().triangles;
+    camera->fieldOfView += 0.02f;
+    const Image zoomed = shot();
+    EXPECT_EQ(engine::Renderer::Current().lastFrameStats().triangles, keptTriangles);
+    EXPECT_EQ(Differing(zoomed, rest, 0), 0);
+    camera->fieldOfView -= 0.02f;
     const int h = first.height;
     // The prop's shadow on the floor, right of it and away from the light.
     const glm::ivec2 shadowed = PixelOf(*camera, {-0.6f, 0.0f, -0.8f}, first.width, h);

@@ -206,4 +206,70 @@ TEST(StaticLayer, MovingDrawsStayOutUntilTheySettle) {
     EXPECT_TRUE(f.Moving(3));
 }
 
+// The match's lens widens by a tenth of the way left each frame. Its last
+// hundred steps move nothing by a visible part of a pixel: the picture is
+// built once they are that small and kept to the end, drawn through its own
+// lens. A camera that moves by a hair, or a zoom that is seen, still draws
+// plainly.
+TEST(StaticLayer, AZoomEasingToRestKeepsThePictureOnceItsStepsCannotBeSeen) {
+    Fixture f;
+    float fov = 60.0f;
+    const auto lens = [&f](float degrees) {
+        f.view.projection = glm::perspective(glm::radians(degrees), 0.5625f, 0.3f, 100.0f);
+    };
+    lens(fov);
+    f.Settle();
+    int plain = 0, rebuilds = 0, firstReuse = -1;
+    glm::mat4 built(1.0f);
+    for (int frame = 0; frame < 160; ++frame) {
+        fov += (80.0f - fov) * 0.1f;
+        lens(fov);
+        const Use use = f.Frame();
+        if (use == Use::Plain) ++plain;
+        if (use == Use::Rebuild) {
+            ++rebuilds;
+            f.layer.Built();
+            built = f.view.projection;
+        }
+        if (use == Use::Reuse) {
+            if (firstReuse < 0) firstReuse = frame;
+            EXPECT_EQ(f.layer.keptProjection(), built) << frame;
+        } else {
+            EXPECT_LT(firstReuse, 0) << "back to " << static_cast<int>(use) << " at " << frame;
+        }
+    }
+    EXPECT_EQ(rebuilds, 1);
+    // The screen's edge moves about a pixel a frame near the 50th step.
+    EXPECT_GT(plain, 40);
+    EXPECT_GT(firstReuse, 40);
+    EXPECT_LT(firstReuse, 70);
+    EXPECT_NE(fov, 80.0f);  // the ease is still creeping at the end
+
+    struct Case {
+        std::string name;
+        std::function<void(Fixture&)> change;
+        Use use;
+    };
+    const std::vector<Case> cases = {
+        {"zoom of a tenth of a pixel", [](Fixture& f) { f.view.projection[1][1] *= 1.0002f; },
+         Use::Reuse},
+        {"zoom of a pixel", [](Fixture& f) { f.view.projection[1][1] *= 1.002f; }, Use::Plain},
+        {"wider only", [](Fixture& f) { f.view.projection[0][0] *= 1.0003f; }, Use::Reuse},
+        {"camera moves a hair", [](Fixture& f) { f.view.view[3].x += 1e-5f; }, Use::Plain},
+        {"lens turns inside out", [](Fixture& f) { f.view.projection[1][1] *= -1.0f; }, Use::Plain},
+        {"lens shifts", [](Fixture& f) { f.view.projection[2][0] += 1e-4f; }, Use::Plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture g;
+        g.Settle();
+        const glm::mat4 kept = g.view.projection;
+        c.change(g);
+        EXPECT_EQ(g.Frame(), c.use);
+        if (c.use == Use::Reuse) {
+            EXPECT_EQ(g.layer.keptProjection(), kept);
+        }
+    }
+}
+
 }  // namespace

@@ -622,6 +622,29 @@ TEST_F(UITest, SlicedFillsKeepTheirCaps) {
     }
 }
 
+// A 9-slice with no border along one axis is three quads, not nine with six
+// of them empty; a rectangle squashed flat draws nothing.
+TEST_F(UITest, QuadsWithoutAreaAreLeftOut) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->size = {64, 48};
+    sprite->border = {18, 0, 18, 0};
+    GameObject* bar = CreateUIObject("bar", canvas->transform());
+    RectOf(bar)->Anchor({0, 0}, {100, 100}, {400, 48});
+    RectOf(bar)->pivot = {0, 0};
+    auto* image = bar->AddComponent<Image>();
+    image->sprite = sprite;
+    image->type = Image::Type::Sliced;
+    std::vector<UIBatch> batches;
+    BuildUIBatches(batches);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].vertices.size(), 18u);
+
+    RectOf(bar)->sizeDelta = {400, 0};
+    UIBatch::Recycle(batches);
+    BuildUIBatches(batches);
+    EXPECT_TRUE(batches.empty());
+}
+
 }  // namespace
 
 namespace {

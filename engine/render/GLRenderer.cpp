@@ -191,6 +191,7 @@ struct GLRenderer::ShadowMap {
     glm::vec3 lightDirection{0.0f};
     glm::mat4 lightViewProjection{1.0f};
     float texelWorldSize = 0.0f;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the box it covers, seen from the light
 };
 
 namespace {
@@ -311,6 +312,9 @@ struct GLRenderer::State {
     // nothing in it changes (see StaticLayer): as lit, as if all in shadow
     // (where a moving caster's shadow falls), and their depth.
     StaticLayer staticLayer;
+    // A view whose lens zoomed a hair from the kept picture's, as drawn
+    // through the picture's lens.
+    CameraView keptLensView;
     struct Kept {
         GLuint framebuffer = 0, shadedFramebuffer = 0;
         GLuint color = 0, shadedColor = 0, depth = 0;
@@ -1312,23 +1316,36 @@ void GLRenderer::ResolveSceneTarget(glm::ivec2 windowSize) {
 bool GLRenderer::ShadowMapFor(const CameraView& view, ShadowMap& cache,
                               glm::mat4& lightViewProjection, float& texelWorldSize) {
     const glm::mat4 camera = view.projection * view.view;
-    // The low quality reuses the map for a few frames while the camera and
-    // the light stay put: the casters' shadows trail by at most that much.
-    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.age + 1 < kLowShadowFrames &&
-        cache.camera == camera && cache.lightDirection == view.light->direction) {
-        ++cache.age;
-        lightViewProjection = cache.lightViewProjection;
-        texelWorldSize = cache.texelWorldSize;
-        return true;
-    }
+    // The low quality reuses the map for a few frames while the light stays
+    // put and the camera sees no more than the map covers (it stands still,
+    // or its lens narrows, as the match camera's does between throws): the
+    // casters' shadows trail by at most that much.
     ShadowFit fit;
-    cache.valid = FitShadow(view, 0.0f, fit);
+    std::optional<bool> fitted;
+    if (quality_.shadows == ShadowQuality::Low && cache.valid && cache.age + 1 < kLowShadowFrames &&
+        cache.lightDirection == view.light->direction) {
+        bool holds = cache.camera == camera;
+        if (!holds) {
+            fitted = FitShadow(view, 0.0f, fit);
+            holds = *fitted && glm::all(glm::greaterThanEqual(fit.lo, cache.lo)) &&
+                    glm::all(glm::lessThanEqual(fit.hi, cache.hi));
+        }
+        if (holds) {
+            ++cache.age;
+            lightViewProjection = cache.lightViewProjection;
+            texelWorldSize = cache.texelWorldSize;
+            return true;
+        }
+    }
+    cache.valid = fitted ? *fitted : FitShadow(view, 0.0f, fit);
     if (cache.valid) DrawCasters(view, nullptr, cache, fit.lightViewProjection);
     cache.age = 0;
     cache.camera = camera;
     cache.lightDirection = view.light->direction;
     cache.lightViewProjection = lightViewProjection = fit.lightViewProjection;
     cache.texelWorldSize = texelWorldSize = fit.texelWorldSize;
+    cache.lo = fit.lo;
+    cache.hi = fit.hi;
     return cache.valid;
 }
 
@@ -1353,14 +1370,15 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
                 keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
+            const CameraView& drawn = use == StaticLayer::Use::Reuse ? ThroughKeptLens(view) : view;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
-            const bool kept = use != StaticLayer::Use::Plain && PrepareKept(view, scaled, use);
+            const bool kept = use != StaticLayer::Use::Plain && PrepareKept(drawn, scaled, use);
             const bool intoWindow = kept && quality_.resolutionScale >= 1.0f && !s.sceneDrawn;
             glm::ivec2 sceneSize = size;
             const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, kept);
             if (kept && (intoWindow || (scene && sceneSize == scaled))) {
-                DrawOverKept(view, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
+                DrawOverKept(drawn, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
             } else {
                 s.staticLayer.Forget();
                 DrawView(view, sceneSize,
@@ -1523,6 +1541,16 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     k.layOver = k.shadowed && !layer.moving().empty() && k.castLo.x <= k.castHi.x;
     if (k.layOver) MovingShadows(view);
     return true;
+}
+
+const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
+    State& s = *state_;
+    const glm::mat4& lens = s.staticLayer.keptProjection();
+    if (view.projection == lens) return view;
+    // The copy keeps its lists' room from frame to frame.
+    s.keptLensView = view;
+    s.keptLensView.projection = lens;
+    return s.keptLensView;
 }
 
 unsigned GLRenderer::KeptProgram() {

@@ -69,6 +69,9 @@ private:
     // so) and the moving casters' shadow map. False when the picture cannot
     // stand for the view this frame.
     bool PrepareKept(const CameraView& view, glm::ivec2 size, StaticLayer::Use use);
+    // The view drawn through the kept picture's lens (see
+    // StaticLayer::keptProjection): itself, or a copy with that lens.
+    const CameraView& ThroughKeptLens(const CameraView& view);
     // The kept picture readied for this frame, the moving casters' shadows
     // over it, then the moving draws.
     void DrawOverKept(const CameraView& view, unsigned framebuffer);

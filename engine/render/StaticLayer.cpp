@@ -1,5 +1,9 @@
 #include "engine/render/StaticLayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -57,13 +61,37 @@ void StaticLayer::DrawState::Take(const DrawItem& draw) {
     if (textureOffsets != m.textureOffsets) textureOffsets = m.textureOffsets;
 }
 
+float StaticLayer::ZoomShift(const ViewState& a, const ViewState& b) {
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    if (a == b) return 0.0f;
+    if (a.view != b.view || a.rect != b.rect || a.clearColor != b.clearColor ||
+        a.clear != b.clear || a.size != b.size || a.light != b.light || a.quality != b.quality)
+        return kFar;
+    // A zoom scales the projection's two focal terms and nothing else; a
+    // point at the edge of the screen moves by the scale's change, those
+    // nearer the middle by less.
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (column != row || column > 1)
+                if (a.projection[column][row] != b.projection[column][row]) return kFar;
+    float shift = 0.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float from = a.projection[axis][axis], to = b.projection[axis][axis];
+        const float least = std::min(std::abs(from), std::abs(to));
+        if (least <= 0.0f || (from < 0.0f) != (to < 0.0f)) return kFar;
+        const float halfPixels = 0.5f * a.rect[axis + 2] * static_cast<float>(a.size[axis]);
+        shift = std::max(shift, std::abs(to - from) / least * halfPixels);
+    }
+    return shift;
+}
+
 StaticLayer::Use StaticLayer::Update(const CameraView& view, glm::ivec2 targetSize,
                                      const RenderQuality& quality) {
     ++frame_;
     const ViewState current{view.view,  view.projection, view.rect,  view.clearColor,
                             view.clear, targetSize,      view.light, quality};
-    viewSteady_ = current == view_;
-    if (!viewSteady_) view_ = current;
+    viewSteady_ = ZoomShift(current, view_) <= kZoomShiftPixels * 0.1f;
+    view_ = current;
 
     // Sort the draws, following each keepable one from frame to frame.
     still_.clear();
@@ -116,7 +144,7 @@ StaticLayer::Use StaticLayer::Update(const CameraView& view, glm::ivec2 targetSi
     // A draw that changed since the picture was drawn is settling again, so
     // it is not among this frame's still ones: the same lists mean the same
     // draws, unchanged.
-    if (built_ && builtView_ == current && builtKeys_ == stillKeys_ &&
+    if (built_ && ZoomShift(current, builtView_) <= kZoomShiftPixels && builtKeys_ == stillKeys_ &&
         builtCasterKeys_ == stillCasterKeys_)
         return Use::Reuse;
     built_ = false;

@@ -30,10 +30,20 @@ namespace engine {
 // picture holds
 // while the view (camera, projection, viewport, clear colour, target size),
 // the light and the quality stay the same and the still draws are the very
-// ones it was drawn from, with the same still casters.
+// ones it was drawn from, with the same still casters. A lens that has only
+// zoomed, by less than kZoomShiftPixels at the screen's edge, still counts
+// as the same: the frame is then drawn through the picture's own lens
+// (keptProjection), so a zoom easing to rest stops costing whole frames
+// long before its last, invisible steps.
 class StaticLayer {
 public:
     static constexpr int kSettleFrames = 10;
+    // The most a zoom may shift a point on the screen, in pixels, and still
+    // show the kept picture. A lens that zooms by less than a tenth of it
+    // from one frame to the next holds still enough to build a picture: a
+    // zoom that closes a share of its remaining way each frame is then
+    // within the shift of where it comes to rest.
+    static constexpr float kZoomShiftPixels = 0.5f;
 
     enum class Use {
         Plain,    // draw everything as usual: nothing is worth keeping now
@@ -47,6 +57,9 @@ public:
     void Built();
     // The picture is gone (or cannot be trusted): the next frame rebuilds.
     void Forget() { built_ = false; }
+    // The lens the kept picture was drawn through; a frame that reuses it
+    // is drawn through it too.
+    const glm::mat4& keptProjection() const { return builtView_.projection; }
 
     // Indices into the view's draws, in their order, of this frame's update.
     const std::vector<std::uint32_t>& still() const { return still_; }
@@ -104,11 +117,15 @@ private:
         RenderQuality quality;
         bool operator==(const ViewState&) const = default;
     };
+    // How far on the screen, in pixels, the lens of `b` puts a point that
+    // `a`'s lens shows, when the two differ by a zoom alone; infinite when
+    // anything else differs.
+    static float ZoomShift(const ViewState& a, const ViewState& b);
 
     std::unordered_map<Key, Track, KeyHash> tracks_;
     std::uint64_t frame_ = 0;
     ViewState view_;           // last frame's
-    bool viewSteady_ = false;  // this frame's view is last frame's
+    bool viewSteady_ = false;  // this frame's view is last frame's, or zoomed a hair from it
     std::vector<std::uint32_t> still_, moving_, stillCasters_, movingCasters_;
     std::vector<Key> stillKeys_, stillCasterKeys_;  // this frame's
     // The kept picture: drawn from these draws with that view.

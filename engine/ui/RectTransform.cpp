@@ -18,7 +18,8 @@ void RectTransform::Layout(glm::vec2 parentMin, glm::vec2 parentSize, bool hidde
     localPosition.y = pivotPos.y;
     laidOutPosition_ = pivotPos;
     laidOut_ = true;
-    LayoutChildren(hiddenToo);
+    // Most rectangles are leaves: they end here without a call.
+    if (!children().empty()) LayoutChildren(hiddenToo);
 }
 
 void RectTransform::LayoutRoot(glm::vec2 size) {

@@ -677,10 +677,16 @@ public:
 private:
     void Emit(const TextureRef& tex, UIVertex v[4]) {
         // Every corner has the quad's one colour: a see-through quad adds
-        // nothing but the rasteriser's work.
-        if (v[0].color.a <= 0.0f || OffScreen(v, 4)) return;
+        // nothing but the rasteriser's work, and so does one without area
+        // (the cells of a 9-slice whose border is 0 on a side).
+        if (v[0].color.a <= 0.0f || OffScreen(v, 4) || !HasArea(v)) return;
         UIBatch& b = BatchFor(tex, v, 4);
         b.vertices.insert(b.vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+
+    static bool HasArea(const UIVertex* v) {
+        const glm::vec2 a = v[2].position - v[0].position, b = v[3].position - v[1].position;
+        return std::abs(a.x * b.y - a.y * b.x) > 1e-6f;
     }
 
     // Wholly beyond one edge of the screen: nothing of it would be drawn.
