@@ -43,6 +43,7 @@ public:
 
     static constexpr int kShadowMapSize = 1024;
 
+    // A depth texture the light's view is drawn into, with what it holds.
     struct ShadowMap;
 
     // A framebuffer with colour and depth renderbuffers.
@@ -85,7 +86,8 @@ private:
     // 0 when the driver rejects it.
     unsigned KeptProgram();
     // The view's uniforms, with the shadow map (and the still casters' map
-    // beside it, when not 0, with where the first sits in it) bound.
+    // beside it, when not 0) bound; `movingCrop` takes the second's
+    // coordinates to the first's.
     void UseView(const CameraView& view, bool intoTexture, const glm::mat4& lightViewProjection,
                  float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap,
                  const glm::vec4& movingCrop = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
