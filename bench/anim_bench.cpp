@@ -63,8 +63,10 @@ std::shared_ptr<engine::SkinnedMesh> Tube() {
     for (int k = 0; k < kShapes; ++k) {
         engine::BlendShape shape;
         shape.name = "shape" + std::to_string(k);
-        for (const glm::vec3& n : mesh->normals)
-            shape.deltaPositions.push_back(n * 0.05f * (k + 1.0f));
+        for (std::size_t v = 0; v < mesh->normals.size(); ++v) {
+            shape.vertices.push_back(static_cast<std::uint32_t>(v));
+            shape.deltaPositions.push_back(mesh->normals[v] * 0.05f * (k + 1.0f));
+        }
         mesh->blendShapes.push_back(std::move(shape));
     }
     for (int b = 0; b < kBones; ++b) {

@@ -92,24 +92,29 @@ TEST_F(CharacterTest, IdleRequestsAlternateTheTwoVariantsAndReactionsFireTrigger
 }
 
 // A model under content/characters takes the place of the generated one of
-// the same name: a file that is no model there leaves that slot empty, a
-// real one fills it.
+// the same name. A dumbbell's is read when it is first held, so a file
+// replaced before then is the one held, and one that is no model gives an
+// empty dumbbell.
 TEST_F(CharacterTest, AnArtistsModelInTheContentFolderReplacesTheGeneratedOne) {
     const auto generated = GameFolders::AssetDir() / "characters";
     ASSERT_TRUE(std::filesystem::exists(generated / "dumbbell_10.glb"));
-    ASSERT_NE(characters::Dumbbells()[0], nullptr);
     PrefsTestDir content;
-    std::filesystem::create_directories(content.path() / "characters");
+    const auto folder = content.path() / "characters";
+    std::filesystem::create_directories(folder);
     GameFolders::SetContentDir(content.path());
 
-    std::ofstream(content.path() / "characters" / "dumbbell_1.glb") << "not a model";
-    EXPECT_EQ(characters::Dumbbells()[0], nullptr);
-    EXPECT_NE(characters::Dumbbells()[1], nullptr);
-
-    std::filesystem::copy_file(generated / "dumbbell_10.glb",
-                               content.path() / "characters" / "dumbbell_1.glb",
+    std::ofstream(folder / "dumbbell_1.glb") << "not a model";
+    std::ofstream(folder / "dumbbell_2.glb") << "not a model";
+    const std::vector<engine::TemplateRef> dumbbells = characters::Dumbbells();
+    ASSERT_NE(dumbbells[0], nullptr);
+    ASSERT_NE(dumbbells[1], nullptr);
+    std::filesystem::copy_file(generated / "dumbbell_10.glb", folder / "dumbbell_1.glb",
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_NE(characters::Dumbbells()[0], nullptr);
+    EXPECT_TRUE(engine::Instantiate(dumbbells[0])->transform()->Find("dumbbell_10"));
+    GameObject* broken = engine::Instantiate(dumbbells[1]);
+    EXPECT_TRUE(broken->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true).empty());
+    EXPECT_TRUE(engine::Instantiate(dumbbells[2])->transform()->Find("dumbbell_3"));
+
     GameFolders::SetContentDir(GameFolders::ShippedContentDir());
 }
 

@@ -96,8 +96,8 @@ TEST(CharacterAssetsTest, CharacterHasTheSkeletonBodyShapesClipsAndKegSocket) {
         float outwards = 0.0f, moved = 0.0f;
         glm::vec2 centre(0.0f);  // |x| and y, weighted by how far each vertex moves
         for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            const float d = glm::length(b.deltaPositions[i]);
-            outwards += glm::dot(b.deltaPositions[i], mesh.normals[i]);
+            const float d = glm::length(b.PositionDelta(i));
+            outwards += glm::dot(b.PositionDelta(i), mesh.normals[i]);
             moved += d;
             centre += d * glm::vec2(std::abs(mesh.positions[i].x), mesh.positions[i].y);
         }
@@ -210,8 +210,8 @@ TEST(CharacterAssetsTest, EachLevelIsTheFullMeshsSkinOnFewerTriangles) {
                         for (int s = 0; s < full.blendShapeCount(); ++s)
                             match = match &&
                                     level->blendShapes[s].name == full.blendShapes[s].name &&
-                                    level->blendShapes[s].deltaPositions[v] ==
-                                        full.blendShapes[s].deltaPositions[f];
+                                    level->blendShapes[s].PositionDelta(v) ==
+                                        full.blendShapes[s].PositionDelta(f);
                         return match;
                     });
                     if (!same) ++unmatched;

@@ -111,7 +111,7 @@ TEST_F(DetailDrawTest, ASmallScreenDrawsTheCoarserLevelAndAPhonesFullHeightTheFu
 
 TEST_F(DetailDrawTest, ASkinnedMeshBendsTheLevelItDraws) {
     const auto [full, coarse] = FigureWithLevel<SkinnedMesh>();
-    full->blendShapes = {{"Wide", std::vector<glm::vec3>(3, glm::vec3(0.1f, 0, 0)), {}}};
+    full->blendShapes = {{"Wide", {0, 1, 2}, std::vector<glm::vec3>(3, glm::vec3(0.1f, 0, 0)), {}}};
     coarse->blendShapes = full->blendShapes;
     auto* skinned = GameObject::Create("Figure")->AddComponent<SkinnedMeshRenderer>();
     skinned->sharedMesh = full;

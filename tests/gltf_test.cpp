@@ -85,7 +85,7 @@ TEST_F(GltfTest, ImportsTreeSkinBlendShapesMaterialAndClip) {
     EXPECT_EQ(mesh->blendShapeCount(), 1);
     EXPECT_EQ(mesh->GetBlendShapeIndex("Wide"), 0);
     EXPECT_TRUE(Near(mesh->positions[0], {0.5f, 0.0f, 0.0f}));  // glTF x = -0.5
-    EXPECT_TRUE(Near(mesh->blendShapes[0].deltaPositions[0], {0.5f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(mesh->blendShapes[0].PositionDelta(0), {0.5f, 0.0f, 0.0f}));
     ASSERT_EQ(mesh->bindposes.size(), 2u);
     EXPECT_TRUE(Near(glm::vec3(mesh->bindposes[1][3]), {0.0f, -1.0f, 0.0f}));
     EXPECT_EQ(mesh->boneIndices[2], glm::u16vec4(0, 1, 0, 0));
@@ -175,12 +175,35 @@ TEST_F(GltfTest, MeshArraysHoldNoSpareRoom) {
         {"boneIndices", mesh->boneIndices.size(), mesh->boneIndices.capacity()},
         {"boneWeights", mesh->boneWeights.size(), mesh->boneWeights.capacity()},
         {"indices", mesh->indices.size(), mesh->indices.capacity()},
+        {"vertices", shape.vertices.size(), shape.vertices.capacity()},
         {"deltaPositions", shape.deltaPositions.size(), shape.deltaPositions.capacity()},
         {"uvs", 0, mesh->uvs.capacity()},
         {"colors", 0, mesh->colors.capacity()},
         {"deltaNormals", 0, shape.deltaNormals.capacity()},
     };
     for (const auto& a : arrays) EXPECT_EQ(a.capacity, a.size) << a.array;
+}
+
+// A shape keeps the vertices it moves and no others: here the first
+// primitive's six, none of the second's, which has no offsets.
+TEST_F(GltfTest, ABlendShapeKeepsOnlyTheVerticesItMoves) {
+    GlbFile file = SkinnedStrip();
+    auto& primitives = file.doc["meshes"][0]["primitives"];
+    primitives.push_back(primitives[0]);
+    primitives[1].erase("targets");
+    const auto asset = LoadStrip(file);
+    ASSERT_TRUE(asset);
+    const auto mesh = asset->NodeMesh(asset->FindNode("Body"));
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->positions.size(), 12u);
+    const engine::BlendShape& shape = mesh->blendShapes.at(0);
+    EXPECT_EQ(shape.vertices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    const float wide[] = {1.0f};
+    for (std::size_t v = 0; v < 12; ++v) {
+        const glm::vec3 moved = v < 6 ? glm::vec3(v % 2 ? -0.5f : 0.5f, 0, 0) : glm::vec3(0.0f);
+        EXPECT_TRUE(Near(shape.PositionDelta(v), moved)) << v;
+        EXPECT_TRUE(Near(mesh->EvaluateVertex(v, {}, wide), mesh->positions[v] + moved)) << v;
+    }
 }
 
 struct PoseCase {

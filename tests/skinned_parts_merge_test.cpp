@@ -29,7 +29,7 @@ std::shared_ptr<SkinnedMesh> Triangle(glm::vec3 at, std::vector<glm::mat4> bindp
         mesh->boneWeights.push_back({1, 0, 0, 0});
     }
     mesh->bindposes = std::move(bindposes);
-    mesh->blendShapes.push_back({"Grow", {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {}});
+    mesh->blendShapes.push_back({"Grow", {0, 1, 2}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {}});
     if (coarser) {
         auto level = Triangle(at * 0.5f, mesh->bindposes, bones, false);
         mesh->detail.meshes.push_back(level);

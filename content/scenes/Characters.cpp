@@ -30,6 +30,20 @@ engine::TemplateRef TemplateOf(const std::string& file) {
     return asset ? asset->Template() : nullptr;
 }
 
+// A model read when its first instance is made, not before: the models
+// nobody shows then cost no memory. A missing file still leaves no template
+// at once, with its error line.
+engine::TemplateRef TemplateOnFirstUse(const std::string& file) {
+    const std::filesystem::path path = ModelFile(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return TemplateOf(file);
+    return std::make_shared<const engine::ObjectTemplate>(
+        engine::ObjectTemplate{path.stem().string(), [path](engine::GameObject& root) {
+                                   if (const auto asset = engine::GltfAsset::Load(path))
+                                       asset->Template()->build(root);
+                               }});
+}
+
 }  // namespace
 
 engine::GameObject* Instantiate(const std::string& name) {
@@ -54,10 +68,12 @@ engine::SkinnedMeshRenderer* BodyOf(engine::GameObject* character) {
     return nullptr;
 }
 
+// The trainee holds one dumbbell at a time and moves up the ten over a long
+// game, so each is read when first held.
 std::vector<engine::TemplateRef> Dumbbells() {
     std::vector<engine::TemplateRef> out;
     for (int i = 1; i <= kDumbbellModels; ++i)
-        out.push_back(TemplateOf("dumbbell_" + std::to_string(i) + ".glb"));
+        out.push_back(TemplateOnFirstUse("dumbbell_" + std::to_string(i) + ".glb"));
     return out;
 }
 
@@ -75,24 +91,10 @@ std::vector<engine::MeshRef> KegMeshes() {
 }
 
 // A player wears one hair and one pair of trousers of the whole catalogue, so
-// each costume's model is read when it is first worn, not with the rest: the
-// models nobody wears then cost no memory. A missing file still leaves the
-// slot empty at once, with its error line.
+// each costume's model is read when it is first worn.
 void LoadCostumes(DataCostume& costumes) {
     for (auto* list : {&costumes.listHair, &costumes.listTrouser})
-        for (ItemCostume& item : *list) {
-            const std::filesystem::path file = ModelFile(item.id + ".glb");
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(file, error)) {
-                item.objPrefabs = TemplateOf(item.id + ".glb");
-                continue;
-            }
-            item.objPrefabs = std::make_shared<const engine::ObjectTemplate>(
-                engine::ObjectTemplate{file.stem().string(), [file](engine::GameObject& root) {
-                                           if (const auto asset = engine::GltfAsset::Load(file))
-                                               asset->Template()->build(root);
-                                       }});
-        }
+        for (ItemCostume& item : *list) item.objPrefabs = TemplateOnFirstUse(item.id + ".glb");
 }
 
 }  // namespace characters

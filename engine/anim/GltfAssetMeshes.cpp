@@ -159,10 +159,6 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
         }
         for (std::size_t t = 0; t < targets; ++t) {
             BlendShape& shape = mesh->blendShapes[t];
-            shape.deltaPositions.reserve(vertices);
-            shape.deltaNormals.reserve(vertices);
-            shape.deltaPositions.resize(base, glm::vec3(0.0f));
-            shape.deltaNormals.resize(base, glm::vec3(0.0f));
             Values dp, dn;
             const bool hasP = t < p.targets.size() &&
                               accessors_.Attribute(p.targets[t], "POSITION", {3}, n,
@@ -171,9 +167,15 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
                               accessors_.Attribute(p.targets[t], "NORMAL", {3}, n,
                                                    where + " target " + std::to_string(t), dn);
             anyShapeNormals = anyShapeNormals || hasN;
+            // Only the vertices the shape moves; normal offsets stay beside
+            // every entry until the end shows whether any primitive has them.
             for (std::size_t i = 0; i < n; ++i) {
-                shape.deltaPositions.push_back(hasP ? Mirror(dp.Vec3(i)) : glm::vec3(0.0f));
-                shape.deltaNormals.push_back(hasN ? Mirror(dn.Vec3(i)) : glm::vec3(0.0f));
+                const glm::vec3 moved = hasP ? Mirror(dp.Vec3(i)) : glm::vec3(0.0f);
+                const glm::vec3 turned = hasN ? Mirror(dn.Vec3(i)) : glm::vec3(0.0f);
+                if (moved == glm::vec3(0.0f) && turned == glm::vec3(0.0f)) continue;
+                shape.vertices.push_back(base + static_cast<std::uint32_t>(i));
+                shape.deltaPositions.push_back(moved);
+                shape.deltaNormals.push_back(turned);
             }
         }
         mesh->subMeshes.push_back(
@@ -194,8 +196,12 @@ std::shared_ptr<SkinnedMesh> Importer::ImportMesh(int meshIndex, std::vector<int
         release(mesh->boneIndices);
         release(mesh->boneWeights);
     }
-    if (!anyShapeNormals)
-        for (BlendShape& shape : mesh->blendShapes) release(shape.deltaNormals);
+    for (BlendShape& shape : mesh->blendShapes) {
+        if (!anyShapeNormals) release(shape.deltaNormals);
+        shape.vertices.shrink_to_fit();
+        shape.deltaPositions.shrink_to_fit();
+        shape.deltaNormals.shrink_to_fit();
+    }
     return mesh;
 }
 

@@ -99,17 +99,8 @@ void Append(const SkinnedMeshRenderer& part, const SkinnedMesh& mesh,
     const auto base = static_cast<std::uint32_t>(into.positions.size());
     const std::size_t n = mesh.positions.size();
     for (std::size_t v = 0; v < n; ++v) {
-        glm::vec3 p = mesh.positions[v];
-        glm::vec3 normal = v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0, 1, 0);
-        for (int s = 0; s < mesh.blendShapeCount(); ++s) {
-            const float w = part.GetBlendShapeWeight(s) / 100.0f;
-            const BlendShape& shape = mesh.blendShapes[static_cast<std::size_t>(s)];
-            if (w == 0.0f) continue;
-            if (v < shape.deltaPositions.size()) p += w * shape.deltaPositions[v];
-            if (v < shape.deltaNormals.size()) normal += w * shape.deltaNormals[v];
-        }
-        into.positions.push_back(p);
-        into.normals.push_back(glm::normalize(normal));
+        into.positions.push_back(mesh.positions[v]);
+        into.normals.push_back(v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0, 1, 0));
         into.uvs.push_back(v < mesh.uvs.size() ? mesh.uvs[v] : glm::vec2(0.0f));
         into.colors.push_back(v < mesh.colors.size() ? mesh.colors[v] : glm::vec4(1.0f));
         glm::u16vec4 bones(0);
@@ -122,6 +113,19 @@ void Append(const SkinnedMeshRenderer& part, const SkinnedMesh& mesh,
         into.boneWeights.push_back(v < mesh.boneWeights.size() ? mesh.boneWeights[v]
                                                                : glm::vec4(1, 0, 0, 0));
     }
+    // A shape moves only the vertices it lists.
+    for (int s = 0; s < mesh.blendShapeCount(); ++s) {
+        const float w = part.GetBlendShapeWeight(s) / 100.0f;
+        if (w == 0.0f) continue;
+        const BlendShape& shape = mesh.blendShapes[static_cast<std::size_t>(s)];
+        for (std::size_t k = 0; k < shape.vertices.size(); ++k) {
+            if (shape.vertices[k] >= n) break;  // ascending: the rest lie past the mesh too
+            const std::size_t v = base + shape.vertices[k];
+            into.positions[v] += w * shape.deltaPositions[k];
+            if (k < shape.deltaNormals.size()) into.normals[v] += w * shape.deltaNormals[k];
+        }
+    }
+    for (std::size_t v = base; v < base + n; ++v) into.normals[v] = glm::normalize(into.normals[v]);
     if (!mesh.subMeshes.empty()) {
         const SubMesh& run = mesh.subMeshes[0];
         for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i)

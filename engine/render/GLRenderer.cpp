@@ -1017,10 +1017,10 @@ void GLRenderer::UploadSkin(const SkinnedMesh& mesh, void* gpuMesh) {
     };
     for (std::size_t shape = 0; shape < shapes; ++shape) {
         const BlendShape& b = mesh.blendShapes[shape];
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t texel = (shape * n + i) * 2;
-            if (i < b.deltaPositions.size()) deltas[texel] = half(b.deltaPositions[i]);
-            if (i < b.deltaNormals.size()) deltas[texel + 1] = half(b.deltaNormals[i]);
+        for (std::size_t k = 0; k < b.vertices.size() && b.vertices[k] < n; ++k) {
+            const std::size_t texel = (shape * n + b.vertices[k]) * 2;
+            if (k < b.deltaPositions.size()) deltas[texel] = half(b.deltaPositions[k]);
+            if (k < b.deltaNormals.size()) deltas[texel + 1] = half(b.deltaNormals[k]);
         }
     }
     if (!gpu.shapeTexture) glGenTextures(1, &gpu.shapeTexture);

@@ -5,6 +5,24 @@
 
 namespace engine {
 
+namespace {
+glm::vec3 DeltaOf(const BlendShape& shape, const std::vector<glm::vec3>& deltas,
+                  std::size_t vertex) {
+    const auto it = std::lower_bound(shape.vertices.begin(), shape.vertices.end(), vertex);
+    if (it == shape.vertices.end() || *it != vertex) return glm::vec3(0.0f);
+    const auto entry = static_cast<std::size_t>(it - shape.vertices.begin());
+    return entry < deltas.size() ? deltas[entry] : glm::vec3(0.0f);
+}
+}  // namespace
+
+glm::vec3 BlendShape::PositionDelta(std::size_t vertex) const {
+    return DeltaOf(*this, deltaPositions, vertex);
+}
+
+glm::vec3 BlendShape::NormalDelta(std::size_t vertex) const {
+    return DeltaOf(*this, deltaNormals, vertex);
+}
+
 int SkinnedMesh::GetBlendShapeIndex(std::string_view name) const {
     for (std::size_t i = 0; i < blendShapes.size(); ++i)
         if (blendShapes[i].name == name) return static_cast<int>(i);
@@ -16,10 +34,7 @@ glm::vec3 SkinnedMesh::EvaluateVertex(std::size_t i, std::span<const glm::mat4> 
     if (i >= positions.size()) return glm::vec3(0.0f);
     glm::vec3 p = positions[i];
     const std::size_t shapes = std::min(weights.size(), blendShapes.size());
-    for (std::size_t s = 0; s < shapes; ++s) {
-        const auto& deltas = blendShapes[s].deltaPositions;
-        if (i < deltas.size()) p += deltas[i] * weights[s];
-    }
+    for (std::size_t s = 0; s < shapes; ++s) p += blendShapes[s].PositionDelta(i) * weights[s];
     if (skinMatrices.empty()) return p;
 
     const glm::u16vec4 joints = i < boneIndices.size() ? boneIndices[i] : glm::u16vec4(kRootIndex);

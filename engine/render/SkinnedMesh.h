@@ -15,11 +15,18 @@
 namespace engine {
 
 // A target shape: offsets added to the bind shape, scaled by the shape's
-// weight (1 = the whole offset).
+// weight (1 = the whole offset). A shape mostly moves a small part of its
+// mesh (an arm, the belly), so only the vertices it moves are kept, each
+// with its offsets; every other vertex stays where it is.
 struct BlendShape {
     std::string name;
-    std::vector<glm::vec3> deltaPositions;
-    std::vector<glm::vec3> deltaNormals;  // empty: normals stay as they are
+    std::vector<std::uint32_t> vertices;    // ascending, each once
+    std::vector<glm::vec3> deltaPositions;  // beside vertices
+    std::vector<glm::vec3> deltaNormals;    // beside vertices; empty: normals stay as they are
+
+    // The offsets of any vertex of the mesh (zero where the shape leaves it).
+    glm::vec3 PositionDelta(std::size_t vertex) const;
+    glm::vec3 NormalDelta(std::size_t vertex) const;
 };
 
 // A run of the index list drawn with one material.
