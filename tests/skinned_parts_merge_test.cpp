@@ -138,6 +138,7 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
     }
     const SkinnedMesh& mesh = *figureMesh.sharedMesh;
     EXPECT_EQ(mesh.colors[4], glm::vec4(0, 1, 0, 1));
+    EXPECT_TRUE(mesh.uvs.empty()) << "no part has texture coordinates";
     EXPECT_EQ(mesh.blendShapeCount(), 0);
     // The levels switch where the body's did, scaled to the joined size.
     ASSERT_EQ(mesh.detail.thresholds.size(), 2u);

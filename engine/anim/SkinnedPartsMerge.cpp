@@ -192,8 +192,16 @@ SkinnedMeshRenderer* SkinnedPartsMerge::JoinGroup(GameObject* figure,
         for (std::size_t level = finest; level <= first.meshes.size(); ++level) {
             auto mesh = std::make_shared<SkinnedMesh>();
             mesh->name = level == finest ? name : name + "_LOD" + std::to_string(level - finest);
-            for (const SkinnedMeshRenderer* part : parts)
-                Append(*part, *LevelOf(*part, level), slots[next++], *mesh);
+            bool uvs = false, colors = false;
+            for (const SkinnedMeshRenderer* part : parts) {
+                const SkinnedMesh& from = *LevelOf(*part, level);
+                Append(*part, from, slots[next++], *mesh);
+                uvs = uvs || !from.uvs.empty();
+                colors = colors || !from.colors.empty();
+            }
+            // An attribute no part has stays at its default, uploaded by nobody.
+            if (!uvs) mesh->uvs.clear();
+            if (!colors) mesh->colors.clear();
             for (const Slot& slot : palette.slots()) mesh->bindposes.push_back(slot.bindpose);
             mesh->MarkChanged();
             levels.push_back(std::move(mesh));
