@@ -122,6 +122,7 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
     const float bodyThreshold = body->sharedMesh->detail.thresholds[0];
     const float bodySize = engine::LongestSide(body->sharedMesh->bounds());
 
+    const std::shared_ptr<SkinnedMesh> bodyMesh = body->sharedMesh, hairMesh = hair->sharedMesh;
     const std::vector<SkinnedMeshRenderer*> joined = merge.Merge(figure, "Figure");
     ASSERT_EQ(joined.size(), 1u);
     Frames(1);  // the joined parts' objects are gone
@@ -137,6 +138,7 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
     }
     const SkinnedMesh& mesh = *figureMesh.sharedMesh;
     EXPECT_EQ(mesh.colors[4], glm::vec4(0, 1, 0, 1));
+    EXPECT_TRUE(mesh.uvs.empty()) << "no part has texture coordinates";
     EXPECT_EQ(mesh.blendShapeCount(), 0);
     // The levels switch where the body's did, scaled to the joined size.
     ASSERT_EQ(mesh.detail.thresholds.size(), 2u);
@@ -154,10 +156,25 @@ TEST_F(SkinnedPartsMergeTest, AlikePartsBecomeOneDrawThatPutsEveryVertexWhereItW
 
     // A second figure dressed the same shares the joined mesh, on its own bones.
     BuildFigure();
+    body->sharedMesh = bodyMesh;
+    hair->sharedMesh = hairMesh;
     const std::vector<SkinnedMeshRenderer*> again = merge.Merge(figure, "Figure");
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->sharedMesh, figureMesh.sharedMesh);
     EXPECT_EQ(again[0]->bones[0], hips);
+}
+
+TEST_F(SkinnedPartsMergeTest, AMergeFromACoarserLevelJoinsOnlyThatLevelAndBelow) {
+    std::vector<glm::vec3> expected = WorldVertices(*body, 1);
+    for (const glm::vec3& p : WorldVertices(*hair, 1)) expected.push_back(p);
+    engine::SkinnedPartsMerge coarse(1);
+    const std::vector<SkinnedMeshRenderer*> joined = coarse.Merge(figure, "Figure");
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_TRUE(joined[0]->sharedMesh->detail.empty());
+    const std::vector<glm::vec3> got = WorldVertices(*joined[0]);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t v = 0; v < got.size(); ++v)
+        EXPECT_NEAR(glm::distance(got[v], expected[v]), 0.0f, 1e-5f) << "vertex " << v;
 }
 
 TEST_F(SkinnedPartsMergeTest, PartsThatLookDifferentOrCannotShareADrawStayApart) {

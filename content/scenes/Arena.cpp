@@ -166,7 +166,10 @@ void Dress(GameObject* fan, int seat) {
 
 std::vector<GameObject*> Crowd(GameObject* set) {
     std::vector<GameObject*> crowd;
-    engine::SkinnedPartsMerge merge;
+    // The fans are never seen as large as the trainee on the idle screen: in
+    // their seats they span a tenth of the screen's height or less, so their
+    // figures start at the middle level of detail.
+    engine::SkinnedPartsMerge merge(1);
     for (int i = 0; i < kSeats; ++i) {
         const glm::vec3 seat = Place(set, "Seat" + std::to_string(i))->transform()->position();
         GameObject* fan = characters::Instantiate("Spectator" + std::to_string(i));

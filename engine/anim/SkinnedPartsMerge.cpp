@@ -84,11 +84,18 @@ private:
     std::vector<Slot> slots_;
 };
 
-// Appends one part's mesh (at `level`) to `into`, bound through `palette`.
-bool Append(const SkinnedMeshRenderer& part, const SkinnedMesh& mesh, Palette& palette,
-            SkinnedMesh& into) {
-    std::vector<std::uint16_t> slot;
-    if (!palette.Map(part, mesh, slot)) return false;
+const SkinnedMesh* LevelOf(const SkinnedMeshRenderer& part, std::size_t level) {
+    const SkinnedMesh* mesh =
+        level == 0
+            ? part.sharedMesh.get()
+            : dynamic_cast<const SkinnedMesh*>(part.sharedMesh->detail.meshes[level - 1].get());
+    return mesh && mesh->skinned() && mesh->subMeshes.size() <= 1 ? mesh : nullptr;
+}
+
+// Appends one part's mesh to `into`, its palette indices turned into the
+// joined slots `slot` (the last one for the root).
+void Append(const SkinnedMeshRenderer& part, const SkinnedMesh& mesh,
+            const std::vector<std::uint16_t>& slot, SkinnedMesh& into) {
     const auto base = static_cast<std::uint32_t>(into.positions.size());
     const std::size_t n = mesh.positions.size();
     for (std::size_t v = 0; v < n; ++v) {
@@ -128,79 +135,91 @@ bool Append(const SkinnedMeshRenderer& part, const SkinnedMesh& mesh, Palette& p
     } else {
         for (std::uint32_t i = 0; i < n; ++i) into.indices.push_back(base + i);
     }
-    return true;
-}
-
-// The parts' meshes at one detail level (0: their full meshes) as one.
-std::shared_ptr<SkinnedMesh> Join(const std::vector<SkinnedMeshRenderer*>& parts, std::size_t level,
-                                  const std::string& name, Palette& palette) {
-    auto joined = std::make_shared<SkinnedMesh>();
-    joined->name = level == 0 ? name : name + "_LOD" + std::to_string(level);
-    for (const SkinnedMeshRenderer* part : parts) {
-        const SkinnedMesh* mesh = level == 0
-                                      ? part->sharedMesh.get()
-                                      : dynamic_cast<const SkinnedMesh*>(
-                                            part->sharedMesh->detail.meshes[level - 1].get());
-        if (!mesh || !mesh->skinned() || mesh->subMeshes.size() > 1 ||
-            !Append(*part, *mesh, palette, *joined))
-            return nullptr;
-    }
-    return joined;
-}
-
-bool SameData(const SkinnedMesh& a, const SkinnedMesh& b) {
-    return a.positions == b.positions && a.normals == b.normals && a.uvs == b.uvs &&
-           a.colors == b.colors && a.indices == b.indices && a.boneIndices == b.boneIndices &&
-           a.boneWeights == b.boneWeights && a.bindposes == b.bindposes;
-}
-
-bool SameMesh(const SkinnedMesh& a, const SkinnedMesh& b) {
-    if (!SameData(a, b) || a.detail.thresholds != b.detail.thresholds ||
-        a.detail.meshes.size() != b.detail.meshes.size())
-        return false;
-    for (std::size_t level = 0; level < a.detail.meshes.size(); ++level)
-        if (!SameData(static_cast<const SkinnedMesh&>(*a.detail.meshes[level]),
-                      static_cast<const SkinnedMesh&>(*b.detail.meshes[level])))
-            return false;
-    return true;
 }
 
 }  // namespace
 
+// What a joined mesh was made of: the same parts' meshes at the same
+// weights, bound the same way, make the same mesh.
+struct SkinnedPartsMerge::Made {
+    std::vector<std::weak_ptr<const SkinnedMesh>> parts;
+    std::vector<float> weights;
+    std::vector<std::uint16_t> slots;
+    std::shared_ptr<SkinnedMesh> mesh;
+
+    bool operator==(const Made& other) const {
+        if (parts.size() != other.parts.size()) return false;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].owner_before(other.parts[i]) || other.parts[i].owner_before(parts[i]))
+                return false;
+        return weights == other.weights && slots == other.slots;
+    }
+};
+
+SkinnedPartsMerge::SkinnedPartsMerge(std::size_t finestLevel) : finestLevel_(finestLevel) {}
+SkinnedPartsMerge::~SkinnedPartsMerge() = default;
+
 SkinnedMeshRenderer* SkinnedPartsMerge::JoinGroup(GameObject* figure,
                                                   const std::vector<SkinnedMeshRenderer*>& parts,
                                                   const std::string& name) {
-    // Every level binds through one palette, as the renderer's bones serve them all.
-    Palette palette;
-    std::shared_ptr<SkinnedMesh> joined = Join(parts, 0, name, palette);
-    if (!joined) return nullptr;
     const DetailLevels& first = parts[0]->sharedMesh->detail;
-    for (std::size_t level = 1; level <= first.meshes.size(); ++level) {
-        std::shared_ptr<SkinnedMesh> coarser = Join(parts, level, name, palette);
-        if (!coarser) return nullptr;
-        coarser->MarkChanged();
-        joined->detail.meshes.push_back(std::move(coarser));
-    }
-    joined->MarkChanged();
-    for (const Slot& slot : palette.slots()) joined->bindposes.push_back(slot.bindpose);
-    for (const MeshRef& level : joined->detail.meshes)
-        static_cast<SkinnedMesh&>(*level).bindposes = joined->bindposes;
-    // A level is picked by the share of the screen the mesh spans; scaled to
-    // the joined mesh's size, the first part's thresholds switch where its
-    // own levels did (every part's levels are set for the whole figure).
-    if (!first.empty()) {
-        const float scale = LongestSide(joined->bounds()) /
-                            std::max(LongestSide(parts[0]->sharedMesh->bounds()), 1e-6f);
-        for (float t : first.thresholds) joined->detail.thresholds.push_back(t * scale);
+    const std::size_t finest = std::min(finestLevel_, first.meshes.size());
+    // Every level binds through one palette, as the renderer's bones serve
+    // them all: the slots of each part at each level, in that order.
+    Palette palette;
+    Made made;
+    std::vector<std::vector<std::uint16_t>> slots;
+    for (std::size_t level = finest; level <= first.meshes.size(); ++level)
+        for (const SkinnedMeshRenderer* part : parts) {
+            const SkinnedMesh* mesh = LevelOf(*part, level);
+            slots.emplace_back();
+            if (!mesh || !palette.Map(*part, *mesh, slots.back())) return nullptr;
+            made.slots.insert(made.slots.end(), slots.back().begin(), slots.back().end());
+        }
+    for (const SkinnedMeshRenderer* part : parts) {
+        made.parts.push_back(part->sharedMesh);
+        for (int s = 0; s < part->blendShapeCount(); ++s)
+            made.weights.push_back(part->GetBlendShapeWeight(s));
     }
 
     // Figures dressed alike share one joined mesh, as their parts were shared.
-    const auto earlier = std::find_if(made_.begin(), made_.end(),
-                                      [&](const auto& mesh) { return SameMesh(*mesh, *joined); });
-    if (earlier != made_.end()) {
-        joined = *earlier;
-    } else {
-        made_.push_back(joined);
+    std::shared_ptr<SkinnedMesh> joined;
+    for (const Made& earlier : made_)
+        if (earlier == made) joined = earlier.mesh;
+    if (!joined) {
+        std::vector<std::shared_ptr<SkinnedMesh>> levels;
+        std::size_t next = 0;
+        for (std::size_t level = finest; level <= first.meshes.size(); ++level) {
+            auto mesh = std::make_shared<SkinnedMesh>();
+            mesh->name = level == finest ? name : name + "_LOD" + std::to_string(level - finest);
+            bool uvs = false, colors = false;
+            for (const SkinnedMeshRenderer* part : parts) {
+                const SkinnedMesh& from = *LevelOf(*part, level);
+                Append(*part, from, slots[next++], *mesh);
+                uvs = uvs || !from.uvs.empty();
+                colors = colors || !from.colors.empty();
+            }
+            // An attribute no part has stays at its default, uploaded by nobody.
+            if (!uvs) mesh->uvs.clear();
+            if (!colors) mesh->colors.clear();
+            for (const Slot& slot : palette.slots()) mesh->bindposes.push_back(slot.bindpose);
+            mesh->MarkChanged();
+            levels.push_back(std::move(mesh));
+        }
+        joined = levels[0];
+        for (std::size_t level = 1; level < levels.size(); ++level)
+            joined->detail.meshes.push_back(levels[level]);
+        // A level is picked by the share of the screen the mesh spans; scaled
+        // to the joined mesh's size, the first part's thresholds switch where
+        // its own levels did (every part's levels are set for the whole figure).
+        if (!joined->detail.meshes.empty()) {
+            const float scale = LongestSide(joined->bounds()) /
+                                std::max(LongestSide(parts[0]->sharedMesh->bounds()), 1e-6f);
+            for (std::size_t level = finest; level < first.thresholds.size(); ++level)
+                joined->detail.thresholds.push_back(first.thresholds[level] * scale);
+        }
+        made.mesh = joined;
+        made_.push_back(std::move(made));
     }
 
     GameObject* holder = GameObject::Create(name, figure->transform());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,15 @@ class SkinnedMeshRenderer;
 // Parts drawn in several runs or with more bones than a draw takes stay as
 // they are. Figures joined by one SkinnedPartsMerge that come out the same
 // share their joined mesh, as they shared their parts' meshes before.
+//
+// A merge for figures never seen up close can start at a coarser level of
+// their parts (`finestLevel`: 0 the full meshes), and spare the memory of
+// joined meshes that would never be drawn: such a figure, brought closer,
+// shows that level at every size above it.
 class SkinnedPartsMerge {
 public:
+    explicit SkinnedPartsMerge(std::size_t finestLevel = 0);
+    ~SkinnedPartsMerge();
     // The joined renderers.
     std::vector<SkinnedMeshRenderer*> Merge(GameObject* figure, const std::string& name);
 
@@ -29,7 +37,9 @@ private:
     SkinnedMeshRenderer* JoinGroup(GameObject* figure,
                                    const std::vector<SkinnedMeshRenderer*>& parts,
                                    const std::string& name);
-    std::vector<std::shared_ptr<SkinnedMesh>> made_;
+    struct Made;
+    std::size_t finestLevel_;
+    std::vector<Made> made_;
 };
 
 }  // namespace engine
