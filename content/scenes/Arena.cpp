@@ -7,6 +7,7 @@
 #include "content/scenes/main/PopupCharacter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/GltfAsset.h"
+#include "engine/anim/SkinnedPartsMerge.h"
 #include "engine/core/Log.h"
 #include "engine/particles/TextMesh3D.h"
 #include "engine/physics/Collider.h"
@@ -165,6 +166,7 @@ void Dress(GameObject* fan, int seat) {
 
 std::vector<GameObject*> Crowd(GameObject* set) {
     std::vector<GameObject*> crowd;
+    engine::SkinnedPartsMerge merge;
     for (int i = 0; i < kSeats; ++i) {
         const glm::vec3 seat = Place(set, "Seat" + std::to_string(i))->transform()->position();
         GameObject* fan = characters::Instantiate("Spectator" + std::to_string(i));
@@ -172,6 +174,8 @@ std::vector<GameObject*> Crowd(GameObject* set) {
         fan->transform()->localPosition = seat;
         fan->transform()->SetLocalEulerAngles({0, 180, 0});  // faces the stage
         Dress(fan, i);
+        // A fan is never reshaped, so body, face and clothes can be one draw.
+        merge.Merge(fan, "Figure");
         fan->AddComponent<engine::Animator>()->controller = characters::Controller("crowd");
         AddRagdoll(fan);
         fan->AddComponent<RandomAnimKhanGia>();
