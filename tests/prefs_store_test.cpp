@@ -114,6 +114,24 @@ TEST_F(PlayerPrefsTest, ClosedStoreReadsDefaultsIgnoresSetsAndLogsNothing) {
     EXPECT_FALSE(fs::exists(Db()));
 }
 
+// The store's few pages are cached one by one: SQLite's start-up allowance
+// of room for twenty pages a connection would be most of what it holds. A
+// child process starts SQLite afresh, as a run does, leaving this one's as it
+// was.
+TEST_F(PlayerPrefsTest, AnOpenStoreHoldsLittleOfSQLitesMemory) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (sqlite3_shutdown() != SQLITE_OK || !PlayerPrefs::Open(dir.path())) _exit(2);
+        PlayerPrefs::SetInt("a", 1);
+        _exit(sqlite3_memory_used() < 64 * 1024 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: over 64 KB; 2: the store did not open";
+}
+
 TEST_F(PlayerPrefsTest, KeepsEachKindAndReadsDefaultsForAbsentOrOtherKinds) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
     EXPECT_EQ(PlayerPrefs::GetInt("n", -3), -3);

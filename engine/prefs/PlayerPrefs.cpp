@@ -278,6 +278,11 @@ Attempt Setup(Store& store) {
 }
 
 Attempt OpenFile(const fs::path& file, Store& store) {
+    // The store is a few pages and its values are read from memory, yet each
+    // connection would set aside room for twenty pages at its first read:
+    // pages are taken one by one instead. SQLite takes this only before it
+    // starts up and refuses it, harmlessly, once it runs.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     store.entries.clear();
     int rc = sqlite3_open_v2(file.c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
