@@ -66,4 +66,13 @@ protected:
     void OnDestroy() override;
 };
 
+// What the enabled canvas groups on one object do together: their alphas
+// multiplied, and whether they all leave input on and catch touches.
+struct CanvasGroupEffect {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+CanvasGroupEffect GroupsOn(const GameObject& object);
+
 }  // namespace engine

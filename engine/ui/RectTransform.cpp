@@ -28,18 +28,11 @@ void RectTransform::LayoutRoot(glm::vec2 size) {
 }
 
 bool RectTransform::GroupsHide() const {
-    float alpha = 1.0f;
-    bool blocksRaycasts = true;
-    gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
-        if (!group->enabled()) return;
-        alpha *= group->alpha;
-        blocksRaycasts = blocksRaycasts && group->blocksRaycasts;
-    });
-    return alpha <= 0.0f && !blocksRaycasts;
+    const CanvasGroupEffect groups = GroupsOn(*gameObject());
+    return groups.alpha <= 0.0f && !groups.blocksRaycasts;
 }
 
 void RectTransform::LayoutChildren(bool hiddenToo) {
-    if (children().empty()) return;
     const glm::vec2 min = rectMin();
     // A hidden popup is most of the interface's nodes: it is laid out when
     // it shows (the show lets touches through at once, before the frame

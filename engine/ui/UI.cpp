@@ -39,21 +39,13 @@ void Image::SetFillAmount(float amount) {
 
 namespace {
 
-struct GroupState {
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-};
-
-GroupState GroupsAbove(const GameObject* object) {
-    GroupState state;
+CanvasGroupEffect GroupsAbove(const GameObject* object) {
+    CanvasGroupEffect state;
     for (const Transform* t = object->transform(); t; t = t->parent()) {
-        t->gameObject()->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
-            if (!group->enabled()) return;
-            state.alpha *= group->alpha;
-            state.interactable = state.interactable && group->interactable;
-            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        });
+        const CanvasGroupEffect here = GroupsOn(*t->gameObject());
+        state.alpha *= here.alpha;
+        state.interactable = state.interactable && here.interactable;
+        state.blocksRaycasts = state.blocksRaycasts && here.blocksRaycasts;
     }
     return state;
 }
@@ -65,6 +57,17 @@ Canvas* CanvasOf(const GameObject* object) {
 }
 
 }  // namespace
+
+CanvasGroupEffect GroupsOn(const GameObject& object) {
+    CanvasGroupEffect effect;
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
+        if (!group->enabled()) return;
+        effect.alpha *= group->alpha;
+        effect.interactable = effect.interactable && group->interactable;
+        effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
+    });
+    return effect;
+}
 
 void CanvasGroup::Awake() {
     if (RectTransform* rect = RectOf(gameObject())) ++rect->canvasGroups_;
@@ -244,11 +247,7 @@ bool SurelyOutside(const Flat& flat, const Graphic* graphic, glm::vec2 pixel) {
 // the walk leaves such a subtree at once (a faded-out popup stays active).
 void CollectHits(GameObject* object, const Flat& parent, glm::vec2 pixel, Graphic*& top) {
     if (!object->activeSelf()) return;
-    bool blocks = true;
-    object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
-        if (group->enabled()) blocks = blocks && group->blocksRaycasts;
-    });
-    if (!blocks) return;
+    if (!GroupsOn(*object).blocksRaycasts) return;
     const Flat flat = FlatChild(parent, object->transform());
     object->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->raycastTarget && g->isActiveAndEnabled())

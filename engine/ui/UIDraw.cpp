@@ -930,9 +930,7 @@ void DrawText(BatchWriter& w, const Text* text, const glm::vec4& color) {
 
 void DrawTree(BatchWriter& w, const GameObject* object, float alpha) {
     if (!object->activeSelf()) return;
-    object->ForEachComponent<CanvasGroup>([&](const CanvasGroup* group) {
-        if (group->enabled()) alpha *= group->alpha;
-    });
+    alpha *= GroupsOn(*object).alpha;
     if (alpha <= 0.0f) return;
     for (auto& c : object->components()) {
         const auto* g = dynamic_cast<const Graphic*>(c.get());
