@@ -1370,6 +1370,14 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
                 keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
+            // Under a cover, a frame is drawn only to build what the scene
+            // takes before the cover goes. While its still set settles, a
+            // plain frame would build programs that the kept frames to come
+            // never use, about a megabyte each; the frame that builds the
+            // picture builds theirs.
+            if (keepable && frame.screenHidden && use == StaticLayer::Use::Plain &&
+                s.staticLayer.Settling())
+                continue;
             const CameraView& drawn = use == StaticLayer::Use::Reuse ? ThroughKeptLens(view) : view;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
@@ -1481,17 +1489,25 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     };
 
     if (use == StaticLayer::Use::Rebuild) {
-        // The moving draws' programs are built before the picture's buffers
-        // are made: a build holds the shader compiler's tables for a moment,
-        // and memory freed after it serves the buffers instead of adding to
-        // the peak.
+        // Every program this frame draws with is built before the picture's
+        // buffers are made: a build holds the shader compiler's tables for a
+        // moment, and memory freed after it serves the buffers instead of
+        // adding to the peak.
         const glm::mat4 camera = view.projection * view.view;
+        const auto materialOf = [](const DrawItem& draw) -> const Material& {
+            return draw.material ? *draw.material : DefaultMaterial();
+        };
         for (std::uint32_t i : layer.moving()) {
             const DrawItem& draw = view.draws[i];
-            if (!MayShow(draw, camera)) continue;
-            ProgramFor(false,
-                       LitFeatures(draw, draw.material ? *draw.material : DefaultMaterial(), true));
+            if (MayShow(draw, camera)) ProgramFor(false, LitFeatures(draw, materialOf(draw), true));
         }
+        for (std::uint32_t i : layer.still()) {
+            const DrawItem& draw = view.draws[i];
+            ProgramFor(false, LitFeatures(draw, materialOf(draw), false));
+        }
+        for (const DrawItem& draw : view.draws)
+            if (shadowed && draw.castShadows && materialOf(draw).blend == BlendMode::Opaque)
+                ProgramFor(true, Features(draw, materialOf(draw)));
         if (!FitKeptPicture(size)) return false;
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
