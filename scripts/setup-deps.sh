@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
+  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libstb-dev libtinygltf-dev
   libbullet-dev
   xvfb xauth
