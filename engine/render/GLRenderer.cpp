@@ -1,7 +1,5 @@
 #include "engine/render/GLRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/MipChain.h"
 
@@ -377,8 +376,8 @@ struct GLRenderer::State {
 };
 
 std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
-    const bool gles = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool gles = !gl::IsDesktop();
+    const int version = gl::ContextVersion();
     if (version < (gles ? 30 : 33)) {
         Log::Error(std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") +
                    " is needed; the driver has " + std::to_string(version / 10) + "." +
@@ -388,7 +387,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     std::unique_ptr<GLRenderer> renderer(new GLRenderer(std::move(surface)));
     State& s = *renderer->state_;
     s.gles = gles;
-    s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    s.textureStorage = gles || version >= 42 || gl::HasExtension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
     // shaders is found at start; the others on first use. The lit one with

@@ -1,7 +1,5 @@
 #include "engine/render/GLShaders.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -9,6 +7,7 @@
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 
 namespace engine::gl {
 namespace {
