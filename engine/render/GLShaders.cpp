@@ -459,7 +459,10 @@ void main() {
 const ShaderSource kShadeShadowsShader = {kViewportTriangle,
                                           R"(
 uniform highp sampler2D uKeptDepth;
+// The picture in shadow covers only the part where shadows may fall; its
+// first pixel is the target's uShadedOrigin.
 uniform sampler2D uShadedColor;
+uniform ivec2 uShadedOrigin;
 uniform sampler2D uKeptColor;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
@@ -476,7 +479,7 @@ void main() {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
     float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
-    vec3 shaded = texelFetch(uShadedColor, pixel, 0).rgb;
+    vec3 shaded = texelFetch(uShadedColor, pixel - uShadedOrigin, 0).rgb;
     fragColor = vec4(mix(shaded, texelFetch(uKeptColor, pixel, 0).rgb, lit), 1.0);
 }
 )"};
