@@ -1,7 +1,5 @@
 #include "engine/render/GLRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/MipChain.h"
 
@@ -259,7 +258,7 @@ struct GLRenderer::Program {
 struct GLRenderer::Shade {
     GLuint program = 0;
     bool tried = false;
-    GLint screenToShadow = -1, viewport = -1;
+    GLint screenToShadow = -1, viewport = -1, shadedOrigin = -1;
 };
 
 struct GLRenderer::ShadowFit {
@@ -309,16 +308,22 @@ struct GLRenderer::State {
     bool sceneClearPending = false;  // the 3D pass's own target, likewise
 
     // The picture of the first screen view's still draws, kept while
-    // nothing in it changes (see StaticLayer): as lit, as if all in shadow
-    // (where a moving caster's shadow falls), and their depth.
+    // nothing in it changes (see StaticLayer): as lit and their depth, and,
+    // over the part of it where the moving casters' shadows fall, as if all
+    // in shadow.
     StaticLayer staticLayer;
     // A view whose lens zoomed a hair from the kept picture's, as drawn
     // through the picture's lens.
     CameraView keptLensView;
     struct Kept {
         GLuint framebuffer = 0, shadedFramebuffer = 0;
-        GLuint color = 0, shadedColor = 0, depth = 0;
+        GLuint color = 0, shadedColor = 0, depth = 0, shadedDepth = 0;
         glm::ivec2 size{0};
+        // The part of the picture (x, y, width, height) the picture in
+        // shadow holds, none wide until it is drawn for this picture; and
+        // the size its buffers have.
+        glm::ivec4 shaded{0};
+        glm::ivec2 shadedSize{0};
         bool complete = false;
         bool shadowed = false;  // drawn with shadows, in this fit
         ShadowFit fit;
@@ -330,7 +335,8 @@ struct GLRenderer::State {
         bool layOver = false;
         glm::vec3 castLo{0.0f}, castHi{0.0f};
         std::vector<Box> casters;
-        std::vector<glm::ivec4> shadeRects;  // scratch: x, y, width, height
+        // This frame: where their shadows can reach (corners lo x, y, hi x, y).
+        std::vector<glm::ivec4> shadeRects;
     } kept;
     // The triangle that puts the kept picture's colour over a viewport (the
     // interface's vertices), and the viewport and picture size it was made for.
@@ -380,8 +386,8 @@ struct GLRenderer::State {
 };
 
 std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
-    const bool gles = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool gles = !gl::IsDesktop();
+    const int version = gl::ContextVersion();
     if (version < (gles ? 30 : 33)) {
         Log::Error(std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") +
                    " is needed; the driver has " + std::to_string(version / 10) + "." +
@@ -391,7 +397,7 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     std::unique_ptr<GLRenderer> renderer(new GLRenderer(std::move(surface)));
     State& s = *renderer->state_;
     s.gles = gles;
-    s.textureStorage = gles || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    s.textureStorage = gles || version >= 42 || gl::HasExtension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
     // The plain variants are built at once so a driver that rejects the
     // shaders is found at start; the others on first use. The lit one with
@@ -493,6 +499,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &k.color);
     glDeleteTextures(1, &k.shadedColor);
     glDeleteTextures(1, &k.depth);
+    glDeleteRenderbuffers(1, &k.shadedDepth);
     glDeleteSamplers(1, &s.uiSampler);
     glDeleteSamplers(1, &s.uiExactSampler);
     glDeleteSamplers(1, &s.meshSampler);
@@ -1235,37 +1242,89 @@ void TextureStorage(GLuint texture, GLenum internalFormat, glm::ivec2 size, GLen
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
+// Bytes of the kept picture in shadow at a size, for a picture of that
+// size: colour, and over a part a depth of its own.
+long long ShadedBytes(glm::ivec2 shaded, glm::ivec2 picture) {
+    return (shaded == picture ? 4LL : 8LL) * shaded.x * shaded.y;
+}
+
 }  // namespace
 
 bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     State& s = *state_;
     State::Kept& k = s.kept;
     if (k.framebuffer && k.size == size) return k.complete;
-    *s.textureBytes -= 12LL * k.size.x * k.size.y;
+    *s.textureBytes -= 8LL * k.size.x * k.size.y + ShadedBytes(k.shadedSize, k.size);
+    k.shadedSize = glm::ivec2(0);  // remade at its next use
     if (!k.framebuffer) {
         glGenFramebuffers(1, &k.framebuffer);
-        glGenFramebuffers(1, &k.shadedFramebuffer);
         glGenTextures(1, &k.color);
-        glGenTextures(1, &k.shadedColor);
         glGenTextures(1, &k.depth);
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
-    TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     // 24 bits: with 16, surfaces resting on one another (a crate on the
     // floor) fight along the line where they meet.
     TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
-    k.complete = true;
-    for (const auto& [framebuffer, color] :
-         {std::pair{k.framebuffer, k.color}, std::pair{k.shadedFramebuffer, k.shadedColor}}) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
-        k.complete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
+    k.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     k.size = size;
-    *s.textureBytes += 12LL * size.x * size.y;
+    *s.textureBytes += 8LL * size.x * size.y;
     return k.complete;
+}
+
+bool GLRenderer::DrawShaded(const CameraView& view, const glm::ivec4& viewport,
+                            const glm::ivec4& region) {
+    State& s = *state_;
+    State::Kept& k = s.kept;
+    const glm::ivec2 size(region.z, region.w);
+    // Over the whole picture the lit picture's depth serves; a part has a
+    // depth of its own, of the same format, so that the same surfaces win.
+    const bool whole = size == k.size;
+    if (size != k.shadedSize) {
+        if (!k.shadedFramebuffer) {
+            glGenFramebuffers(1, &k.shadedFramebuffer);
+            glGenTextures(1, &k.shadedColor);
+            glGenRenderbuffers(1, &k.shadedDepth);
+        }
+        *s.textureBytes -= ShadedBytes(k.shadedSize, k.size);
+        k.shadedSize = size;
+        *s.textureBytes += ShadedBytes(size, k.size);
+        TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const glm::ivec2 depthSize = whole ? glm::ivec2(0) : size;
+        glBindRenderbuffer(GL_RENDERBUFFER, k.shadedDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, depthSize.x, depthSize.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.shadedFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.shadedColor,
+                               0);
+        if (whole)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
+        else
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      k.shadedDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            k.shaded = glm::ivec4(0);
+            return false;
+        }
+    }
+    k.shaded = region;
+    // The view's viewport, moved so that the region's corner lands on the
+    // buffers' first pixel: every surface falls on the same pixels as in
+    // the lit picture.
+    OpenTarget(k.shadedFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    if (!whole) glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x - region.x, viewport.y - region.y, viewport.z, viewport.w);
+    UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true, s.darkShadowTexture,
+            0);
+    DrawItems(view, &s.staticLayer.still(), false, whole);
+    return true;
 }
 
 unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget) {
@@ -1534,22 +1593,16 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         }
         if (k.shadowed)
             DrawCasters(view, &layer.stillCasters(), s.wholeShadow, k.fit.lightViewProjection);
-        // The still set as lit, then as if all of it were in shadow: where a
-        // moving caster's shadow falls, the frame blends from one to the other.
+        // The still set as lit; as if all of it were in shadow (where a
+        // moving caster's shadow falls, the frame blends from one to the
+        // other) once it is known where the shadows fall.
         OpenTarget(k.framebuffer);
         ClearViewport(view, viewport, false);
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
                 s.wholeShadow.texture, 0);
         DrawItems(view, &layer.still(), false);
-        if (k.shadowed) {
-            OpenTarget(k.shadedFramebuffer);
-            glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-            UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true,
-                    s.darkShadowTexture, 0);
-            // The depth is the lit pass's: the same surfaces win again.
-            DrawItems(view, &layer.still(), false, true);
-        }
+        k.shaded = glm::ivec4(0);
         s.staticLayer.Built();
         s.wholeShadow.valid = false;  // holds the still casters alone now
         if (k.shadowed) gatherMoving(k.fit.lightView);
@@ -1562,8 +1615,32 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         if (!inside) return false;
     }
     k.layOver = k.shadowed && !layer.moving().empty() && k.castLo.x <= k.castHi.x;
-    if (k.layOver) MovingShadows(view);
-    return true;
+    k.shadeRects.clear();
+    if (!k.layOver) return true;
+    MovingShadows(view);
+    FindShadeRects(view, viewport);
+    if (k.shadeRects.empty()) return true;
+    glm::ivec2 lo(k.shadeRects[0].x, k.shadeRects[0].y), hi(k.shadeRects[0].z, k.shadeRects[0].w);
+    for (const glm::ivec4& rect : k.shadeRects) {
+        lo = glm::min(lo, glm::ivec2(rect.x, rect.y));
+        hi = glm::max(hi, glm::ivec2(rect.z, rect.w));
+    }
+    const glm::ivec4& held = k.shaded;
+    if (held.z > 0 && lo.x >= held.x && lo.y >= held.y && hi.x <= held.x + held.z &&
+        hi.y <= held.y + held.w)
+        return true;
+    // The picture in shadow is drawn over where the shadows fall now, with
+    // room for a figure's motion around it, on buffers of a rounded size
+    // that a small shift does not remake.
+    constexpr int kRoom = 32;
+    constexpr int kRound = 64;
+    const glm::ivec2 wanted = hi - lo + 2 * kRoom;
+    glm::ivec2 region = glm::min((wanted + kRound - 1) / kRound * kRound, k.size);
+    // A part over half the picture costs more than the whole, which shares
+    // the lit picture's depth.
+    if (2LL * region.x * region.y >= 1LL * k.size.x * k.size.y) region = k.size;
+    const glm::ivec2 corner = glm::clamp((lo + hi - region) / 2, glm::ivec2(0), k.size - region);
+    return DrawShaded(view, viewport, {corner, region});
 }
 
 const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
@@ -1771,6 +1848,7 @@ const GLRenderer::Shade* GLRenderer::ShadeProgram() {
     glUseProgram(shade.program);
     shade.screenToShadow = Uniform(shade.program, "uScreenToShadow");
     shade.viewport = Uniform(shade.program, "uViewport");
+    shade.shadedOrigin = Uniform(shade.program, "uShadedOrigin");
     glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
     glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
     glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
@@ -1779,9 +1857,8 @@ const GLRenderer::Shade* GLRenderer::ShadeProgram() {
     return &shade;
 }
 
-void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
-    State& s = *state_;
-    State::Kept& k = s.kept;
+void GLRenderer::FindShadeRects(const CameraView& view, const glm::ivec4& viewport) {
+    State::Kept& k = state_->kept;
     // The screen rectangles the moving casters' shadows can reach: each
     // figure's box seen from the light, stretched away from it to the far
     // end of the fit, where it meets the boxes of the still draws that
@@ -1823,8 +1900,15 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
             glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
         if (a.x < b.x && a.y < b.y) AddMergedRect(rects, {a, b});
     }
-    if (rects.empty()) return;
+}
 
+void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
+    State& s = *state_;
+    const State::Kept& k = s.kept;
+    const std::vector<glm::ivec4>& rects = k.shadeRects;
+    if (rects.empty()) return;
+    const glm::mat4 camera = view.projection * view.view;
+    const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow =
@@ -1840,6 +1924,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
     glUseProgram(shade.program);
     SetMatrix(shade.screenToShadow, screenToShadow);
     glUniform4f(shade.viewport, origin.x, origin.y, extent.x, extent.y);
+    glUniform2i(shade.shadedOrigin, k.shaded.x, k.shaded.y);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.movingShadow.texture);
     glActiveTexture(GL_TEXTURE4);

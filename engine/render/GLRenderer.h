@@ -106,7 +106,14 @@ private:
     // fit, at its density, drawn now or kept from a recent frame as the
     // shadow quality allows.
     void MovingShadows(const CameraView& view);
-    // Darkens the kept picture where the moving casters' shadows fall.
+    // The rectangles of the viewport the moving casters' shadows can reach
+    // on the kept picture this frame.
+    void FindShadeRects(const CameraView& view, const glm::ivec4& viewport);
+    // Draws the still set as if all in shadow over a region (x, y, width,
+    // height) of the kept picture; false when the driver cannot draw into
+    // buffers of its size.
+    bool DrawShaded(const CameraView& view, const glm::ivec4& viewport, const glm::ivec4& region);
+    // Darkens the kept picture in those rectangles where the shadows fall.
     void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport);
     // The lay-over program for the shadow quality, built on first use;
     // empty when the driver rejects it.

@@ -1,7 +1,5 @@
 #include "engine/render/GLShaders.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -9,6 +7,7 @@
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 
 namespace engine::gl {
 namespace {
@@ -444,7 +443,10 @@ void main() {
 const ShaderSource kShadeShadowsShader = {kViewportTriangle,
                                           R"(
 uniform highp sampler2D uKeptDepth;
+// The picture in shadow covers only the part where shadows may fall; its
+// first pixel is the target's uShadedOrigin.
 uniform sampler2D uShadedColor;
+uniform ivec2 uShadedOrigin;
 uniform sampler2D uKeptColor;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
@@ -461,7 +463,7 @@ void main() {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
     float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
-    vec3 shaded = texelFetch(uShadedColor, pixel, 0).rgb;
+    vec3 shaded = texelFetch(uShadedColor, pixel - uShadedOrigin, 0).rgb;
     fragColor = vec4(mix(shaded, texelFetch(uKeptColor, pixel, 0).rgb, lit), 1.0);
 }
 )"};
