@@ -338,8 +338,11 @@ struct GLRenderer::State {
         // This frame: where their shadows can reach (corners lo x, y, hi x, y).
         std::vector<glm::ivec4> shadeRects;
     } kept;
-    GLuint keptProgram = 0;
-    bool keptProgramTried = false;
+    // The triangle that puts the kept picture's colour over a viewport (the
+    // interface's vertices), and the viewport and picture size it was made for.
+    GLuint keptVao = 0, keptVbo = 0;
+    glm::ivec4 keptViewport{0};
+    glm::ivec2 keptSize{0};
     // Shadow maps of one texel that shadow everything, and nothing.
     GLuint darkShadowTexture = 0, litShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
@@ -414,19 +417,22 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     glUniform1i(glGetUniformLocation(s.uiProgram, "uTexture"), 0);
     glUseProgram(0);
 
-    glGenVertexArrays(1, &s.uiVao);
-    glGenBuffers(1, &s.uiVbo);
-    glBindVertexArray(s.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    for (const auto& [vao, vbo] :
+         {std::pair{&s.uiVao, &s.uiVbo}, std::pair{&s.keptVao, &s.keptVbo}}) {
+        glGenVertexArrays(1, vao);
+        glGenBuffers(1, vbo);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    }
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -476,6 +482,8 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteBuffers(1, &s.uiVbo);
+    glDeleteVertexArrays(1, &s.keptVao);
+    glDeleteBuffers(1, &s.keptVbo);
     glDeleteTextures(1, &s.white);
     for (const ShadowMap* map : {&s.wholeShadow, &s.movingShadow, &s.otherShadow}) {
         glDeleteTextures(1, &map->texture);
@@ -484,7 +492,6 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.darkShadowTexture);
     glDeleteTextures(1, &s.litShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
-    glDeleteProgram(s.keptProgram);
     glDeleteVertexArrays(1, &s.shadeVao);
     const State::Kept& k = s.kept;
     glDeleteFramebuffers(1, &k.framebuffer);
@@ -1429,6 +1436,14 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
                 keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
+            // Under a cover, a frame is drawn only to build what the scene
+            // takes before the cover goes. While its still set settles, a
+            // plain frame would build programs that the kept frames to come
+            // never use, about a megabyte each; the frame that builds the
+            // picture builds theirs.
+            if (keepable && frame.screenHidden && use == StaticLayer::Use::Plain &&
+                s.staticLayer.Settling())
+                continue;
             const CameraView& drawn = use == StaticLayer::Use::Reuse ? ThroughKeptLens(view) : view;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
@@ -1511,7 +1526,7 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     State& s = *state_;
     State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, size);
-    if (viewport.z <= 0 || viewport.w <= 0 || !KeptProgram()) return false;
+    if (viewport.z <= 0 || viewport.w <= 0) return false;
     const StaticLayer& layer = s.staticLayer;
     const bool shadowed =
         view.light && view.light->shadows && quality_.shadows != ShadowQuality::Off;
@@ -1540,17 +1555,25 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     };
 
     if (use == StaticLayer::Use::Rebuild) {
-        // The moving draws' programs are built before the picture's buffers
-        // are made: a build holds the shader compiler's tables for a moment,
-        // and memory freed after it serves the buffers instead of adding to
-        // the peak.
+        // Every program this frame draws with is built before the picture's
+        // buffers are made: a build holds the shader compiler's tables for a
+        // moment, and memory freed after it serves the buffers instead of
+        // adding to the peak.
         const glm::mat4 camera = view.projection * view.view;
+        const auto materialOf = [](const DrawItem& draw) -> const Material& {
+            return draw.material ? *draw.material : DefaultMaterial();
+        };
         for (std::uint32_t i : layer.moving()) {
             const DrawItem& draw = view.draws[i];
-            if (!MayShow(draw, camera)) continue;
-            ProgramFor(false,
-                       LitFeatures(draw, draw.material ? *draw.material : DefaultMaterial(), true));
+            if (MayShow(draw, camera)) ProgramFor(false, LitFeatures(draw, materialOf(draw), true));
         }
+        for (std::uint32_t i : layer.still()) {
+            const DrawItem& draw = view.draws[i];
+            ProgramFor(false, LitFeatures(draw, materialOf(draw), false));
+        }
+        for (const DrawItem& draw : view.draws)
+            if (shadowed && draw.castShadows && materialOf(draw).blend == BlendMode::Opaque)
+                ProgramFor(true, Features(draw, materialOf(draw)));
         if (!FitKeptPicture(size)) return false;
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
@@ -1630,37 +1653,43 @@ const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
     return s.keptLensView;
 }
 
-unsigned GLRenderer::KeptProgram() {
-    State& s = *state_;
-    if (s.keptProgram || s.keptProgramTried) return s.keptProgram;
-    s.keptProgramTried = true;
-    s.keptProgram = gl::BuildProgram(gl::kKeptPictureShader, s.gles, "kept picture");
-    if (!s.keptProgram) return 0;
-    glUseProgram(s.keptProgram);
-    glUniform1i(Uniform(s.keptProgram, "uKeptColor"), 5);
-    glUseProgram(0);
-    return s.keptProgram;
-}
-
 void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
     State& s = *state_;
     const State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, k.size);
     OpenTarget(framebuffer, viewport == glm::ivec4(0, 0, k.size));
 
-    // The picture's colour over the viewport.
+    // The picture's colour over the viewport: one triangle, which stands for
+    // the target's colour clear and, unlike a framebuffer copy, stays in the
+    // pass that the rest of the frame draws in. The interface's program draws
+    // it, unblended, a texel a pixel (a program of its own would cost the
+    // driver about a megabyte), in coordinates where the viewport is 1 wide.
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(s.keptProgram);
+    glUseProgram(s.uiProgram);
+    glUniform2f(s.uiScreenSize, 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE4);  // the depth that cuts the moving draws
     glBindTexture(GL_TEXTURE_2D, k.depth);
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_2D, k.color);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(s.shadeVao);
+    glBindTexture(GL_TEXTURE_2D, k.color);
+    glBindSampler(0, 0);  // the picture's own: nearest, one level
+    glBindVertexArray(s.keptVao);
+    if (s.keptViewport != viewport || s.keptSize != k.size) {
+        s.keptViewport = viewport;
+        s.keptSize = k.size;
+        const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
+        const glm::vec2 picture(k.size);
+        UIVertex corners[3];
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec2 at(i == 1 ? 2.0f : 0.0f, i == 2 ? 2.0f : 0.0f);
+            corners[i] = {at, (origin + at * extent) / picture, glm::vec4(1.0f)};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, s.keptVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const StaticLayer& layer = s.staticLayer;

@@ -82,9 +82,6 @@ private:
     // use; when the caller paints every pixel (`covered`) only the depth is
     // cleared.
     void OpenTarget(unsigned framebuffer, bool covered = false);
-    // The program that puts the kept picture in place, built on first use;
-    // 0 when the driver rejects it.
-    unsigned KeptProgram();
     // The view's uniforms, with the shadow map (and the still casters' map
     // beside it, when not 0) bound; `movingCrop` takes the second's
     // coordinates to the first's.

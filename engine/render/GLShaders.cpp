@@ -431,22 +431,6 @@ void main() {
 }
 )";
 
-// ---- the kept picture as the start of a frame ------------------------------
-//
-// One triangle over the viewport puts the kept picture's colour in place. It
-// stands for the target's colour clear and, unlike a framebuffer copy, stays
-// in the pass that the rest of the frame draws in.
-
-const ShaderSource kKeptPictureShader = {kViewportTriangle,
-                                         R"(
-// Eight bits a channel come through half floats exactly.
-uniform mediump sampler2D uKeptColor;
-out vec4 fragColor;
-void main() {
-    fragColor = texelFetch(uKeptColor, ivec2(gl_FragCoord.xy), 0);
-}
-)"};
-
 // ---- moving casters' shadows over a kept picture --------------------------
 //
 // The kept picture holds the still set twice: as lit (A, in the frame) and as
