@@ -181,8 +181,8 @@ TEST(CharacterAssetsTest, EachLevelIsTheFullMeshsSkinOnFewerTriangles) {
         for (const MeshNode& node : Meshes(*asset)) {
             SCOPED_TRACE(file + " " + node.name);
             const engine::SkinnedMesh& full = *node.mesh;
-            ASSERT_EQ(full.detail.meshes.size(), 3u);
-            ASSERT_EQ(full.detail.thresholds.size(), 4u);
+            ASSERT_EQ(full.detail.meshes.size(), 2u);
+            ASSERT_EQ(full.detail.thresholds.size(), 3u);
             // Each full vertex, found by where it stands.
             std::multimap<std::tuple<float, float, float>, std::size_t> at;
             for (std::size_t v = 0; v < full.positions.size(); ++v)

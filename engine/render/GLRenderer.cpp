@@ -899,8 +899,10 @@ std::optional<GLRenderer::BoundDraw> GLRenderer::BeginDraw(const DrawItem& draw,
     BoundDraw bound;
     bound.program = ProgramFor(depthPass, features);
     if (!bound.program) return std::nullopt;
-    bound.gpu = BindMesh(*draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr,
-                         bound.count, bound.indexed);
+    const Mesh& mesh = depthPass && draw.shadowMesh ? *draw.shadowMesh : *draw.mesh;
+    bound.gpu =
+        BindMesh(mesh, (features & gl::kSkinned) ? static_cast<const SkinnedMesh*>(&mesh) : nullptr,
+                 bound.count, bound.indexed);
     if (!bound.count) return std::nullopt;
     if (bound.program != current) {
         glUseProgram(bound.program->id);

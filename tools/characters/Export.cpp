@@ -15,11 +15,10 @@ constexpr float kRoughness = 0.75f;
 
 // The share of a 1920-pixel-high screen the body's longest side spans at the lowest size each
 // level is drawn at: the full model from about 420 pixels up, the middle level from about 150,
-// the third from about 115, the coarsest below. The idle trainee's body spans about 580 pixels
-// of a 1920-pixel screen (full model) and 290 of a 960-pixel one (middle level); the match's
-// throwers about 210 and its crowd about 100 of a 960-pixel one, where a fan is a few pixels
-// across a limb and the coarsest level looks the same for a fraction of the triangles.
-constexpr float kFigureCoverage[kDetailLevels] = {0.22f, 0.08f, 0.06f, 0.0f};
+// the coarsest below. The idle trainee's body spans about 580 pixels of a 1920-pixel screen
+// (full model) and 290 of a 960-pixel one (middle level); the match's throwers about 210 and its
+// crowd about 100 of a 960-pixel one.
+constexpr float kFigureCoverage[kDetailLevels] = {0.22f, 0.08f, 0.0f};
 
 // Places a mesh's levels on `node`: the full one on the node, the coarser ones on nodes of their
 // own that the node lists.

@@ -187,7 +187,7 @@ void MeshBuilder::Surface(const Grid& fullGrid, const PointFn& point, const Colo
                 c[i * m + j] = color(t.colorAt, u.colorAt, point(t.at, u.at));
             }
         // On level 1 the rings and columns on either side of a change of colour stay, so
-        // stripes, laces and staves keep their edges. The coarser levels are drawn too small
+        // stripes, laces and staves keep their edges. The coarsest level is drawn too small
         // for them to show.
         std::vector<bool> ringStays(n, false), columnStays(m, false);
         if (detail_ == 1) {

@@ -73,15 +73,15 @@ using ColorFn = std::function<glm::vec4(float t, float u, const glm::vec3& p)>;
 using SkinFn = std::function<Skin(float t, float u, const glm::vec3& p)>;
 
 // How finely a model is built: level 0 is the full model; each coarser level keeps about every
-// second (level 1), fourth (level 2) or eighth (level 3) ring and column of each surface, and
-// level 1 every ring and column at an edge between colours, so it covers the same shape with the
-// same colour edges, skin weights and blend shapes on far fewer triangles.
-constexpr int kDetailLevels = 4;
+// second (level 1) or fourth (level 2) ring and column of each surface, and level 1 every ring
+// and column at an edge between colours, so it covers the same shape with the same colour edges,
+// skin weights and blend shapes on about a quarter or a sixteenth of the triangles.
+constexpr int kDetailLevels = 3;
 
 // The samples of one direction of a surface kept at a detail level, by index: the ends of an
-// open run and the samples marked in `stays` always stay; between them every second (level 1),
-// fourth (level 2) or eighth (level 3) sample is kept, spread evenly. A wrapping run (around) keeps
-// at least four samples.
+// open run and the samples marked in `stays` always stay; between them every second (level 1) or
+// fourth (level 2) sample is kept, spread evenly. A wrapping run (around) keeps at least four
+// samples.
 std::vector<std::size_t> DetailIndices(const Samples& samples, int level, bool wraps,
                                        const std::vector<bool>& stays);
 
