@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
 #include "game/core/GameFolders.h"
@@ -197,7 +197,7 @@ void BM_SkinnedFrameGpu(benchmark::State& state) {
         renderer.BeginFrame(glm::vec4(0.0f));
         renderer.Draw3D(frame);
         renderer.EndFrame();
-        glFinish();
+        engine::glFinish();
     };
     drawFrame();  // builds the skinned shaders and uploads the mesh
     for (auto _ : state) drawFrame();
@@ -253,7 +253,7 @@ void BM_GeneratedCharacterFrameGpu(benchmark::State& state) {
         renderer.BeginFrame(glm::vec4(0.0f));
         renderer.Draw3D(frame);
         renderer.EndFrame();
-        glFinish();
+        engine::glFinish();
     };
     drawFrame();
     for (auto _ : state) drawFrame();

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scene3D.h"
 
@@ -54,7 +54,7 @@ void BM_UIQuads(benchmark::State& state) {
         renderer.Draw3D(empty);
         renderer.DrawUI(batches);
         renderer.EndFrame();
-        glFinish();
+        engine::glFinish();
     }
     textures.clear();
     engine::Window::Close();
@@ -91,7 +91,7 @@ void BM_Scene3D(benchmark::State& state) {
         renderer.Draw3D(frame);
         renderer.DrawUI(noUI);
         renderer.EndFrame();
-        glFinish();
+        engine::glFinish();
     }
     engine::World::Reset();
     engine::Window::Close();

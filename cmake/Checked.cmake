@@ -21,7 +21,7 @@ option(IDLETRAINER_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 # A plain variable, not a cache entry, so that a suite added here reaches
 # build folders configured before.
 set(IDLETRAINER_THREAD_TESTS
-  "MainThreadQueueTest.*:ServiceThreads.*:AdFacade.*:ServicesGameTest.*:PlayerPrefsFaultTest.*")
+  "MainThreadQueueTest.*:ServiceThreads.*:AdFacade.*:ServicesGameTest.*:PlayerPrefsFaultTest.*:AudioTest.*:AudioManagerTest.*")
 
 if(IDLETRAINER_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -11,8 +11,8 @@ packages=(
   libglm-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev
   libstb-dev libtinygltf-dev
   libbullet-dev
   xvfb xauth

@@ -1,4 +1,3 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,10 +29,10 @@ namespace {
 // Hears what the mixer would play at the moment it wakes.
 class MusicVolumeProbe : public engine::Component {
 public:
-    static inline int heard = -1;
+    static inline float heard = -1.0f;
 
 protected:
-    void Awake() override { heard = Mix_VolumeMusic(-1); }
+    void Awake() override { heard = engine::Audio::MusicGain().value_or(-1.0f); }
 };
 
 // The audio manager as the main scene holds it: a music source that starts
@@ -69,7 +68,7 @@ protected:
 
     // Loads the main scene with the manager; the first frame runs its start.
     void Boot(const std::filesystem::path& soundDir = AudioManager::SoundDir()) {
-        MusicVolumeProbe::heard = -1;
+        MusicVolumeProbe::heard = -1.0f;
         engine::SceneManager::SetBuildList(
             {{"Main", [soundDir](engine::Scene&) { BuildAudioManager(soundDir); }}});
         engine::SceneManager::LoadScene(0);
@@ -94,7 +93,7 @@ protected:
 
 TEST_F(AudioManagerTest, FirstStartIsSilentForThreeSecondsThenUsesTheDefaultSettings) {
     Boot();
-    EXPECT_EQ(MusicVolumeProbe::heard, 0);  // the loop started muted
+    EXPECT_EQ(MusicVolumeProbe::heard, 0.0f);  // the loop started muted
     EXPECT_EQ(manager->gameObject()->scene(), engine::SceneManager::DontDestroyOnLoadScene());
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FLOAT_EQ(music->volume(), 0.3f);

@@ -1,4 +1,3 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -23,8 +22,8 @@ using engine::AudioSource;
 
 namespace {
 
-// Runs on the dummy driver: the mixer decodes and mixes in real time but
-// nothing is heard, so the tests need no sound card.
+// Runs on the dummy driver: the mixer mixes in real time on the device's
+// thread but nothing is heard, so the tests need no sound card.
 class AudioTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -43,7 +42,7 @@ protected:
         return Audio::LoadClip(AudioManager::SoundDir() / "00_coin_1.wav");
     }
     // The music file loaded as an effect: 32 s long, so it is still playing
-    // on the mixer's real-time clock whenever a test looks.
+    // on the device's real-time clock whenever a test looks.
     static std::shared_ptr<AudioClip> LongSound() {
         return Audio::LoadClip(AudioManager::SoundDir() / "music_loop.wav");
     }
@@ -53,14 +52,6 @@ protected:
         for (const engine::Log::Line& line : engine::Log::Captured())
             if (line.text.starts_with(prefix)) return true;
         return false;
-    }
-
-    // Volumes (0..128) of the mixer channels that are playing.
-    static std::vector<int> PlayingChannelVolumes() {
-        std::vector<int> volumes;
-        for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
-            if (Mix_Playing(i)) volumes.push_back(Mix_Volume(i, -1));
-        return volumes;
     }
 };
 
@@ -135,9 +126,9 @@ TEST_F(AudioTest, NoSoundCardFallsBackToTheDummyDriver) {
 
 TEST_F(AudioTest, OpeningInTheBackgroundIsWaitedForByItsFirstUse) {
     Audio::InitInBackground(true);
-    const std::shared_ptr<AudioClip> coin = Coin();  // waits for the mixer
+    const std::shared_ptr<AudioClip> coin = Coin();  // needs no device
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(Audio::DriverName(), "dummy");
+    EXPECT_EQ(Audio::DriverName(), "dummy");  // waits for the device
     EXPECT_EQ(Audio::OneShotCount(), 0u);
     EXPECT_GT(coin->length(), 0.0f);
 
@@ -177,15 +168,15 @@ TEST_F(AudioTest, LoopingMusicPlaysUntilAnotherSourceTakesTheStreamOver) {
     first->Play();
     Frames(60 * 40);  // longer than the clip
     EXPECT_TRUE(first->isPlaying());
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(Audio::MusicGain());
 
     second->Play();
     EXPECT_FALSE(first->isPlaying());
     EXPECT_TRUE(second->isPlaying());
     first->Stop();  // no longer its stream: the music goes on
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(Audio::MusicGain());
     second->Stop();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(Audio::MusicGain());
 }
 
 TEST_F(AudioTest, MuteSilencesWhatIsPlayingWithoutTouchingTheVolume) {
@@ -196,32 +187,32 @@ TEST_F(AudioTest, MuteSilencesWhatIsPlayingWithoutTouchingTheVolume) {
     source->SetVolume(0.5f);
     source->Play();
     source->PlayOneShot(LongSound(), 0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
-    EXPECT_EQ(PlayingChannelVolumes(), std::vector<int>{32});
+    EXPECT_EQ(Audio::MusicGain(), 0.5f);
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>{0.25f});
 
     source->SetMute(true);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
-    EXPECT_EQ(PlayingChannelVolumes(), std::vector<int>{0});
+    EXPECT_EQ(Audio::MusicGain(), 0.0f);
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>{0.0f});
     EXPECT_TRUE(source->isPlaying());  // playback goes on, silently
 
     // A volume change while muted is kept but not heard.
     source->SetVolume(1.0f);
     EXPECT_FLOAT_EQ(source->volume(), 1.0f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
-    EXPECT_EQ(PlayingChannelVolumes(), std::vector<int>{0});
+    EXPECT_EQ(Audio::MusicGain(), 0.0f);
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>{0.0f});
     source->PlayOneShot(LongSound());
-    EXPECT_EQ(PlayingChannelVolumes(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(Audio::VoiceGains(), (std::vector<float>{0.0f, 0.0f}));
 
     source->SetMute(false);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
-    EXPECT_EQ(PlayingChannelVolumes(), (std::vector<int>{64, 128}));
+    EXPECT_EQ(Audio::MusicGain(), 1.0f);
+    EXPECT_EQ(Audio::VoiceGains(), (std::vector<float>{0.5f, 1.0f}));
 
     // Volumes stay within 0..1.
     source->SetVolume(1.5f);
     EXPECT_FLOAT_EQ(source->volume(), 1.0f);
     source->SetVolume(-0.5f);
     EXPECT_FLOAT_EQ(source->volume(), 0.0f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Audio::MusicGain(), 0.0f);
 }
 
 TEST_F(AudioTest, OneShotsOverlapAreCountedAndStopWithTheSource) {
@@ -249,15 +240,15 @@ TEST_F(AudioTest, OneShotsOverlapAreCountedAndStopWithTheSource) {
 }
 
 TEST_F(AudioTest, ManyOverlappingOneShotsAreAllMixedAndStopStopsThemAll) {
-    // More than the mixer's first channel table holds: nothing is cut off.
+    // Many at once, all mixed: nothing is cut off.
     AudioSource* source = MakeSource();
     auto longSound = LongSound();
     for (int i = 0; i < 40; ++i) source->PlayOneShot(longSound);
-    EXPECT_EQ(Mix_Playing(-1), 40);
+    EXPECT_EQ(Audio::VoiceGains().size(), 40u);
     EXPECT_EQ(source->PlayingOneShots().size(), 40u);
 
     source->Stop();
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(Audio::VoiceGains().empty());
     EXPECT_TRUE(source->PlayingOneShots().empty());
 }
 
@@ -276,7 +267,7 @@ TEST_F(AudioTest, PlayOnAwakeFollowsEnablingAndDisablingStops) {
     source->SetEnabled(false);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(source->PlayingOneShots().empty());
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(Audio::VoiceGains().empty());
     source->SetEnabled(true);
     EXPECT_TRUE(source->isPlaying());
 }
@@ -304,7 +295,7 @@ TEST_F(AudioTest, ShuttingTheMixerDownUnderPlayingSourcesIsSafe) {
     source->Play();
     source->PlayOneShot(source->clip);
     Audio::Shutdown();
-    // The clips lost their mixer data; the sources keep their state.
+    // Nothing sounds any more; the sources keep their state.
     EXPECT_TRUE(source->isPlaying());
     source->SetMute(true);
     source->PlayOneShot(source->clip);
@@ -312,8 +303,9 @@ TEST_F(AudioTest, ShuttingTheMixerDownUnderPlayingSourcesIsSafe) {
     EXPECT_FALSE(source->isPlaying());
 
     ASSERT_TRUE(Audio::Init(true));
-    source->Play();  // an old clip plays on as state only, and does not crash
+    source->Play();  // a clip from before plays on the new device
     EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(Audio::VoiceGains().size(), 1u);
 }
 
 }  // namespace

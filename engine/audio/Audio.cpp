@@ -1,40 +1,33 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms of latency
-constexpr int kInitialChannels = 32;
-// Overlapping one-shots are never cut off: the channel table grows up to
-// this, which no screen of the game comes near.
-constexpr int kMaxChannels = 256;
 
 struct AudioState {
     // Opening the device, while the main thread goes on loading; nothing
     // else touches this state until it is joined.
     std::optional<std::thread> opening;
-    bool mixerOpen = false;
+    SDL_AudioDeviceID device = 0;
     std::string driver;
-    // The serial of the play each channel carries, 0 when free.
-    std::vector<std::uint64_t> channelOwner;
+    // Read by the device's thread; every other use holds the device lock.
+    Mixer mixer;
     std::uint64_t musicOwner = 0;
     std::uint64_t oneShots = 0;
-    std::vector<std::weak_ptr<AudioClip>> clips;
 };
 
 AudioState& S() {
@@ -42,34 +35,55 @@ AudioState& S() {
     return state;
 }
 
+// Holds the device's thread off the mixer for the scope.
+class DeviceLock {
+public:
+    DeviceLock() { SDL_LockAudioDevice(S().device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(S().device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
 // Serials keep counting across re-initialisations, so a voice from an earlier
-// mixer never matches a channel of the current one.
+// device never matches a voice of the current one.
 std::uint64_t NextSerial() {
     static std::uint64_t next = 1;
     return next++;
 }
 
-int MixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+float Gain(float volume) {
+    return std::clamp(volume, 0.0f, 1.0f);
 }
 
-bool OpenMixer(const char* driver) {
+// The device's thread asks for the next buffer here.
+void Fill(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                    bytes / static_cast<int>(2 * sizeof(std::int16_t)));
+}
+
+bool OpenDevice(const char* driver) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without OGG only .ogg files fail
-    if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
-        Mix_Quit();
+    AudioState& s = S();
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = Fill;
+    want.userdata = &s.mixer;
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (s.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         return false;
     }
-    AudioState& s = S();
-    s.channelOwner.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
     s.driver = SDL_GetCurrentAudioDriver();
-    s.mixerOpen = true;
+    SDL_PauseAudioDevice(s.device, 0);
     return true;
 }
 
@@ -98,14 +112,14 @@ void OpenAudio(bool silent) {
     if (!silent) {
         if (!SoundOutputPresent()) {
             Log::Debug("No sound device, audio runs on the dummy driver");
-        } else if (OpenMixer(nullptr)) {
+        } else if (OpenDevice(nullptr)) {
             return;
         } else {
             Log::Debug(std::string("No sound device, audio continues on the dummy driver: ") +
                        SDL_GetError());
         }
     }
-    if (OpenMixer("dummy")) return;
+    if (OpenDevice("dummy")) return;
     Log::Error(std::string("Audio could not be opened: ") + SDL_GetError());
 }
 
@@ -117,67 +131,9 @@ void Settle() {
     s.opening.reset();
 }
 
-// A free channel, growing the table when every channel is busy; -1 when the
-// table is at its limit. Only this thread starts channels, so one found idle
-// stays idle until we start it.
-int FreeChannel() {
-    AudioState& s = S();
-    const int count = static_cast<int>(s.channelOwner.size());
-    for (int i = 0; i < count; ++i)
-        if (!Mix_Playing(i)) return i;
-    if (count >= kMaxChannels) return -1;
-    const int grown = Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
-    s.channelOwner.resize(static_cast<std::size_t>(grown), 0);
-    return grown > count ? count : -1;
-}
-
-bool CarriesVoice(int channel, std::uint64_t serial) {
-    const AudioState& s = S();
-    return s.mixerOpen && channel >= 0 && channel < static_cast<int>(s.channelOwner.size()) &&
-           s.channelOwner[static_cast<std::size_t>(channel)] == serial && Mix_Playing(channel);
-}
-
-float SecondsOfChunk(const Mix_Chunk& chunk) {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0.0f;
-    const double bytesPerSecond =
-        static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    return static_cast<float>(chunk.alen / bytesPerSecond);
-}
-
-// The length of a WAV file in seconds; nothing when it is no readable WAV.
-std::optional<float> WavSeconds(const std::filesystem::path& path) {
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return std::nullopt;
-    SDL_FreeWAV(buffer);
-    const double bytesPerSecond =
-        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    return static_cast<float>(bytes / bytesPerSecond);
-}
-
-// Without a mixer a WAV file still gives its length, so a silent run knows
-// what it would have played and for how long.
-std::shared_ptr<AudioClip> LoadWavMetadata(const std::filesystem::path& path, std::string name,
-                                           AudioClip::Kind kind) {
-    const std::optional<float> seconds = WavSeconds(path);
-    if (!seconds) {
-        Log::Error("Audio clip could not be read: " + path.string() + " (" + SDL_GetError() + ")");
-        return nullptr;
-    }
-    return std::make_shared<AudioClip>(std::move(name), kind, *seconds);
-}
-
-Mix_Chunk* DecodeChunk(const std::filesystem::path& path) {
-    // The stream is ours to close: SDL_mixer leaks it when a file fails to
-    // decode.
-    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
-    if (stream) SDL_RWclose(stream);
-    return chunk;
+bool DeviceOpen() {
+    Settle();
+    return S().device != 0;
 }
 
 }  // namespace
@@ -186,7 +142,7 @@ bool Audio::Init(bool silent) {
     Shutdown();
     S().oneShots = 0;
     OpenAudio(silent);
-    return S().mixerOpen;
+    return S().device != 0;
 }
 
 void Audio::InitInBackground(bool silent) {
@@ -206,28 +162,22 @@ void Audio::InitInBackground(bool silent) {
 }
 
 void Audio::Shutdown() {
-    Settle();
+    if (!DeviceOpen()) return;
     AudioState& s = S();
-    for (const std::weak_ptr<AudioClip>& weak : s.clips)
-        if (std::shared_ptr<AudioClip> clip = weak.lock()) clip->Release();
-    s.clips.clear();
-    if (!s.mixerOpen) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_CloseAudio();
-    Mix_Quit();
+    // Closing joins the device's thread: the mixer is ours again.
+    SDL_CloseAudioDevice(s.device);
+    s.device = 0;
+    s.mixer.StopAll();
+    s.mixer.SetMusic(nullptr, false, 0.0f);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    s.mixerOpen = false;
     s.driver.clear();
-    s.channelOwner.clear();
     s.musicOwner = 0;
 }
 
 bool Audio::IsSilent() {
-    Settle();
-    const AudioState& s = S();
-    return !s.mixerOpen || s.driver == "dummy" || s.driver == "disk";
+    if (!DeviceOpen()) return true;
+    return S().driver == "dummy" || S().driver == "disk";
 }
 
 std::string Audio::DriverName() {
@@ -237,91 +187,84 @@ std::string Audio::DriverName() {
 
 std::shared_ptr<AudioClip> Audio::LoadClip(const std::filesystem::path& path,
                                            AudioClip::Kind kind) {
-    Settle();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         Log::Error("Audio clip not found: " + path.string());
         return nullptr;
     }
-    std::string name = path.stem().string();
-    AudioState& s = S();
-    if (!s.mixerOpen) return LoadWavMetadata(path, std::move(name), kind);
-
-    std::shared_ptr<AudioClip> clip;
-    if (kind == AudioClip::Kind::Sound) {
-        // An effect is decoded when it first plays: most are heard only in
-        // a match, if at all, and decoded for the mixer an effect takes
-        // twice its file. A WAV is checked and measured here, so a broken
-        // file is still reported at load.
-        if (std::optional<float> seconds = WavSeconds(path)) {
-            clip = std::make_shared<AudioClip>(std::move(name), kind, *seconds);
-            clip->source_ = path;
-        } else if (Mix_Chunk* chunk = DecodeChunk(path)) {
-            clip = std::make_shared<AudioClip>(std::move(name), kind, SecondsOfChunk(*chunk));
-            clip->chunk_ = chunk;
-        }
-    } else {
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (music) {
-            const double seconds = Mix_MusicDuration(music);
-            clip = std::make_shared<AudioClip>(std::move(name), kind,
-                                               static_cast<float>(std::max(seconds, 0.0)));
-            clip->music_ = music;
-        }
-    }
-    if (!clip) {
-        Log::Error("Audio clip could not be read: " + path.string() + " (" + Mix_GetError() + ")");
+    // Only the header is read here: an effect is decoded when it first
+    // plays (most are heard only in a match, if at all), and music is read
+    // as it plays. A broken file is still reported at load.
+    std::string why;
+    const std::optional<WavInfo> info = ReadWavInfo(path, why);
+    if (!info) {
+        Log::Error("Audio clip could not be read: " + path.string() + " (" + why + ")");
         return nullptr;
     }
-    std::erase_if(s.clips, [](const std::weak_ptr<AudioClip>& weak) { return weak.expired(); });
-    s.clips.push_back(clip);
-    return clip;
+    return std::make_shared<AudioClip>(path.stem().string(), kind, path, *info);
 }
 
 std::uint64_t Audio::OneShotCount() {
-    Settle();
     return S().oneShots;
 }
 
-Audio::Voice Audio::PlayChunk(const AudioClip& clip, bool loop, float volume) {
-    Settle();
+std::vector<float> Audio::VoiceGains() {
+    std::vector<float> gains(Mixer::kVoices);
+    int n = 0;
+    if (DeviceOpen()) {
+        DeviceLock lock;
+        n = S().mixer.Gains(gains.data());
+    }
+    gains.resize(static_cast<std::size_t>(n));
+    return gains;
+}
+
+std::optional<float> Audio::MusicGain() {
+    if (!DeviceOpen()) return std::nullopt;
+    DeviceLock lock;
+    const Mixer& mixer = S().mixer;
+    return mixer.MusicPlaying() ? std::optional<float>(mixer.musicGain()) : std::nullopt;
+}
+
+Audio::Voice Audio::PlaySound(const AudioClip& clip, bool loop, float volume) {
     Voice voice{-1, NextSerial()};
-    AudioState& s = S();
-    if (!s.mixerOpen || !clip.Decoded()) return voice;
-    const int channel = FreeChannel();
-    if (channel < 0) {
-        Log::Error("Audio: every channel is busy, dropped " + clip.name());
-        return voice;
+    if (!DeviceOpen()) return voice;
+    const Pcm* pcm = clip.Decoded();
+    if (!pcm) return voice;
+    {
+        DeviceLock lock;
+        voice.voice = S().mixer.Play({pcm->samples.data(), pcm->Frames(), pcm->channels}, loop,
+                                     Gain(volume), voice.serial);
     }
-    // The volume is set before the start so not one buffer plays too loud.
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, clip.chunk_, loop ? -1 : 0) < 0) {
-        Log::Error("Audio: could not play " + clip.name() + " (" + Mix_GetError() + ")");
-        return voice;
-    }
-    s.channelOwner[static_cast<std::size_t>(channel)] = voice.serial;
-    voice.channel = channel;
+    if (voice.voice < 0) Log::Error("Audio: every voice loops, dropped " + clip.name());
     return voice;
 }
 
 void Audio::SetVoiceVolume(const Voice& voice, float volume) {
-    if (CarriesVoice(voice.channel, voice.serial)) Mix_Volume(voice.channel, MixVolume(volume));
+    if (!DeviceOpen()) return;
+    DeviceLock lock;
+    Mixer& mixer = S().mixer;
+    if (mixer.Carries(voice.voice, voice.serial)) mixer.SetGain(voice.voice, Gain(volume));
 }
 
 void Audio::StopVoice(const Voice& voice) {
-    if (!CarriesVoice(voice.channel, voice.serial)) return;
-    Mix_HaltChannel(voice.channel);
-    S().channelOwner[static_cast<std::size_t>(voice.channel)] = 0;
+    if (!DeviceOpen()) return;
+    DeviceLock lock;
+    Mixer& mixer = S().mixer;
+    if (mixer.Carries(voice.voice, voice.serial)) mixer.Stop(voice.voice);
 }
 
 std::uint64_t Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
-    Settle();
     AudioState& s = S();
     s.musicOwner = NextSerial();
-    if (s.mixerOpen && clip.music_) {
-        Mix_VolumeMusic(MixVolume(volume));
-        if (Mix_PlayMusic(clip.music_, loop ? -1 : 0) != 0)
-            Log::Error("Audio: could not play " + clip.name() + " (" + Mix_GetError() + ")");
+    if (!DeviceOpen()) return s.musicOwner;
+    std::string why;
+    std::unique_ptr<WavStream> stream = WavStream::Open(clip.source_, clip.info_, kSampleRate, why);
+    if (!stream) Log::Error("Audio: could not play " + clip.name() + " (" + why + ")");
+    std::unique_ptr<WavStream> replaced;
+    {
+        DeviceLock lock;
+        replaced = s.mixer.SetMusic(std::move(stream), loop, Gain(volume));
     }
     return s.musicOwner;
 }
@@ -331,51 +274,45 @@ bool Audio::OwnsMusic(std::uint64_t serial) {
 }
 
 void Audio::SetMusicVolume(std::uint64_t serial, float volume) {
-    if (OwnsMusic(serial) && S().mixerOpen) Mix_VolumeMusic(MixVolume(volume));
+    if (!OwnsMusic(serial) || !DeviceOpen()) return;
+    DeviceLock lock;
+    S().mixer.SetMusicGain(Gain(volume));
 }
 
 void Audio::StopMusic(std::uint64_t serial) {
     if (!OwnsMusic(serial)) return;
-    if (S().mixerOpen) Mix_HaltMusic();
     S().musicOwner = 0;
+    if (!DeviceOpen()) return;
+    std::unique_ptr<WavStream> replaced;
+    DeviceLock lock;
+    replaced = S().mixer.SetMusic(nullptr, false, 0.0f);
 }
 
 void Audio::CountOneShot() {
-    Settle();
     ++S().oneShots;
 }
 
-bool Audio::MixerOpen() {
-    Settle();
-    return S().mixerOpen;
+void Audio::Forget(const Pcm& pcm) {
+    if (!DeviceOpen()) return;
+    DeviceLock lock;
+    S().mixer.StopSamples(pcm.samples.data());
 }
 
 // ---- AudioClip -------------------------------------------------------------
 
 AudioClip::~AudioClip() {
-    Release();
+    if (pcm_) Audio::Forget(*pcm_);
 }
 
-void AudioClip::Release() {
-    if (Audio::MixerOpen()) {
-        // Freeing halts any channel still playing the data.
-        if (chunk_) Mix_FreeChunk(chunk_);
-        if (music_) Mix_FreeMusic(music_);
+const Pcm* AudioClip::Decoded() const {
+    if (pcm_ || failed_) return pcm_ ? &*pcm_ : nullptr;
+    std::string why;
+    pcm_ = DecodeWav(source_, info_, kSampleRate, why);
+    if (!pcm_) {
+        Log::Error("Audio clip could not be read: " + source_.string() + " (" + why + ")");
+        failed_ = true;  // said once
     }
-    chunk_ = nullptr;
-    music_ = nullptr;
-    source_.clear();
-}
-
-bool AudioClip::Decoded() const {
-    if (chunk_ || source_.empty()) return chunk_ != nullptr;
-    chunk_ = DecodeChunk(source_);
-    if (!chunk_) {
-        Log::Error("Audio clip could not be read: " + source_.string() + " (" + Mix_GetError() +
-                   ")");
-        source_.clear();  // said once
-    }
-    return chunk_ != nullptr;
+    return pcm_ ? &*pcm_ : nullptr;
 }
 
 }  // namespace engine

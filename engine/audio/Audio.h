@@ -3,58 +3,66 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
 
-// The sound backend on SDL2_mixer. Sources keep their own playback state in
-// game time (looping until stopped, one clip length otherwise), so a run
-// without a sound card behaves, and tests the same, as one with a speaker;
-// the mixer only makes it audible. Main thread only.
+// The sound backend: our own mixer on SDL's audio device, mixing on the
+// device's thread. Sources keep their own playback state in game time
+// (looping until stopped, one clip length otherwise), so a run without a
+// sound card behaves, and tests the same, as one with a speaker; the mixer
+// only makes it audible. Main thread only.
 class Audio {
 public:
-    // Opens the mixer. A silent run (headless, tests) opens it on SDL's dummy
-    // driver, which decodes and mixes but outputs nothing. Otherwise the
+    // Opens the sound device. A silent run (tests) opens it on SDL's dummy
+    // driver, which mixes in real time but outputs nothing. Otherwise the
     // default device is tried first and, when there is no sound card, SDL
     // audio is re-initialised on the dummy driver (at once, without a word
     // from ALSA, when no card or sound server is there at all). Re-initialising closes the
-    // previous mixer first. False only when not even the dummy driver opens;
-    // clips then hold just their WAV metadata and nothing is mixed.
+    // previous device first. False only when not even the dummy driver opens;
+    // clips then still load and measure, and nothing is mixed.
     static bool Init(bool silent);
     // Init on another thread, so the start of the game does not wait for a
-    // sound device; the first call that needs the mixer waits for it.
+    // sound device; the first call that needs the device waits for it.
     static void InitInBackground(bool silent);
     static void Shutdown();
 
     // True unless a real device is playing: silent runs, no sound card, no
-    // mixer, or before Init.
+    // device, or before Init.
     static bool IsSilent();
     // The SDL audio driver in use ("dummy", "pulseaudio", ...); empty when the
-    // mixer is closed.
+    // device is closed.
     static std::string DriverName();
 
-    // Loads a WAV or OGG file; the clip is named after the file's stem. An
-    // error line names the path, and the result is empty, when the file is
-    // missing or cannot be decoded. Without an open mixer only WAV files load.
+    // Loads a WAV file (plain PCM); the clip is named after the file's stem.
+    // An error line names the path, and the result is empty, when the file is
+    // missing or is no WAV this mixer plays. Needs no open device.
     static std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& path,
                                                AudioClip::Kind kind = AudioClip::Kind::Sound);
 
     // One-shots started since Init, muted or not.
     static std::uint64_t OneShotCount();
 
+    // What the mixer sounds right now: the gain of each voice playing, in
+    // voice order, and the music's gain while music plays.
+    static std::vector<float> VoiceGains();
+    static std::optional<float> MusicGain();
+
 private:
     friend class AudioSource;
     friend class AudioClip;
 
-    // One play of a chunk on a mixer channel. A channel is reused once its
-    // chunk ends, so the serial tells whether it still carries this play.
+    // One play of a sound on a mixer voice. A voice is reused once its sound
+    // ends, so the serial tells whether it still carries this play.
     struct Voice {
-        int channel = -1;
+        int voice = -1;
         std::uint64_t serial = 0;
     };
-    static Voice PlayChunk(const AudioClip& clip, bool loop, float volume);
+    static Voice PlaySound(const AudioClip& clip, bool loop, float volume);
     static void SetVoiceVolume(const Voice& voice, float volume);
     static void StopVoice(const Voice& voice);
 
@@ -65,7 +73,8 @@ private:
     static void StopMusic(std::uint64_t serial);
 
     static void CountOneShot();
-    static bool MixerOpen();
+    // A clip going away: no voice may read its samples after this.
+    static void Forget(const Pcm& pcm);
 };
 
 }  // namespace engine

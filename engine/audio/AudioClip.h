@@ -1,25 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
-struct Mix_Chunk;
-struct _Mix_Music;
+#include "engine/audio/Wav.h"
 
 namespace engine {
 
-// A loaded sound. Short effects are decoded into memory (a mixer chunk) when
-// they first play and can overlap on free channels; a music clip is streamed and only one plays at
-// a time. When no mixer is open (silent runs without even the dummy driver)
-// a clip holds only its name and length, so the game and its tests still see
+// A loaded sound, known from its file's header. A short effect is decoded
+// into memory when it first plays and can overlap on free voices; a music
+// clip is streamed from its file and only one plays at a time. A clip knows
+// its length without any sound device, so a silent run and its tests see
 // what would play. Made by Audio::LoadClip.
 class AudioClip {
 public:
     enum class Kind { Sound, Music };
 
-    AudioClip(std::string name, Kind kind, float length)
-        : name_(std::move(name)), kind_(kind), length_(length) {}
+    AudioClip(std::string name, Kind kind, std::filesystem::path source, const WavInfo& info)
+        : name_(std::move(name)), kind_(kind), source_(std::move(source)), info_(info) {}
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -28,23 +28,21 @@ public:
     const std::string& name() const { return name_; }
     Kind kind() const { return kind_; }
     // Seconds.
-    float length() const { return length_; }
+    float length() const { return info_.Seconds(); }
 
 private:
     friend class Audio;
-    friend class AudioSource;
 
-    // Frees the mixer data while the mixer is still open.
-    void Release();
-    // Decodes an effect at its first play; false when it has no data.
-    bool Decoded() const;
+    // The samples of an effect, decoded at its first play; null when they
+    // cannot be (said once, in the log).
+    const Pcm* Decoded() const;
 
     std::string name_;
     Kind kind_;
-    float length_;
-    mutable Mix_Chunk* chunk_ = nullptr;
-    mutable std::filesystem::path source_;  // an effect not yet decoded
-    _Mix_Music* music_ = nullptr;
+    std::filesystem::path source_;
+    WavInfo info_;
+    mutable std::optional<Pcm> pcm_;
+    mutable bool failed_ = false;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ void AudioSource::Play() {
     if (clip->kind() == AudioClip::Kind::Music)
         main_.musicSerial = Audio::PlayMusic(*clip, loop, Audible());
     else
-        main_.voice = Audio::PlayChunk(*clip, loop, Audible());
+        main_.voice = Audio::PlaySound(*clip, loop, Audible());
     hasMain_ = true;
 }
 
@@ -53,7 +53,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     Playback shot{oneShot, std::clamp(volumeScale, 0.0f, 1.0f),
                   false,   Time::unscaledTime + oneShot->length(),
                   {},      0};
-    shot.voice = Audio::PlayChunk(*oneShot, false, Audible() * shot.volumeScale);
+    shot.voice = Audio::PlaySound(*oneShot, false, Audible() * shot.volumeScale);
     oneShots_.push_back(std::move(shot));
     Audio::CountOneShot();
 }

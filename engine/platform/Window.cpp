@@ -1,7 +1,6 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLRenderer.h"
 
 namespace engine {
@@ -175,8 +175,10 @@ bool TryContext(const WindowOptions& options, const ContextAttempt& attempt) {
                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!s.window) return false;
     s.context = SDL_GL_CreateContext(s.window);
-    if (s.context && epoxy_gl_version() >= (attempt.gles ? 30 : 33) &&
-        epoxy_is_desktop_gl() == !attempt.gles) {
+    std::string missing;
+    if (s.context && !gl::LoadFunctions(missing)) Log::Debug("the GL context lacks " + missing);
+    if (s.context && missing.empty() && gl::ContextVersion() >= (attempt.gles ? 30 : 33) &&
+        gl::IsDesktop() == !attempt.gles) {
         s.gles = attempt.gles;
         return true;
     }
@@ -205,6 +207,11 @@ bool Window::Open(const WindowOptions& options) {
     if (isOpen()) Close();
     WindowState& s = S();
     ChooseVideoDriver(options.headless);
+    // The game takes no typed text, yet SDL opens an X input method, which
+    // parses the locale's whole table of compose sequences (over half a
+    // megabyte held for the run). An empty table serves every key the game
+    // reads; a player's own choice of table is left alone.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         StopVideo();
