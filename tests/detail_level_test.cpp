@@ -124,4 +124,21 @@ TEST_F(DetailDrawTest, ASkinnedMeshBendsTheLevelItDraws) {
     EXPECT_EQ(skinned->detailLevel(), 0);
 }
 
+TEST_F(DetailDrawTest, AFigureCastsItsShadowFromTheLevelBelowTheOneItDraws) {
+    const auto [full, coarse] = FigureWithLevel<SkinnedMesh>();
+    GameObject::Create("Figure")->AddComponent<SkinnedMeshRenderer>()->sharedMesh = full;
+    const Mesh* none = full.get();  // what a frame without the one draw gives
+    const auto caster = [none](glm::ivec2 screen) {
+        engine::Frame3D frame;
+        frame.Collect(screen);
+        if (frame.views.size() != 1 || frame.views[0].draws.size() != 1) return none;
+        return frame.views[0].draws[0].shadowMesh;
+    };
+    EXPECT_EQ(caster({1080, 1920}), coarse.get());  // drawn whole
+    EXPECT_EQ(caster({540, 960}), nullptr);         // drawn at the coarsest: casts as drawn
+    // A mesh in runs casts as drawn: a coarser level's runs are not its own.
+    full->subMeshes = {{0, 3}};
+    EXPECT_EQ(caster({1080, 1920}), nullptr);
+}
+
 }  // namespace

@@ -282,7 +282,8 @@ TEST_P(RenderTest, InterfaceOverLitSceneWithShadow) {
 // An interface that hides the whole screen leaves the scene undrawn: once a
 // camera's first frames (which build what its scene takes) are behind it, the
 // frame draws only the interface's triangles, and the scene of a camera only
-// while its picture is shown over the cover.
+// while its picture is shown over the cover. The screen's scene holds still:
+// in its first frames it settles unseen (see the next test).
 TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
     engine::Camera* main = BuildScene();
     GameObject* pictureCamera = GameObject::Create("PictureCamera");
@@ -301,17 +302,60 @@ TEST_P(RenderTest, AnInterfaceOverTheWholeScreenLeavesTheSceneUndrawn) {
         Frames(1);
         return engine::Renderer::Current().lastFrameStats().triangles;
     };
-    const long long first = drawn(true, false) - 2;  // both cameras' scene
+    const long long first = drawn(true, false) - 2;  // the picture camera's scene
     EXPECT_GT(first, 1000);
     for (int i = 1; i < RenderPipeline::kWarmFrames; ++i) drawn(true, false);
     EXPECT_EQ(drawn(true, false), 2);
     const long long pictureOnly = drawn(true, true) - 4;
-    EXPECT_GT(pictureOnly, first / 4);
-    EXPECT_LT(pictureOnly, first * 3 / 4);
+    EXPECT_EQ(pictureOnly, first);
     // The screen's scene again, turned a little so that it is drawn in full
     // rather than from the picture it kept from before the cover.
     main->transform()->localPosition.x += 0.1f;
     EXPECT_GT(drawn(false, true) - 4, pictureOnly + first / 4);
+}
+
+// Under a cover a camera's first frames build what its scene takes. A scene
+// that holds still settles unseen and is drawn once, into its kept picture,
+// so only the programs of kept frames are built; under a moving camera it is
+// drawn plainly, from its second frame on (a cut to a new view is one move).
+TEST_P(RenderTest, UnderACoverAStillSceneIsDrawnOnlyIntoItsKeptPicture) {
+    engine::Camera* camera = BuildScene();
+    engine::RenderQuality quality;
+    quality.msaaSamples = 0;
+    engine::Renderer::Current().SetQuality(quality);
+    bool covered = true;
+    RenderPipeline::SetUISource([&covered](std::vector<UIBatch>& batches) {
+        if (!covered) return;
+        batches.push_back(Quad({0, 0}, {4096, 4096}, {0.1f, 0.1f, 0.2f, 1}));
+        batches.back().coversScreen = true;
+    });
+    const auto triangles = [] {
+        Frames(1);
+        return engine::Renderer::Current().lastFrameStats().triangles - 2;
+    };
+    const int settle = engine::StaticLayer::kSettleFrames;
+    for (int frame = 1; frame <= settle; ++frame) EXPECT_EQ(triangles(), 0) << frame;
+    EXPECT_GT(triangles(), 1000);  // the still set, into the picture
+    for (int frame = settle + 2; frame <= RenderPipeline::kWarmFrames; ++frame)
+        EXPECT_EQ(triangles(), 0) << frame;
+    covered = false;
+    Frames(1);
+    EXPECT_EQ(engine::Renderer::Current().lastFrameStats().triangles, 0);  // the kept picture
+
+    // Another camera, moving from its first frame on, under a cover.
+    camera->SetEnabled(false);
+    GameObject* other = GameObject::Create("MovingCamera");
+    other->transform()->localPosition = {1.0f, 2.0f, -6.0f};
+    other->transform()->LookAt({0.0f, 0.5f, 0.0f});
+    other->AddComponent<engine::Camera>()->clearColor = kSky;
+    covered = true;
+    for (int frame = 1; frame <= RenderPipeline::kWarmFrames; ++frame) {
+        other->transform()->localPosition.x += 0.05f;
+        if (frame == 1)
+            EXPECT_EQ(triangles(), 0);  // a cut to another view
+        else
+            EXPECT_GT(triangles(), 1000) << frame;
+    }
 }
 
 // A texture given a picture of another size shows that picture, however it

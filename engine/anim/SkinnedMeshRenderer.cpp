@@ -130,6 +130,15 @@ void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
                                       [](float w) { return w != 0.0f; });
     const glm::mat4 world = transform()->localToWorldMatrix();
     const std::vector<SubMesh>& runs = drawn->subMeshes;
+    // The next level's runs are not this one's, so a mesh in runs casts as
+    // it is drawn. A level is a subset of the full mesh's vertices, so it
+    // lies within the surface and does not shadow the surface it stands for.
+    const DetailLevels& levels = sharedMesh->detail;
+    const auto coarser = static_cast<std::size_t>(std::max(detailLevel_, 0));
+    const SkinnedMesh* shadowMesh =
+        runs.empty() && coarser < levels.meshes.size()
+            ? dynamic_cast<const SkinnedMesh*>(levels.meshes[coarser].get())
+            : nullptr;
     const std::size_t runCount = std::max<std::size_t>(runs.size(), 1);
     for (std::size_t i = 0; i < runCount; ++i) {
         DrawItem item;
@@ -138,6 +147,7 @@ void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
         if (!materials.empty()) item.material = materials[std::min(i, materials.size() - 1)].get();
         item.castShadows = castShadows;
         item.skin = deformed ? &pose : nullptr;
+        item.shadowMesh = shadowMesh;
         if (!runs.empty()) {
             item.firstIndex = runs[i].firstIndex;
             item.indexCount = runs[i].indexCount;

@@ -207,6 +207,11 @@ bool Window::Open(const WindowOptions& options) {
     if (isOpen()) Close();
     WindowState& s = S();
     ChooseVideoDriver(options.headless);
+    // The game takes no typed text, yet SDL opens an X input method, which
+    // parses the locale's whole table of compose sequences (over half a
+    // megabyte held for the run). An empty table serves every key the game
+    // reads; a player's own choice of table is left alone.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
         StopVideo();

@@ -258,7 +258,7 @@ struct GLRenderer::Program {
 struct GLRenderer::Shade {
     GLuint program = 0;
     bool tried = false;
-    GLint screenToShadow = -1, viewport = -1;
+    GLint screenToShadow = -1, viewport = -1, shadedOrigin = -1;
 };
 
 struct GLRenderer::ShadowFit {
@@ -308,16 +308,22 @@ struct GLRenderer::State {
     bool sceneClearPending = false;  // the 3D pass's own target, likewise
 
     // The picture of the first screen view's still draws, kept while
-    // nothing in it changes (see StaticLayer): as lit, as if all in shadow
-    // (where a moving caster's shadow falls), and their depth.
+    // nothing in it changes (see StaticLayer): as lit and their depth, and,
+    // over the part of it where the moving casters' shadows fall, as if all
+    // in shadow.
     StaticLayer staticLayer;
     // A view whose lens zoomed a hair from the kept picture's, as drawn
     // through the picture's lens.
     CameraView keptLensView;
     struct Kept {
         GLuint framebuffer = 0, shadedFramebuffer = 0;
-        GLuint color = 0, shadedColor = 0, depth = 0;
+        GLuint color = 0, shadedColor = 0, depth = 0, shadedDepth = 0;
         glm::ivec2 size{0};
+        // The part of the picture (x, y, width, height) the picture in
+        // shadow holds, none wide until it is drawn for this picture; and
+        // the size its buffers have.
+        glm::ivec4 shaded{0};
+        glm::ivec2 shadedSize{0};
         bool complete = false;
         bool shadowed = false;  // drawn with shadows, in this fit
         ShadowFit fit;
@@ -329,10 +335,14 @@ struct GLRenderer::State {
         bool layOver = false;
         glm::vec3 castLo{0.0f}, castHi{0.0f};
         std::vector<Box> casters;
-        std::vector<glm::ivec4> shadeRects;  // scratch: x, y, width, height
+        // This frame: where their shadows can reach (corners lo x, y, hi x, y).
+        std::vector<glm::ivec4> shadeRects;
     } kept;
-    GLuint keptProgram = 0;
-    bool keptProgramTried = false;
+    // The triangle that puts the kept picture's colour over a viewport (the
+    // interface's vertices), and the viewport and picture size it was made for.
+    GLuint keptVao = 0, keptVbo = 0;
+    glm::ivec4 keptViewport{0};
+    glm::ivec2 keptSize{0};
     // Shadow maps of one texel that shadow everything, and nothing.
     GLuint darkShadowTexture = 0, litShadowTexture = 0;
     // Lays the moving casters' shadows onto the kept picture: with soft
@@ -407,19 +417,22 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     glUniform1i(glGetUniformLocation(s.uiProgram, "uTexture"), 0);
     glUseProgram(0);
 
-    glGenVertexArrays(1, &s.uiVao);
-    glGenBuffers(1, &s.uiVbo);
-    glBindVertexArray(s.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    for (const auto& [vao, vbo] :
+         {std::pair{&s.uiVao, &s.uiVbo}, std::pair{&s.keptVao, &s.keptVbo}}) {
+        glGenVertexArrays(1, vao);
+        glGenBuffers(1, vbo);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    }
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -469,6 +482,8 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteBuffers(1, &s.uiVbo);
+    glDeleteVertexArrays(1, &s.keptVao);
+    glDeleteBuffers(1, &s.keptVbo);
     glDeleteTextures(1, &s.white);
     for (const ShadowMap* map : {&s.wholeShadow, &s.movingShadow, &s.otherShadow}) {
         glDeleteTextures(1, &map->texture);
@@ -477,7 +492,6 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &s.darkShadowTexture);
     glDeleteTextures(1, &s.litShadowTexture);
     for (const Shade& shade : s.shade) glDeleteProgram(shade.program);
-    glDeleteProgram(s.keptProgram);
     glDeleteVertexArrays(1, &s.shadeVao);
     const State::Kept& k = s.kept;
     glDeleteFramebuffers(1, &k.framebuffer);
@@ -485,6 +499,7 @@ GLRenderer::~GLRenderer() {
     glDeleteTextures(1, &k.color);
     glDeleteTextures(1, &k.shadedColor);
     glDeleteTextures(1, &k.depth);
+    glDeleteRenderbuffers(1, &k.shadedDepth);
     glDeleteSamplers(1, &s.uiSampler);
     glDeleteSamplers(1, &s.uiExactSampler);
     glDeleteSamplers(1, &s.meshSampler);
@@ -884,8 +899,10 @@ std::optional<GLRenderer::BoundDraw> GLRenderer::BeginDraw(const DrawItem& draw,
     BoundDraw bound;
     bound.program = ProgramFor(depthPass, features);
     if (!bound.program) return std::nullopt;
-    bound.gpu = BindMesh(*draw.mesh, (features & gl::kSkinned) ? draw.skin->mesh : nullptr,
-                         bound.count, bound.indexed);
+    const Mesh& mesh = depthPass && draw.shadowMesh ? *draw.shadowMesh : *draw.mesh;
+    bound.gpu =
+        BindMesh(mesh, (features & gl::kSkinned) ? static_cast<const SkinnedMesh*>(&mesh) : nullptr,
+                 bound.count, bound.indexed);
     if (!bound.count) return std::nullopt;
     if (bound.program != current) {
         glUseProgram(bound.program->id);
@@ -1227,37 +1244,89 @@ void TextureStorage(GLuint texture, GLenum internalFormat, glm::ivec2 size, GLen
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
+// Bytes of the kept picture in shadow at a size, for a picture of that
+// size: colour, and over a part a depth of its own.
+long long ShadedBytes(glm::ivec2 shaded, glm::ivec2 picture) {
+    return (shaded == picture ? 4LL : 8LL) * shaded.x * shaded.y;
+}
+
 }  // namespace
 
 bool GLRenderer::FitKeptPicture(glm::ivec2 size) {
     State& s = *state_;
     State::Kept& k = s.kept;
     if (k.framebuffer && k.size == size) return k.complete;
-    *s.textureBytes -= 12LL * k.size.x * k.size.y;
+    *s.textureBytes -= 8LL * k.size.x * k.size.y + ShadedBytes(k.shadedSize, k.size);
+    k.shadedSize = glm::ivec2(0);  // remade at its next use
     if (!k.framebuffer) {
         glGenFramebuffers(1, &k.framebuffer);
-        glGenFramebuffers(1, &k.shadedFramebuffer);
         glGenTextures(1, &k.color);
-        glGenTextures(1, &k.shadedColor);
         glGenTextures(1, &k.depth);
     }
     TextureStorage(k.color, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
-    TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
     // 24 bits: with 16, surfaces resting on one another (a crate on the
     // floor) fight along the line where they meet.
     TextureStorage(k.depth, GL_DEPTH_COMPONENT24, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glBindTexture(GL_TEXTURE_2D, 0);
-    k.complete = true;
-    for (const auto& [framebuffer, color] :
-         {std::pair{k.framebuffer, k.color}, std::pair{k.shadedFramebuffer, k.shadedColor}}) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
-        k.complete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, k.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
+    k.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     k.size = size;
-    *s.textureBytes += 12LL * size.x * size.y;
+    *s.textureBytes += 8LL * size.x * size.y;
     return k.complete;
+}
+
+bool GLRenderer::DrawShaded(const CameraView& view, const glm::ivec4& viewport,
+                            const glm::ivec4& region) {
+    State& s = *state_;
+    State::Kept& k = s.kept;
+    const glm::ivec2 size(region.z, region.w);
+    // Over the whole picture the lit picture's depth serves; a part has a
+    // depth of its own, of the same format, so that the same surfaces win.
+    const bool whole = size == k.size;
+    if (size != k.shadedSize) {
+        if (!k.shadedFramebuffer) {
+            glGenFramebuffers(1, &k.shadedFramebuffer);
+            glGenTextures(1, &k.shadedColor);
+            glGenRenderbuffers(1, &k.shadedDepth);
+        }
+        *s.textureBytes -= ShadedBytes(k.shadedSize, k.size);
+        k.shadedSize = size;
+        *s.textureBytes += ShadedBytes(size, k.size);
+        TextureStorage(k.shadedColor, GL_RGBA8, size, GL_RGBA, GL_UNSIGNED_BYTE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const glm::ivec2 depthSize = whole ? glm::ivec2(0) : size;
+        glBindRenderbuffer(GL_RENDERBUFFER, k.shadedDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, depthSize.x, depthSize.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.shadedFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.shadedColor,
+                               0);
+        if (whole)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
+        else
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      k.shadedDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            k.shaded = glm::ivec4(0);
+            return false;
+        }
+    }
+    k.shaded = region;
+    // The view's viewport, moved so that the region's corner lands on the
+    // buffers' first pixel: every surface falls on the same pixels as in
+    // the lit picture.
+    OpenTarget(k.shadedFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    if (!whole) glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x - region.x, viewport.y - region.y, viewport.z, viewport.w);
+    UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true, s.darkShadowTexture,
+            0);
+    DrawItems(view, &s.staticLayer.still(), false, whole);
+    return true;
 }
 
 unsigned GLRenderer::SceneTarget(glm::ivec2 windowSize, glm::ivec2& size, bool ownTarget) {
@@ -1369,6 +1438,14 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             const glm::ivec2 scaled = ScaledSize(size);
             const StaticLayer::Use use =
                 keepable ? s.staticLayer.Update(view, scaled, quality_) : StaticLayer::Use::Plain;
+            // Under a cover, a frame is drawn only to build what the scene
+            // takes before the cover goes. While its still set settles, a
+            // plain frame would build programs that the kept frames to come
+            // never use, about a megabyte each; the frame that builds the
+            // picture builds theirs.
+            if (keepable && frame.screenHidden && use == StaticLayer::Use::Plain &&
+                s.staticLayer.Settling())
+                continue;
             const CameraView& drawn = use == StaticLayer::Use::Reuse ? ThroughKeptLens(view) : view;
             // The picture goes straight into the window when it can, else
             // through the pass's own target.
@@ -1451,7 +1528,7 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     State& s = *state_;
     State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, size);
-    if (viewport.z <= 0 || viewport.w <= 0 || !KeptProgram()) return false;
+    if (viewport.z <= 0 || viewport.w <= 0) return false;
     const StaticLayer& layer = s.staticLayer;
     const bool shadowed =
         view.light && view.light->shadows && quality_.shadows != ShadowQuality::Off;
@@ -1480,17 +1557,25 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
     };
 
     if (use == StaticLayer::Use::Rebuild) {
-        // The moving draws' programs are built before the picture's buffers
-        // are made: a build holds the shader compiler's tables for a moment,
-        // and memory freed after it serves the buffers instead of adding to
-        // the peak.
+        // Every program this frame draws with is built before the picture's
+        // buffers are made: a build holds the shader compiler's tables for a
+        // moment, and memory freed after it serves the buffers instead of
+        // adding to the peak.
         const glm::mat4 camera = view.projection * view.view;
+        const auto materialOf = [](const DrawItem& draw) -> const Material& {
+            return draw.material ? *draw.material : DefaultMaterial();
+        };
         for (std::uint32_t i : layer.moving()) {
             const DrawItem& draw = view.draws[i];
-            if (!MayShow(draw, camera)) continue;
-            ProgramFor(false,
-                       LitFeatures(draw, draw.material ? *draw.material : DefaultMaterial(), true));
+            if (MayShow(draw, camera)) ProgramFor(false, LitFeatures(draw, materialOf(draw), true));
         }
+        for (std::uint32_t i : layer.still()) {
+            const DrawItem& draw = view.draws[i];
+            ProgramFor(false, LitFeatures(draw, materialOf(draw), false));
+        }
+        for (const DrawItem& draw : view.draws)
+            if (shadowed && draw.castShadows && materialOf(draw).blend == BlendMode::Opaque)
+                ProgramFor(true, Features(draw, materialOf(draw)));
         if (!FitKeptPicture(size)) return false;
         // Room for the moving draws to move without leaving the fit.
         constexpr float kSlack = 1.0f;
@@ -1510,22 +1595,16 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         }
         if (k.shadowed)
             DrawCasters(view, &layer.stillCasters(), s.wholeShadow, k.fit.lightViewProjection);
-        // The still set as lit, then as if all of it were in shadow: where a
-        // moving caster's shadow falls, the frame blends from one to the other.
+        // The still set as lit; as if all of it were in shadow (where a
+        // moving caster's shadow falls, the frame blends from one to the
+        // other) once it is known where the shadows fall.
         OpenTarget(k.framebuffer);
         ClearViewport(view, viewport, false);
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
                 s.wholeShadow.texture, 0);
         DrawItems(view, &layer.still(), false);
-        if (k.shadowed) {
-            OpenTarget(k.shadedFramebuffer);
-            glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
-            UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true,
-                    s.darkShadowTexture, 0);
-            // The depth is the lit pass's: the same surfaces win again.
-            DrawItems(view, &layer.still(), false, true);
-        }
+        k.shaded = glm::ivec4(0);
         s.staticLayer.Built();
         s.wholeShadow.valid = false;  // holds the still casters alone now
         if (k.shadowed) gatherMoving(k.fit.lightView);
@@ -1538,8 +1617,32 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         if (!inside) return false;
     }
     k.layOver = k.shadowed && !layer.moving().empty() && k.castLo.x <= k.castHi.x;
-    if (k.layOver) MovingShadows(view);
-    return true;
+    k.shadeRects.clear();
+    if (!k.layOver) return true;
+    MovingShadows(view);
+    FindShadeRects(view, viewport);
+    if (k.shadeRects.empty()) return true;
+    glm::ivec2 lo(k.shadeRects[0].x, k.shadeRects[0].y), hi(k.shadeRects[0].z, k.shadeRects[0].w);
+    for (const glm::ivec4& rect : k.shadeRects) {
+        lo = glm::min(lo, glm::ivec2(rect.x, rect.y));
+        hi = glm::max(hi, glm::ivec2(rect.z, rect.w));
+    }
+    const glm::ivec4& held = k.shaded;
+    if (held.z > 0 && lo.x >= held.x && lo.y >= held.y && hi.x <= held.x + held.z &&
+        hi.y <= held.y + held.w)
+        return true;
+    // The picture in shadow is drawn over where the shadows fall now, with
+    // room for a figure's motion around it, on buffers of a rounded size
+    // that a small shift does not remake.
+    constexpr int kRoom = 32;
+    constexpr int kRound = 64;
+    const glm::ivec2 wanted = hi - lo + 2 * kRoom;
+    glm::ivec2 region = glm::min((wanted + kRound - 1) / kRound * kRound, k.size);
+    // A part over half the picture costs more than the whole, which shares
+    // the lit picture's depth.
+    if (2LL * region.x * region.y >= 1LL * k.size.x * k.size.y) region = k.size;
+    const glm::ivec2 corner = glm::clamp((lo + hi - region) / 2, glm::ivec2(0), k.size - region);
+    return DrawShaded(view, viewport, {corner, region});
 }
 
 const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
@@ -1552,37 +1655,43 @@ const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
     return s.keptLensView;
 }
 
-unsigned GLRenderer::KeptProgram() {
-    State& s = *state_;
-    if (s.keptProgram || s.keptProgramTried) return s.keptProgram;
-    s.keptProgramTried = true;
-    s.keptProgram = gl::BuildProgram(gl::kKeptPictureShader, s.gles, "kept picture");
-    if (!s.keptProgram) return 0;
-    glUseProgram(s.keptProgram);
-    glUniform1i(Uniform(s.keptProgram, "uKeptColor"), 5);
-    glUseProgram(0);
-    return s.keptProgram;
-}
-
 void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
     State& s = *state_;
     const State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, k.size);
     OpenTarget(framebuffer, viewport == glm::ivec4(0, 0, k.size));
 
-    // The picture's colour over the viewport.
+    // The picture's colour over the viewport: one triangle, which stands for
+    // the target's colour clear and, unlike a framebuffer copy, stays in the
+    // pass that the rest of the frame draws in. The interface's program draws
+    // it, unblended, a texel a pixel (a program of its own would cost the
+    // driver about a megabyte), in coordinates where the viewport is 1 wide.
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(s.keptProgram);
+    glUseProgram(s.uiProgram);
+    glUniform2f(s.uiScreenSize, 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE4);  // the depth that cuts the moving draws
     glBindTexture(GL_TEXTURE_2D, k.depth);
-    glActiveTexture(GL_TEXTURE5);
-    glBindTexture(GL_TEXTURE_2D, k.color);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(s.shadeVao);
+    glBindTexture(GL_TEXTURE_2D, k.color);
+    glBindSampler(0, 0);  // the picture's own: nearest, one level
+    glBindVertexArray(s.keptVao);
+    if (s.keptViewport != viewport || s.keptSize != k.size) {
+        s.keptViewport = viewport;
+        s.keptSize = k.size;
+        const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
+        const glm::vec2 picture(k.size);
+        UIVertex corners[3];
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec2 at(i == 1 ? 2.0f : 0.0f, i == 2 ? 2.0f : 0.0f);
+            corners[i] = {at, (origin + at * extent) / picture, glm::vec4(1.0f)};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, s.keptVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
     const StaticLayer& layer = s.staticLayer;
@@ -1741,6 +1850,7 @@ const GLRenderer::Shade* GLRenderer::ShadeProgram() {
     glUseProgram(shade.program);
     shade.screenToShadow = Uniform(shade.program, "uScreenToShadow");
     shade.viewport = Uniform(shade.program, "uViewport");
+    shade.shadedOrigin = Uniform(shade.program, "uShadedOrigin");
     glUniform1i(Uniform(shade.program, "uShadowMap"), 1);
     glUniform1i(Uniform(shade.program, "uKeptDepth"), 4);
     glUniform1i(Uniform(shade.program, "uShadedColor"), 5);
@@ -1749,9 +1859,8 @@ const GLRenderer::Shade* GLRenderer::ShadeProgram() {
     return &shade;
 }
 
-void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
-    State& s = *state_;
-    State::Kept& k = s.kept;
+void GLRenderer::FindShadeRects(const CameraView& view, const glm::ivec4& viewport) {
+    State::Kept& k = state_->kept;
     // The screen rectangles the moving casters' shadows can reach: each
     // figure's box seen from the light, stretched away from it to the far
     // end of the fit, where it meets the boxes of the still draws that
@@ -1793,8 +1902,15 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
             glm::min(to, glm::ivec2(viewport) + glm::ivec2(viewport.z, viewport.w));
         if (a.x < b.x && a.y < b.y) AddMergedRect(rects, {a, b});
     }
-    if (rects.empty()) return;
+}
 
+void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport) {
+    State& s = *state_;
+    const State::Kept& k = s.kept;
+    const std::vector<glm::ivec4>& rects = k.shadeRects;
+    if (rects.empty()) return;
+    const glm::mat4 camera = view.projection * view.view;
+    const glm::vec2 origin(viewport.x, viewport.y), extent(viewport.z, viewport.w);
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 screenToShadow =
@@ -1810,6 +1926,7 @@ void GLRenderer::ShadeMovingShadows(const CameraView& view, const glm::ivec4& vi
     glUseProgram(shade.program);
     SetMatrix(shade.screenToShadow, screenToShadow);
     glUniform4f(shade.viewport, origin.x, origin.y, extent.x, extent.y);
+    glUniform2i(shade.shadedOrigin, k.shaded.x, k.shaded.y);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.movingShadow.texture);
     glActiveTexture(GL_TEXTURE4);

@@ -82,9 +82,6 @@ private:
     // use; when the caller paints every pixel (`covered`) only the depth is
     // cleared.
     void OpenTarget(unsigned framebuffer, bool covered = false);
-    // The program that puts the kept picture in place, built on first use;
-    // 0 when the driver rejects it.
-    unsigned KeptProgram();
     // The view's uniforms, with the shadow map (and the still casters' map
     // beside it, when not 0) bound; `movingCrop` takes the second's
     // coordinates to the first's.
@@ -109,7 +106,14 @@ private:
     // fit, at its density, drawn now or kept from a recent frame as the
     // shadow quality allows.
     void MovingShadows(const CameraView& view);
-    // Darkens the kept picture where the moving casters' shadows fall.
+    // The rectangles of the viewport the moving casters' shadows can reach
+    // on the kept picture this frame.
+    void FindShadeRects(const CameraView& view, const glm::ivec4& viewport);
+    // Draws the still set as if all in shadow over a region (x, y, width,
+    // height) of the kept picture; false when the driver cannot draw into
+    // buffers of its size.
+    bool DrawShaded(const CameraView& view, const glm::ivec4& viewport, const glm::ivec4& region);
+    // Darkens the kept picture in those rectangles where the shadows fall.
     void ShadeMovingShadows(const CameraView& view, const glm::ivec4& viewport);
     // The lay-over program for the shadow quality, built on first use;
     // empty when the driver rejects it.

@@ -431,22 +431,6 @@ void main() {
 }
 )";
 
-// ---- the kept picture as the start of a frame ------------------------------
-//
-// One triangle over the viewport puts the kept picture's colour in place. It
-// stands for the target's colour clear and, unlike a framebuffer copy, stays
-// in the pass that the rest of the frame draws in.
-
-const ShaderSource kKeptPictureShader = {kViewportTriangle,
-                                         R"(
-// Eight bits a channel come through half floats exactly.
-uniform mediump sampler2D uKeptColor;
-out vec4 fragColor;
-void main() {
-    fragColor = texelFetch(uKeptColor, ivec2(gl_FragCoord.xy), 0);
-}
-)"};
-
 // ---- moving casters' shadows over a kept picture --------------------------
 //
 // The kept picture holds the still set twice: as lit (A, in the frame) and as
@@ -459,7 +443,10 @@ void main() {
 const ShaderSource kShadeShadowsShader = {kViewportTriangle,
                                           R"(
 uniform highp sampler2D uKeptDepth;
+// The picture in shadow covers only the part where shadows may fall; its
+// first pixel is the target's uShadedOrigin.
 uniform sampler2D uShadedColor;
+uniform ivec2 uShadedOrigin;
 uniform sampler2D uKeptColor;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uScreenToShadow;  // viewport NDC to shadow map coordinates
@@ -476,7 +463,7 @@ void main() {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) discard;
     float lit = Lit(uShadowMap, p);
     if (lit >= 1.0) discard;
-    vec3 shaded = texelFetch(uShadedColor, pixel, 0).rgb;
+    vec3 shaded = texelFetch(uShadedColor, pixel - uShadedOrigin, 0).rgb;
     fragColor = vec4(mix(shaded, texelFetch(uKeptColor, pixel, 0).rgb, lit), 1.0);
 }
 )"};

@@ -14,7 +14,6 @@ struct ShaderSource {
 extern const ShaderSource kUIShader;
 extern const ShaderSource kLitShader;
 extern const ShaderSource kDepthShader;
-extern const ShaderSource kKeptPictureShader;
 extern const ShaderSource kShadeShadowsShader;
 
 // Switches compiled into the 3D shaders (lit and depth), combined as bits.

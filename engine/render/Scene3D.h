@@ -97,6 +97,11 @@ struct DrawItem {
     // Set for a deformed mesh (its mesh is skin->mesh); lives until the
     // next collection.
     const SkinPose* skin = nullptr;
+    // A coarser level of a deformed mesh on the same skin, which the light's
+    // view draws instead: a shadow shows only the outline, and on a software
+    // rasteriser each triangle of a moving caster costs the main thread again
+    // in its map. Empty: the mesh itself.
+    const Mesh* shadowMesh = nullptr;
     // A run of the index list (of the vertices, for a mesh without indices);
     // a count of 0 draws the whole mesh.
     std::uint32_t firstIndex = 0;

@@ -91,6 +91,12 @@ StaticLayer::Use StaticLayer::Update(const CameraView& view, glm::ivec2 targetSi
     const ViewState current{view.view,  view.projection, view.rect,  view.clearColor,
                             view.clear, targetSize,      view.light, quality};
     viewSteady_ = ZoomShift(current, view_) <= kZoomShiftPixels * 0.1f;
+    if (viewSteady_) {
+        steadyFrames_ = std::min(steadyFrames_ + 1, kSettleFrames);
+    } else {
+        movedFrames_ = steadyFrames_ ? 1 : std::min(movedFrames_ + 1, 2);
+        steadyFrames_ = 0;
+    }
     view_ = current;
 
     // Sort the draws, following each keepable one from frame to frame.
@@ -100,6 +106,7 @@ StaticLayer::Use StaticLayer::Update(const CameraView& view, glm::ivec2 targetSi
     movingCasters_.clear();
     stillKeys_.clear();
     stillCasterKeys_.clear();
+    keepable_ = false;
     for (std::uint32_t i = 0; i < view.draws.size(); ++i) {
         const DrawItem& draw = view.draws[i];
         if (!Keepable(draw)) {
@@ -107,6 +114,7 @@ StaticLayer::Use StaticLayer::Update(const CameraView& view, glm::ivec2 targetSi
             movingCasters_.push_back(i);
             continue;
         }
+        keepable_ = true;
         const Key key{draw.source, draw.firstIndex};
         auto [it, fresh] = tracks_.try_emplace(key);
         Track& track = it->second;

@@ -57,6 +57,12 @@ public:
     void Built();
     // The picture is gone (or cannot be trusted): the next frame rebuilds.
     void Forget() { built_ = false; }
+    // Some of this frame's draws may be kept and its view has held still
+    // for fewer than kSettleFrames frames, since one cut at most: unless
+    // something changes, a picture is built once those frames are up.
+    bool Settling() const {
+        return keepable_ && movedFrames_ <= 1 && steadyFrames_ < kSettleFrames;
+    }
     // The lens the kept picture was drawn through; a frame that reuses it
     // is drawn through it too.
     const glm::mat4& keptProjection() const { return builtView_.projection; }
@@ -126,6 +132,10 @@ private:
     std::uint64_t frame_ = 0;
     ViewState view_;           // last frame's
     bool viewSteady_ = false;  // this frame's view is last frame's, or zoomed a hair from it
+    // Frames in a row whose view was not steady (counted up to 2), and
+    // steady frames since the last of them (up to kSettleFrames).
+    int movedFrames_ = 0, steadyFrames_ = 0;
+    bool keepable_ = false;  // this frame has draws that may be kept
     std::vector<std::uint32_t> still_, moving_, stillCasters_, movingCasters_;
     std::vector<Key> stillKeys_, stillCasterKeys_;  // this frame's
     // The kept picture: drawn from these draws with that view.
