@@ -1204,7 +1204,8 @@ void GLRenderer::DrawCasters(const CameraView& view, const std::vector<std::uint
         SetMatrix(bound->program->model, draw.localToWorld);
         if (features & gl::kDissolve) UseMaterialUniforms(*bound->program, material);
         if (features & gl::kSkinned) UseDeformation(*bound->program, *draw.skin, bound->gpu);
-        CountDraw(DrawRange(draw, bound->count, bound->indexed));
+        static const DrawItem kWholeMesh;
+        CountDraw(DrawRange(draw.shadowMesh ? kWholeMesh : draw, bound->count, bound->indexed));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
