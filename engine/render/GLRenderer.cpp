@@ -1313,6 +1313,11 @@ bool GLRenderer::DrawShaded(const CameraView& view, const glm::ivec4& viewport,
                                       k.shadedDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             k.shaded = glm::ivec4(0);
+            // A driver that cannot draw a part takes the whole, as the lit
+            // picture is drawn; one that cannot draw that either keeps no
+            // picture, rather than drawing one every frame in vain.
+            if (!whole) return DrawShaded(view, viewport, {0, 0, k.size});
+            k.complete = false;
             return false;
         }
     }
