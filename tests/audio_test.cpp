@@ -125,13 +125,17 @@ TEST_F(AudioTest, NoSoundCardFallsBackToTheDummyDriver) {
     EXPECT_NE(Coin(), nullptr);
 }
 
-TEST_F(AudioTest, OpeningInTheBackgroundIsWaitedForByItsFirstUse) {
+TEST_F(AudioTest, WhatPlaysWhileTheDeviceOpensInTheBackgroundIsKept) {
     Audio::InitInBackground(true);
     const std::shared_ptr<AudioClip> coin = Coin();  // needs no device
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(Audio::DriverName(), "dummy");  // waits for the device
     EXPECT_EQ(Audio::OneShotCount(), 0u);
-    EXPECT_GT(coin->length(), 0.0f);
+    AudioSource* source = MakeSource();
+    source->clip = LongSound();
+    source->Play();  // most likely before the device is there
+    source->SetVolume(0.5f);
+    EXPECT_EQ(Audio::DriverName(), "dummy");  // waits for the device
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>{0.5f});
 
     // Closing while it still opens leaves nothing open behind.
     Audio::InitInBackground(true);
