@@ -665,7 +665,7 @@ TEST_P(SkinnedRenderTest, BlendShapeAndBonesChangeTheSilhouette) {
     const glm::ivec2 head = PixelOf(*camera, {0.0f, 1.9f, 0.0f}, neutral);
     EXPECT_GT(neutral.At(feet).x, 200);
     EXPECT_GT(neutral.At(head).z, 100);
-    EXPECT_LT(neutral.At(head).x * 2, neutral.At(head).z);
+    EXPECT_LT(neutral.At(head).x, 40);
 
     renderer->SetBlendShapeWeight(0, 100.0f);
     const int wide = Draw().Covered(kBackground);

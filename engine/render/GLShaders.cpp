@@ -272,10 +272,7 @@ void main() {
     vWorldPosition = world.xyz;
     vNormal = normal;
     vUV = aUV + _MainTex_Offset;
-    // Made linear here, a pow a vertex rather than a pow a pixel: on a face
-    // of one colour, as the painted meshes' faces nearly all are, the light
-    // sees the same colour either way.
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
+    vColor = aColor;
     // Looking the shadow up a little off the surface keeps flat faces from
     // shadowing themselves.
     vShadowPosition = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
@@ -286,11 +283,12 @@ void main() {
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;  // linear
+in vec4 vColor;
 in vec3 vShadowPosition;
 uniform vec4 uBaseColor;
 // The material's colour made linear on the CPU: a software rasteriser runs
-// every pow of a shader on the CPU, per vertex or per pixel.
+// every pow of a shader on the CPU, per vertex or per pixel. The vertex
+// colours are painted in sRGB and blend across a face as painted.
 uniform vec3 uBaseLinear;
 uniform sampler2D uTexture;
 #ifdef KEPT_DEPTH
@@ -349,7 +347,7 @@ void main() {
     // An untextured surface (most props and the characters) skips the
     // lookup and its conversion to linear.
     vec4 texel = vec4(1.0);
-    vec3 albedo = uBaseLinear * vColor.rgb;
+    vec3 albedo = uBaseLinear * ToLinear(vColor.rgb);
 #ifdef TEXTURED
     texel = texture(uTexture, vUV);
     albedo *= ToLinear(texel.rgb);
