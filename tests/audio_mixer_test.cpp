@@ -274,6 +274,8 @@ TEST_F(WavTest, FilesThatAreNoPlayableWavSayWhy) {
         {"empty", "", "not a WAV file"},
         {"compressed", WavBytes({.tag = 2, .bits = 4}, {1, 2}),
          "a sample layout this game does not play"},
+        {"a rate no device plays", WavBytes({.rate = 4000000}, Le16s({1})),
+         "a sample layout this game does not play"},
         {"no samples", noDataBytes, "no samples"},
         {"no format", std::string("RIFF\x04\0\0\0WAVE", 12), "no sample format"},
     };

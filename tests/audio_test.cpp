@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -124,13 +125,17 @@ TEST_F(AudioTest, NoSoundCardFallsBackToTheDummyDriver) {
     EXPECT_NE(Coin(), nullptr);
 }
 
-TEST_F(AudioTest, OpeningInTheBackgroundIsWaitedForByItsFirstUse) {
+TEST_F(AudioTest, WhatPlaysWhileTheDeviceOpensInTheBackgroundIsKept) {
     Audio::InitInBackground(true);
     const std::shared_ptr<AudioClip> coin = Coin();  // needs no device
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(Audio::DriverName(), "dummy");  // waits for the device
     EXPECT_EQ(Audio::OneShotCount(), 0u);
-    EXPECT_GT(coin->length(), 0.0f);
+    AudioSource* source = MakeSource();
+    source->clip = LongSound();
+    source->Play();  // most likely before the device is there
+    source->SetVolume(0.5f);
+    EXPECT_EQ(Audio::DriverName(), "dummy");  // waits for the device
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>{0.5f});
 
     // Closing while it still opens leaves nothing open behind.
     Audio::InitInBackground(true);
@@ -250,6 +255,31 @@ TEST_F(AudioTest, ManyOverlappingOneShotsAreAllMixedAndStopStopsThemAll) {
     source->Stop();
     EXPECT_TRUE(Audio::VoiceGains().empty());
     EXPECT_TRUE(source->PlayingOneShots().empty());
+}
+
+// Every change below lands while the device's thread mixes (the sleeps let
+// it take buffers between them); under ThreadSanitizer this finds a change
+// that reaches the mixer without the device lock.
+TEST_F(AudioTest, SourcesChangeWhileTheDeviceThreadMixes) {
+    AudioSource* source = MakeSource();
+    source->clip =
+        Audio::LoadClip(AudioManager::SoundDir() / "music_loop.wav", AudioClip::Kind::Music);
+    source->loop = true;
+    source->Play();
+    const auto longSound = LongSound();
+    for (int i = 0; i < 12; ++i) {
+        source->PlayOneShot(longSound, 0.5f);
+        source->SetMute(i % 2 == 0);
+        source->SetVolume(0.25f * static_cast<float>(i % 4));
+        SDL_Delay(10);
+    }
+    // The last change holds: unmuted at 0.75.
+    EXPECT_EQ(Audio::MusicGain(), 0.75f);
+    EXPECT_EQ(Audio::VoiceGains(), std::vector<float>(12, 0.375f));
+    source->Stop();
+    SDL_Delay(10);
+    EXPECT_TRUE(Audio::VoiceGains().empty());
+    EXPECT_FALSE(Audio::MusicGain());
 }
 
 TEST_F(AudioTest, PlayOnAwakeFollowsEnablingAndDisablingStops) {

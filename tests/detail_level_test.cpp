@@ -136,8 +136,11 @@ TEST_F(DetailDrawTest, AFigureCastsItsShadowFromTheLevelBelowTheOneItDraws) {
     };
     EXPECT_EQ(caster({1080, 1920}), coarse.get());  // drawn whole
     EXPECT_EQ(caster({540, 960}), nullptr);         // drawn at the coarsest: casts as drawn
-    // A mesh in runs casts as drawn: a coarser level's runs are not its own.
+    // An imported mesh is one run; a mesh of several casts as drawn, as a
+    // coarser level's runs are not its own.
     full->subMeshes = {{0, 3}};
+    EXPECT_EQ(caster({1080, 1920}), coarse.get());
+    full->subMeshes = {{0, 3}, {3, 0}};
     EXPECT_EQ(caster({1080, 1920}), nullptr);
 }
 

@@ -30,8 +30,11 @@ TEST(GLLoaderTest, VersionTextsOfDesktopAndEsDrivers) {
 
 // Each context the window makes is the kind it asked for and serves every
 // entry point (a missing one fails the window's attempt at that context).
+// ES first: with Mesa's EGL preloaded (the leak check's set-up) a process
+// that made a desktop context before gets desktop answers from an ES one,
+// which no game run does (it makes one kind of context).
 TEST(GLLoaderTest, TheContextsTheWindowMakesAreWhatTheyClaim) {
-    for (bool gles : {false, true}) {
+    for (bool gles : {true, false}) {
         SCOPED_TRACE(gles ? "ES" : "desktop");
         engine::WindowOptions options;
         options.headless = true;

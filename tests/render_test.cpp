@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/anim/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/AppState.h"
 #include "engine/platform/Application.h"
@@ -451,6 +452,46 @@ TEST_P(RenderTest, EveryQualityDrawsTheSameScene) {
             EXPECT_LE(stats.renderPasses, c.passes) << name;
         }
     }
+}
+
+// A figure's shadow is drawn from the level below the one it shows: the
+// light's view draws the coarser level whole, the camera the drawn one.
+TEST_P(RenderTest, AFigureCastsFromTheLevelBelowTheOneItShows) {
+    BuildScene();
+    const engine::MeshRef box = engine::Mesh::Box(glm::vec3(0.5f, 1.6f, 0.3f));
+    auto full = std::make_shared<engine::SkinnedMesh>();
+    full->positions = box->positions;
+    full->normals = box->normals;
+    full->indices = box->indices;
+    full->MarkChanged();
+    auto coarse = std::make_shared<engine::SkinnedMesh>();
+    coarse->positions = {{-0.25f, -0.8f, 0.0f}, {0.25f, -0.8f, 0.0f}, {0.0f, 0.8f, 0.0f}};
+    coarse->normals.assign(3, glm::vec3(0.0f, 0.0f, -1.0f));
+    coarse->indices = {0, 2, 1};
+    coarse->MarkChanged();
+    GameObject* figure = GameObject::Create("Figure");
+    figure->transform()->localPosition = {-1.5f, 0.8f, 0.0f};
+    auto* renderer = figure->AddComponent<engine::SkinnedMeshRenderer>();
+    renderer->sharedMesh = full;
+    // The triangles a frame draws with shadows and without: the difference
+    // is what the light's view drew.
+    const auto casterTriangles = [&]() {
+        engine::RenderQuality quality;  // multisampled: the whole view every frame
+        quality.shadows = engine::ShadowQuality::Off;
+        engine::Renderer::Current().SetQuality(quality);
+        Frames(2);
+        const long long without = engine::Renderer::Current().lastFrameStats().triangles;
+        quality.shadows = engine::ShadowQuality::High;
+        engine::Renderer::Current().SetQuality(quality);
+        Frames(2);
+        return engine::Renderer::Current().lastFrameStats().triangles - without;
+    };
+    const long long alone = casterTriangles();
+    full->detail.meshes = {coarse};
+    full->detail.thresholds = {0.0f, 0.0f};  // the full mesh is always the one shown
+    const long long withLevel = casterTriangles();
+    EXPECT_EQ(renderer->detailLevel(), 0);
+    EXPECT_EQ(alone - withLevel, 12 - 1);
 }
 
 // While the camera moves the low shadows still reuse their map, as long as

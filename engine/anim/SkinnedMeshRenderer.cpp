@@ -130,15 +130,17 @@ void SkinnedMeshRenderer::CollectDraws(std::vector<DrawItem>& out) const {
                                       [](float w) { return w != 0.0f; });
     const glm::mat4 world = transform()->localToWorldMatrix();
     const std::vector<SubMesh>& runs = drawn->subMeshes;
-    // The next level's runs are not this one's, so a mesh in runs casts as
-    // it is drawn. A level is a subset of the full mesh's vertices, so it
-    // lies within the surface and does not shadow the surface it stands for.
+    // A mesh of one run (an imported mesh of one material) casts from the
+    // next level whole; one of several runs casts as it is drawn, as the
+    // level's runs are not its own. A level's vertices are the full mesh's
+    // own, so it lies within the surface and does not shadow it.
     const DetailLevels& levels = sharedMesh->detail;
     const auto coarser = static_cast<std::size_t>(std::max(detailLevel_, 0));
     const SkinnedMesh* shadowMesh =
-        runs.empty() && coarser < levels.meshes.size()
+        runs.size() <= 1 && coarser < levels.meshes.size()
             ? dynamic_cast<const SkinnedMesh*>(levels.meshes[coarser].get())
             : nullptr;
+    if (shadowMesh && shadowMesh->subMeshes.size() > 1) shadowMesh = nullptr;
     const std::size_t runCount = std::max<std::size_t>(runs.size(), 1);
     for (std::size_t i = 0; i < runCount; ++i) {
         DrawItem item;

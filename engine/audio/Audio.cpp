@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -24,7 +25,11 @@ struct AudioState {
     std::optional<std::thread> opening;
     SDL_AudioDeviceID device = 0;
     std::string driver;
-    // Read by the device's thread; every other use holds the device lock.
+    // From Init to Shutdown plays go to the mixer, also while the device
+    // still opens: it mixes them from its first buffer on. Main thread only.
+    bool playing = false;
+    // The device's thread mixes under this lock; every other use takes it.
+    std::mutex mixing;
     Mixer mixer;
     std::uint64_t musicOwner = 0;
     std::uint64_t oneShots = 0;
@@ -36,12 +41,9 @@ AudioState& S() {
 }
 
 // Holds the device's thread off the mixer for the scope.
-class DeviceLock {
+class MixLock : public std::lock_guard<std::mutex> {
 public:
-    DeviceLock() { SDL_LockAudioDevice(S().device); }
-    ~DeviceLock() { SDL_UnlockAudioDevice(S().device); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
+    MixLock() : std::lock_guard<std::mutex>(S().mixing) {}
 };
 
 // Serials keep counting across re-initialisations, so a voice from an earlier
@@ -56,9 +58,11 @@ float Gain(float volume) {
 }
 
 // The device's thread asks for the next buffer here.
-void Fill(void* mixer, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream),
-                                    bytes / static_cast<int>(2 * sizeof(std::int16_t)));
+void Fill(void* state, Uint8* stream, int bytes) {
+    AudioState& s = *static_cast<AudioState*>(state);
+    const std::lock_guard<std::mutex> lock(s.mixing);
+    s.mixer.Mix(reinterpret_cast<std::int16_t*>(stream),
+                bytes / static_cast<int>(2 * sizeof(std::int16_t)));
 }
 
 bool OpenDevice(const char* driver) {
@@ -74,7 +78,7 @@ bool OpenDevice(const char* driver) {
     want.channels = 2;
     want.samples = kBufferFrames;
     want.callback = Fill;
-    want.userdata = &s.mixer;
+    want.userdata = &s;
     // No changes allowed: SDL converts to whatever the hardware takes.
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (s.device == 0) {
@@ -123,17 +127,23 @@ void OpenAudio(bool silent) {
     Log::Error(std::string("Audio could not be opened: ") + SDL_GetError());
 }
 
-// Waits for a device opening in the background to finish.
+void ClearMixer() {
+    const MixLock lock;
+    S().mixer.StopAll();
+    S().mixer.SetMusic(nullptr, false, 0.0f);
+}
+
+// Waits for a device opening in the background to finish. Without any
+// device what was played meanwhile is dropped.
 void Settle() {
     AudioState& s = S();
     if (!s.opening) return;
     s.opening->join();
     s.opening.reset();
-}
-
-bool DeviceOpen() {
-    Settle();
-    return S().device != 0;
+    if (s.device == 0) {
+        ClearMixer();
+        s.playing = false;
+    }
 }
 
 }  // namespace
@@ -142,7 +152,8 @@ bool Audio::Init(bool silent) {
     Shutdown();
     S().oneShots = 0;
     OpenAudio(silent);
-    return S().device != 0;
+    S().playing = S().device != 0;
+    return S().playing;
 }
 
 void Audio::InitInBackground(bool silent) {
@@ -151,7 +162,9 @@ void Audio::InitInBackground(bool silent) {
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads; opening the page's audio does not wait.
     OpenAudio(silent);
+    S().playing = S().device != 0;
 #else
+    S().playing = true;
     S().opening.emplace([silent] {
         OpenAudio(silent);
         // SDL keeps its error text per thread; a thread SDL did not start
@@ -162,13 +175,13 @@ void Audio::InitInBackground(bool silent) {
 }
 
 void Audio::Shutdown() {
-    if (!DeviceOpen()) return;
+    Settle();
     AudioState& s = S();
-    // Closing joins the device's thread: the mixer is ours again.
+    s.playing = false;
+    ClearMixer();
+    if (s.device == 0) return;
     SDL_CloseAudioDevice(s.device);
     s.device = 0;
-    s.mixer.StopAll();
-    s.mixer.SetMusic(nullptr, false, 0.0f);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     s.driver.clear();
@@ -176,8 +189,8 @@ void Audio::Shutdown() {
 }
 
 bool Audio::IsSilent() {
-    if (!DeviceOpen()) return true;
-    return S().driver == "dummy" || S().driver == "disk";
+    Settle();
+    return S().device == 0 || S().driver == "dummy" || S().driver == "disk";
 }
 
 std::string Audio::DriverName() {
@@ -211,8 +224,8 @@ std::uint64_t Audio::OneShotCount() {
 std::vector<float> Audio::VoiceGains() {
     std::vector<float> gains(Mixer::kVoices);
     int n = 0;
-    if (DeviceOpen()) {
-        DeviceLock lock;
+    if (S().playing) {
+        const MixLock lock;
         n = S().mixer.Gains(gains.data());
     }
     gains.resize(static_cast<std::size_t>(n));
@@ -220,19 +233,19 @@ std::vector<float> Audio::VoiceGains() {
 }
 
 std::optional<float> Audio::MusicGain() {
-    if (!DeviceOpen()) return std::nullopt;
-    DeviceLock lock;
+    if (!S().playing) return std::nullopt;
+    const MixLock lock;
     const Mixer& mixer = S().mixer;
     return mixer.MusicPlaying() ? std::optional<float>(mixer.musicGain()) : std::nullopt;
 }
 
 Audio::Voice Audio::PlaySound(const AudioClip& clip, bool loop, float volume) {
     Voice voice{-1, NextSerial()};
-    if (!DeviceOpen()) return voice;
+    if (!S().playing) return voice;
     const Pcm* pcm = clip.Decoded();
     if (!pcm) return voice;
     {
-        DeviceLock lock;
+        const MixLock lock;
         voice.voice = S().mixer.Play({pcm->samples.data(), pcm->Frames(), pcm->channels}, loop,
                                      Gain(volume), voice.serial);
     }
@@ -241,15 +254,15 @@ Audio::Voice Audio::PlaySound(const AudioClip& clip, bool loop, float volume) {
 }
 
 void Audio::SetVoiceVolume(const Voice& voice, float volume) {
-    if (!DeviceOpen()) return;
-    DeviceLock lock;
+    if (!S().playing) return;
+    const MixLock lock;
     Mixer& mixer = S().mixer;
     if (mixer.Carries(voice.voice, voice.serial)) mixer.SetGain(voice.voice, Gain(volume));
 }
 
 void Audio::StopVoice(const Voice& voice) {
-    if (!DeviceOpen()) return;
-    DeviceLock lock;
+    if (!S().playing) return;
+    const MixLock lock;
     Mixer& mixer = S().mixer;
     if (mixer.Carries(voice.voice, voice.serial)) mixer.Stop(voice.voice);
 }
@@ -257,13 +270,13 @@ void Audio::StopVoice(const Voice& voice) {
 std::uint64_t Audio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
     AudioState& s = S();
     s.musicOwner = NextSerial();
-    if (!DeviceOpen()) return s.musicOwner;
+    if (!S().playing) return s.musicOwner;
     std::string why;
     std::unique_ptr<WavStream> stream = WavStream::Open(clip.source_, clip.info_, kSampleRate, why);
     if (!stream) Log::Error("Audio: could not play " + clip.name() + " (" + why + ")");
     std::unique_ptr<WavStream> replaced;
     {
-        DeviceLock lock;
+        const MixLock lock;
         replaced = s.mixer.SetMusic(std::move(stream), loop, Gain(volume));
     }
     return s.musicOwner;
@@ -274,17 +287,17 @@ bool Audio::OwnsMusic(std::uint64_t serial) {
 }
 
 void Audio::SetMusicVolume(std::uint64_t serial, float volume) {
-    if (!OwnsMusic(serial) || !DeviceOpen()) return;
-    DeviceLock lock;
+    if (!OwnsMusic(serial) || !S().playing) return;
+    const MixLock lock;
     S().mixer.SetMusicGain(Gain(volume));
 }
 
 void Audio::StopMusic(std::uint64_t serial) {
     if (!OwnsMusic(serial)) return;
     S().musicOwner = 0;
-    if (!DeviceOpen()) return;
+    if (!S().playing) return;
     std::unique_ptr<WavStream> replaced;
-    DeviceLock lock;
+    const MixLock lock;
     replaced = S().mixer.SetMusic(nullptr, false, 0.0f);
 }
 
@@ -293,8 +306,8 @@ void Audio::CountOneShot() {
 }
 
 void Audio::Forget(const Pcm& pcm) {
-    if (!DeviceOpen()) return;
-    DeviceLock lock;
+    if (!S().playing) return;
+    const MixLock lock;
     S().mixer.StopSamples(pcm.samples.data());
 }
 

@@ -27,7 +27,8 @@ public:
     // clips then still load and measure, and nothing is mixed.
     static bool Init(bool silent);
     // Init on another thread, so the start of the game does not wait for a
-    // sound device; the first call that needs the device waits for it.
+    // sound device. What plays meanwhile is mixed from the device's first
+    // buffer on; only IsSilent, DriverName and Shutdown wait for it.
     static void InitInBackground(bool silent);
     static void Shutdown();
 

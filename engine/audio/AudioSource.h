@@ -37,7 +37,8 @@ public:
     bool isPlaying() const;
 
     // Plays a sound clip once at volume × volumeScale, mixed with whatever
-    // else plays; nothing is cut off.
+    // else plays. Nothing is cut off unless more sounds play at once than
+    // the mixer has voices; then the one nearest its end gives way.
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
 
     struct OneShot {

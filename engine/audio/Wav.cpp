@@ -15,6 +15,8 @@ std::uint32_t Le32(const Uint8* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+constexpr std::uint32_t kMaxRate = 384000;
+
 // The SDL sample format of a WAV format tag and sample size; 0 when unknown.
 SDL_AudioFormat FormatOf(unsigned tag, unsigned bits) {
     constexpr unsigned kPcm = 1, kFloat = 3;
@@ -48,15 +50,17 @@ std::optional<WavInfo> Parse(SDL_RWops* file, std::string& why) {
             unsigned tag = Le16(fmt);
             if (tag == 0xFFFE && n >= 26) tag = Le16(fmt + 24);  // the extensible form's sub-format
             info.channels = Le16(fmt + 2);
-            info.rate = static_cast<int>(std::min<std::uint32_t>(Le32(fmt + 4), 1 << 20));
+            const std::uint32_t rate = Le32(fmt + 4);
             info.format = FormatOf(tag, Le16(fmt + 14));
-            if (!info.format || info.channels < 1 || info.channels > 8 || info.rate < 1 ||
-                Le16(fmt + 12) != info.FrameBytes()) {
+            if (!info.format || info.channels < 1 || info.channels > 8 || rate < 1 ||
+                rate > kMaxRate || Le16(fmt + 12) != info.FrameBytes()) {
                 why = "a sample layout this game does not play";
                 return std::nullopt;
             }
+            info.rate = static_cast<int>(rate);
             haveFormat = true;
-        } else if (!std::memcmp(head, "data", 4) && haveFormat) {
+        } else if (!std::memcmp(head, "data", 4) && haveFormat &&
+                   body <= std::numeric_limits<std::uint32_t>::max()) {
             const std::uint32_t held = static_cast<std::uint32_t>(
                 std::clamp<Sint64>(size - body, 0, std::numeric_limits<std::uint32_t>::max()));
             info.dataOffset = static_cast<std::uint32_t>(body);

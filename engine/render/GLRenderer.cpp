@@ -399,14 +399,16 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(GLSurface surface) {
     s.gles = gles;
     s.textureStorage = gles || version >= 42 || gl::HasExtension("GL_ARB_texture_storage");
     s.uiProgram = gl::BuildProgram(gl::kUIShader, gles, "ui");
-    // The plain variants are built at once so a driver that rejects the
-    // shaders is found at start; the others on first use. The lit one with
-    // the shadows this device starts on: a program costs the driver about a
-    // megabyte, and a software renderer never draws the soft ones unasked.
+    // A lit variant and the plain depth one are built at once so a driver
+    // that rejects the shaders is found at start; the others on first use.
+    // The lit one is the textured one, which a kept picture's still set
+    // draws with, with the shadows this device starts on: a program costs
+    // the driver about a megabyte, and a software renderer never draws the
+    // soft ones unasked.
     const unsigned litAtStart =
-        DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
-            ? unsigned{gl::kHardShadows}
-            : 0u;
+        gl::kTextured | (DefaultQualityFor(renderer->DeviceName()).shadows == ShadowQuality::Low
+                             ? unsigned{gl::kHardShadows}
+                             : 0u);
     if (!s.uiProgram || !renderer->ProgramFor(false, litAtStart) || !renderer->ProgramFor(true, 0))
         return nullptr;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.defaultFramebuffer);
@@ -1202,7 +1204,8 @@ void GLRenderer::DrawCasters(const CameraView& view, const std::vector<std::uint
         SetMatrix(bound->program->model, draw.localToWorld);
         if (features & gl::kDissolve) UseMaterialUniforms(*bound->program, material);
         if (features & gl::kSkinned) UseDeformation(*bound->program, *draw.skin, bound->gpu);
-        CountDraw(DrawRange(draw, bound->count, bound->indexed));
+        static const DrawItem kWholeMesh;
+        CountDraw(DrawRange(draw.shadowMesh ? kWholeMesh : draw, bound->count, bound->indexed));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -1310,6 +1313,11 @@ bool GLRenderer::DrawShaded(const CameraView& view, const glm::ivec4& viewport,
                                       k.shadedDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             k.shaded = glm::ivec4(0);
+            // A driver that cannot draw a part takes the whole, as the lit
+            // picture is drawn; one that cannot draw that either keeps no
+            // picture, rather than drawing one every frame in vain.
+            if (!whole) return DrawShaded(view, viewport, {0, 0, k.size});
+            k.complete = false;
             return false;
         }
     }
@@ -1325,7 +1333,7 @@ bool GLRenderer::DrawShaded(const CameraView& view, const glm::ivec4& viewport,
     glViewport(viewport.x - region.x, viewport.y - region.y, viewport.z, viewport.w);
     UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, true, s.darkShadowTexture,
             0);
-    DrawItems(view, &s.staticLayer.still(), false, whole);
+    DrawItems(view, &s.staticLayer.still(), false, Part::Still, whole);
     return true;
 }
 
@@ -1571,11 +1579,12 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         };
         for (std::uint32_t i : layer.moving()) {
             const DrawItem& draw = view.draws[i];
-            if (MayShow(draw, camera)) ProgramFor(false, LitFeatures(draw, materialOf(draw), true));
+            if (MayShow(draw, camera))
+                ProgramFor(false, LitFeatures(draw, materialOf(draw), Part::OverKept));
         }
         for (std::uint32_t i : layer.still()) {
             const DrawItem& draw = view.draws[i];
-            ProgramFor(false, LitFeatures(draw, materialOf(draw), false));
+            ProgramFor(false, LitFeatures(draw, materialOf(draw), Part::Still));
         }
         for (const DrawItem& draw : view.draws)
             if (shadowed && draw.castShadows && materialOf(draw).blend == BlendMode::Opaque)
@@ -1607,7 +1616,7 @@ bool GLRenderer::PrepareKept(const CameraView& view, glm::ivec2 size, StaticLaye
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         UseView(view, false, k.fit.lightViewProjection, k.fit.texelWorldSize, k.shadowed,
                 s.wholeShadow.texture, 0);
-        DrawItems(view, &layer.still(), false);
+        DrawItems(view, &layer.still(), false, Part::Still);
         k.shaded = glm::ivec4(0);
         s.staticLayer.Built();
         s.wholeShadow.valid = false;  // holds the still casters alone now
@@ -1717,9 +1726,9 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer, int 
     // The shadows go over the picture after the opaque moving draws, whose
     // depth then spares the lay-over the pixels they cover; the blended
     // ones go over both.
-    DrawItems(view, &layer.moving(), false, false, true, Rounds::Opaque);
+    DrawItems(view, &layer.moving(), false, Part::OverKept, false, Rounds::Opaque);
     if (k.layOver) ShadeMovingShadows(view, viewport);
-    DrawItems(view, &layer.moving(), false, false, true, Rounds::Blended);
+    DrawItems(view, &layer.moving(), false, Part::OverKept, false, Rounds::Blended);
 }
 
 void GLRenderer::MovingShadows(const CameraView& view) {
@@ -1998,17 +2007,21 @@ void GLRenderer::UseView(const CameraView& view, bool intoTexture,
     glActiveTexture(GL_TEXTURE0);
 }
 
-unsigned GLRenderer::LitFeatures(const DrawItem& draw, const Material& material,
-                                 bool overKept) const {
+unsigned GLRenderer::LitFeatures(const DrawItem& draw, const Material& material, Part part) const {
     unsigned features = Features(draw, material);
     if (quality_.shadows == ShadowQuality::Low) features |= gl::kHardShadows;
-    if (overKept) features |= gl::kKeptDepth;
-    if (TextureId(material.texture) != state_->white) features |= gl::kTextured;
+    if (part == Part::OverKept) features |= gl::kKeptDepth;
+    // The still set is drawn only when its picture is (re)made: an
+    // untextured surface there takes the textured program with the white
+    // texel, the same colour for a lookup a picture pays once, so kept
+    // frames build one program fewer (about a megabyte to the driver).
+    if (part == Part::Still || TextureId(material.texture) != state_->white)
+        features |= gl::kTextured;
     return features;
 }
 
 void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                           bool intoTexture, bool depthDrawn, bool overKept, Rounds rounds) {
+                           bool intoTexture, Part part, bool depthDrawn, Rounds rounds) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(depthDrawn ? GL_LEQUAL : GL_LESS);
     glDepthMask(depthDrawn ? GL_FALSE : GL_TRUE);
@@ -2040,7 +2053,7 @@ void GLRenderer::DrawItems(const CameraView& view, const std::vector<std::uint32
                 GL_SRC_ALPHA,
                 material.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                 GL_ONE_MINUS_SRC_ALPHA);
-        const unsigned features = LitFeatures(draw, material, overKept);
+        const unsigned features = LitFeatures(draw, material, part);
         const unsigned texture = TextureId(material.texture);
         const auto bound = BeginDraw(draw, features, false, current);
         if (!bound) continue;

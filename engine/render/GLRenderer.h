@@ -90,12 +90,15 @@ private:
                  float texelWorldSize, bool shadowed, unsigned shadowMap, unsigned stillShadowMap,
                  const glm::vec4& movingCrop = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     enum class Rounds { Both, Opaque, Blended };
+    // What part of a frame draws go into: all of a plain one, the kept
+    // picture's still set, or the moving draws over that picture (cut by its
+    // depth).
+    enum class Part { Plain, Still, OverKept };
     // Draws the view's draws (those of `subset` when given): opaque, then
     // blended (or one `rounds` of the two). `depthDrawn`: the depth of these
-    // very draws is in place; `overKept`: they are cut by the kept
-    // picture's depth.
+    // very draws is in place.
     void DrawItems(const CameraView& view, const std::vector<std::uint32_t>* subset,
-                   bool intoTexture, bool depthDrawn = false, bool overKept = false,
+                   bool intoTexture, Part part = Part::Plain, bool depthDrawn = false,
                    Rounds rounds = Rounds::Both);
     // Fits the light's view over the shadowed part of the view and its
     // draws, padded by `slack` world units; false when nothing casts.
@@ -129,9 +132,9 @@ private:
     // The lit or depth program with these gl::ShaderFeature bits, built on
     // first use; empty when the driver rejects it.
     Program* ProgramFor(bool depthPass, unsigned features);
-    // The lit program's gl::ShaderFeature bits for a draw; `overKept`: cut
-    // by the kept picture's depth.
-    unsigned LitFeatures(const DrawItem& draw, const Material& material, bool overKept) const;
+    // The lit program's gl::ShaderFeature bits for a draw into that part of
+    // a frame.
+    unsigned LitFeatures(const DrawItem& draw, const Material& material, Part part) const;
     void UseViewUniforms(Program& program);
     void UseMaterialUniforms(const Program& program, const Material& material);
     void UseDeformation(const Program& program, const SkinPose& pose, const void* gpuMesh);

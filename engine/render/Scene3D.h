@@ -100,7 +100,8 @@ struct DrawItem {
     // A coarser level of a deformed mesh on the same skin, which the light's
     // view draws instead: a shadow shows only the outline, and on a software
     // rasteriser each triangle of a moving caster costs the main thread again
-    // in its map. Empty: the mesh itself.
+    // in its map. Drawn whole, whatever run of the mesh the item draws.
+    // Empty: the mesh itself.
     const Mesh* shadowMesh = nullptr;
     // A run of the index list (of the vertices, for a mesh without indices);
     // a count of 0 draws the whole mesh.
