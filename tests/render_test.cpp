@@ -701,6 +701,54 @@ TEST_P(RenderTest, KeptPictureOutlastsACoverOverTheWholeScreen) {
     EXPECT_GT(passes(), steady);  // drawn without the picture of the old set
 }
 
+// Rows of the screen that an opaque banner hides are left out of the kept
+// picture's copy; the banner shows there, and the scene above it is drawn as
+// without the banner.
+TEST_P(RenderTest, TheKeptPictureIsLeftOutUnderABanner) {
+    BuildScene();
+    GameObject* prop = GameObject::Create("Prop");
+    prop->transform()->localPosition = {-1.6f, 1.0f, -0.8f};
+    prop->AddComponent<MovingProp>();
+    engine::RenderQuality quality;
+    quality.msaaSamples = 0;
+    engine::Renderer::Current().SetQuality(quality);
+    constexpr int kRows = 90;
+    const glm::vec4 navy(0.2f, 0.2f, 0.4f, 1.0f);  // whole levels: 51, 51, 102
+    bool banner = false, paint = false;
+    RenderPipeline::SetUISource([&](std::vector<UIBatch>& batches) {
+        // Over the whole screen but unmarked: the window's buffers then hold
+        // something other than the scene, which the frame must draw over.
+        if (paint) batches.push_back(Quad({0, 0}, {4096, 4096}, {1, 0, 1, 1}));
+        if (!banner) return;
+        batches.push_back(Quad({0, 0}, {4096, kRows}, navy));
+        batches.front().hiddenBelow = kRows;
+    });
+    ShotDir dir;
+    const auto shot = [&dir]() {
+        RenderPipeline::RequestScreenshot(dir / "b.png", engine::Time::unscaledTime);
+        Frames(1);
+        return Load(dir / "b.png");
+    };
+    Frames(engine::StaticLayer::kSettleFrames + 2);
+    const Image without = shot();
+    paint = true;
+    Frames(3);
+    paint = false;
+    banner = true;
+    const Image with = shot();
+    ASSERT_EQ(with.rgba.size(), without.rgba.size());
+    int scene = 0, band = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            if (y < with.height - kRows)
+                scene += with.At(x, y) == without.At(x, y);
+            else
+                band += with.At(x, y) == glm::ivec3(glm::round(glm::vec3(navy) * 255.0f));
+        }
+    EXPECT_EQ(scene, with.width * (with.height - kRows));
+    EXPECT_EQ(band, with.width * kRows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33Core"; });
 

@@ -403,24 +403,26 @@ TEST_F(UITest, OnlyOpaqueImagesOverTheWholeScreenHideWhatIsUnderThem) {
         float above;       // reference units of the screen's bottom the page leaves
         float stripAlpha;  // 0: no strip
         bool hides;
+        float hiddenBelow;  // reference units up from the bottom that the scene need not show
     };
+    constexpr float kAll = 1920;
     const Case cases[] = {
-        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, 0, 0, true},
-        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, 0, 0, true},
-        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, 0, 0, true},
+        {"an opaque fill", 1, 1, 0, nullptr, 0, 1, 0, 0, true, kAll},
+        {"an opaque picture", 1, 1, 0, picture(true), 0, 1, 0, 0, true, kAll},
+        {"a fill past the edges", 1, 1, -50, nullptr, 0, 1, 0, 0, true, kAll},
         {"a fill over all but a strip that an opaque one covers", 1, 1, 0, nullptr, 0, 1, 170, 1,
-         true},
-        {"a fill over all but a strip", 1, 1, 0, nullptr, 0, 1, 170, 0, false},
+         true, kAll},
+        {"a fill over all but a strip", 1, 1, 0, nullptr, 0, 1, 170, 0, false, 0},
         {"a fill over all but a strip under a see-through one", 1, 1, 0, nullptr, 0, 1, 170, 0.9f,
-         false},
+         false, 0},
         {"a fill over all but a strip wider than the one over it", 1, 1, 0, nullptr, 0, 1, 180, 1,
-         false},
-        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, 0, 0, false},
-        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, 0, 0, false},
-        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, 0, 0, false},
-        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, 0, 0, false},
-        {"a page turning in", 1, 1, -100, nullptr, 2, 1, 0, 0, false},
-        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, 0, 0, false},
+         false, 170},
+        {"a see-through fill", 0.97f, 1, 0, nullptr, 0, 1, 0, 0, false, 0},
+        {"a page fading in", 1, 0.99f, 0, nullptr, 0, 1, 0, 0, false, 0},
+        {"a fill short of the edges", 1, 1, 4, nullptr, 0, 1, 0, 0, false, 0},
+        {"a picture with see-through pixels", 1, 1, 0, picture(false), 0, 1, 0, 0, false, 0},
+        {"a page turning in", 1, 1, -100, nullptr, 2, 1, 0, 0, false, 0},
+        {"a page growing in", 1, 1, 0, nullptr, 0, 0.95f, 0, 0, false, 0},
     };
     std::vector<UIBatch> batches;
     for (const Case& c : cases) {
@@ -439,6 +441,8 @@ TEST_F(UITest, OnlyOpaqueImagesOverTheWholeScreenHideWhatIsUnderThem) {
         BuildUIBatches(batches);
         ASSERT_FALSE(batches.empty());
         EXPECT_EQ(batches[0].coversScreen, c.hides);
+        const float scale = top->GetComponent<Canvas>()->scaleFactor;
+        EXPECT_NEAR(batches[0].hiddenBelow, c.hiddenBelow * scale, 0.5f);
         std::size_t red = 0, green = 0, all = 0;
         for (const UIBatch& b : batches) {
             EXPECT_TRUE(&b == &batches[0] || !b.coversScreen);

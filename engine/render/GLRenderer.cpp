@@ -1462,7 +1462,11 @@ void GLRenderer::Draw3D(const Frame3D& frame) {
             glm::ivec2 sceneSize = size;
             const unsigned scene = intoWindow ? 0 : SceneTarget(size, sceneSize, kept);
             if (kept && (intoWindow || (scene && sceneSize == scaled))) {
-                DrawOverKept(drawn, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer));
+                // The rows wholly under the interface's opaque bands: rows
+                // of the window, not of the pass's own target.
+                const int hidden = scene ? 0 : static_cast<int>(frame.hiddenBelow);
+                DrawOverKept(drawn, scene ? scene : static_cast<unsigned>(s.defaultFramebuffer),
+                             hidden);
             } else {
                 s.staticLayer.Forget();
                 DrawView(view, sceneSize,
@@ -1664,7 +1668,7 @@ const CameraView& GLRenderer::ThroughKeptLens(const CameraView& view) {
     return s.keptLensView;
 }
 
-void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
+void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer, int hiddenRows) {
     State& s = *state_;
     const State::Kept& k = s.kept;
     const glm::ivec4 viewport = ViewportOf(view, k.size);
@@ -1701,7 +1705,15 @@ void GLRenderer::DrawOverKept(const CameraView& view, unsigned framebuffer) {
         glBindBuffer(GL_ARRAY_BUFFER, s.keptVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Copying what a banner hides would only be painted over.
+    const int top = viewport.y + viewport.w;
+    const int from = std::max(viewport.y, hiddenRows);
+    if (from > viewport.y) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, from, viewport.z, std::max(top - from, 0));
+    }
+    if (from < top) glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
 
     const StaticLayer& layer = s.staticLayer;
     if (layer.moving().empty()) return;

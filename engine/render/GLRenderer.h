@@ -73,8 +73,9 @@ private:
     // StaticLayer::keptProjection): itself, or a copy with that lens.
     const CameraView& ThroughKeptLens(const CameraView& view);
     // The kept picture readied for this frame, the moving casters' shadows
-    // over it, then the moving draws.
-    void DrawOverKept(const CameraView& view, unsigned framebuffer);
+    // over it, then the moving draws. The picture is not copied into the
+    // `hiddenRows` rows from the target's bottom up that the interface hides.
+    void DrawOverKept(const CameraView& view, unsigned framebuffer, int hiddenRows);
     // Points drawing at a framebuffer. A tiled or software rasteriser ends
     // a pass over the whole target at each move to another one, so the
     // frame draws its offscreen work first and counts the moves. The

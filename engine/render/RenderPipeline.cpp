@@ -111,6 +111,7 @@ void RenderFrame() {
         return drawn;
     });
     s.frame.screenHidden = covered;
+    s.frame.hiddenBelow = s.batches.empty() ? 0.0f : s.batches.front().hiddenBelow;
     // The screen starts in the colour of its first camera; cameras drawing
     // into textures come before it and clear their own.
     glm::vec4 clear(0.0f, 0.0f, 0.0f, 1.0f);

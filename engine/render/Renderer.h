@@ -58,6 +58,10 @@ struct UIBatch {
     // drawn before it would show, so the frame may leave that out. Only ever
     // set on the first batch of a frame.
     bool coversScreen = false;
+    // Pixels up from the screen's bottom edge that opaque images across its
+    // whole width hide (a banner): the scene under them need not be drawn.
+    // Only ever set on the first batch of a frame.
+    float hiddenBelow = 0.0f;
 
     // Batches of a finished frame hand their vertex buffers back, and the
     // next frame's batches take them, so a steady frame allocates nothing.

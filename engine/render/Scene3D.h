@@ -180,6 +180,9 @@ struct Frame3D {
     // whole screen: what they keep of their pictures still holds for when
     // it shows again.
     bool screenHidden = false;
+    // Pixels up from the screen's bottom edge that the interface hides in
+    // opaque colour (UIBatch::hiddenBelow).
+    float hiddenBelow = 0.0f;
 
     // Gathers every live camera (or those `drawn` takes), its light and the
     // live renderers it sees, for a drawable of the given size.

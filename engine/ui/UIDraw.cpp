@@ -654,6 +654,7 @@ public:
     // reach from its bottom to its top: what was drawn before the first of
     // them would never be seen, and goes.
     void OpaqueBand(float lo, float hi) {
+        if (lo <= hiddenBelow_ + kCoverEdge) hiddenBelow_ = std::max(hiddenBelow_, hi);
         if (band_ && lo <= bandHi_ + kCoverEdge && hi >= bandLo_ - kCoverEdge) {
             bandLo_ = std::min(bandLo_, lo);
             bandHi_ = std::max(bandHi_, hi);
@@ -671,6 +672,9 @@ public:
     }
     // Whether the interface drawn so far hides the whole screen.
     bool covered() const { return covered_; }
+    // How far up from the screen's bottom edge the bands drawn so far hide
+    // it: each band that meets the edge, or one drawn before it that does.
+    float hiddenBelow() const { return hiddenBelow_; }
 
     glm::vec2 screen() const { return screen_; }
 
@@ -733,6 +737,7 @@ private:
     float bandLo_ = 0.0f, bandHi_ = 0.0f;
     std::size_t markBatches_ = 0, markVertices_ = 0;
     bool covered_ = false;
+    float hiddenBelow_ = 0.0f;
 };
 
 // Whether an image drawn in this colour hides a band across the whole width
@@ -968,11 +973,13 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
     for (const Canvas* canvas : canvases) scale = std::max(scale, canvas->scaleFactor);
     UIAtlas::Fit(scale);
     bool covered = false;
+    float hiddenBelow = 0.0f;
     for (int attempt = 0;; ++attempt) {
         textRowsFull = false;
         BatchWriter writer(out, screen);
         for (Canvas* canvas : canvases) DrawTree(writer, canvas->gameObject(), 1.0f);
         covered = writer.covered();
+        hiddenBelow = writer.hiddenBelow();
         if (!textRowsFull || !UIAtlas::TextMissedRoom()) break;
         // First the glyphs of labels long gone may have filled the rows: they
         // start again with only this frame's. Then this frame's alone do not
@@ -987,7 +994,10 @@ void BuildUIBatches(std::vector<UIBatch>& out) {
             UIBatch::Recycle(out);
         }
     }
-    if (!out.empty()) out.front().coversScreen = covered;
+    if (!out.empty()) {
+        out.front().coversScreen = covered;
+        out.front().hiddenBelow = covered ? screen.y : hiddenBelow;
+    }
     // Forget the text of labels that are gone.
     std::erase_if(LayoutCache(), [](const auto& kv) { return !kv.second.first; });
 }
