@@ -10,9 +10,9 @@ namespace engine {
 
 // The sum of everything that sounds: a fixed table of voices, each a decoded
 // sound at its own gain, and one streamed music track, mixed to 16-bit
-// stereo. It has no thread and no lock of its own: the sound device's
-// callback runs Mix while the device lock is held, and every other call is
-// made under that lock too. Nothing here allocates.
+// stereo. It has no thread and no lock of its own: its owner calls Mix on
+// the sound device's thread and everything else on the game's, each under
+// the one lock the owner keeps for it. Nothing here allocates.
 class Mixer {
 public:
     // More than any screen of the game plays at once.

@@ -30,8 +30,8 @@ const char* VersionText() {
 }  // namespace
 
 bool LoadFunctions(std::string& missing) {
-#ifndef __EMSCRIPTEN__
     missing.clear();
+#ifndef __EMSCRIPTEN__
 #define ENGINE_GL_LOAD(type, name)                               \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name)); \
     if (!name && missing.empty()) missing = #name;
@@ -39,9 +39,8 @@ bool LoadFunctions(std::string& missing) {
     if (!missing.empty()) return false;
     ENGINE_GL_LATER_FUNCTIONS(ENGINE_GL_LOAD)
 #undef ENGINE_GL_LOAD
+    // A newer one the driver lacks is no reason to refuse the context.
     if (!glReleaseShaderCompiler) glReleaseShaderCompiler = NoShaderCompilerRelease;
-    missing.clear();
-#else
     missing.clear();
 #endif
     return true;
